@@ -1,0 +1,161 @@
+#include "store/database.h"
+
+#include <sqlite3.h>
+
+#include "store/schema.h"
+
+namespace store {
+
+namespace {
+
+std::string Message(sqlite3* db, int rc) {
+  return db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+}
+
+}  // namespace
+
+void Statement::Finalizer::operator()(sqlite3_stmt* s) const noexcept { sqlite3_finalize(s); }
+
+Statement::Statement(sqlite3* db, std::string_view sql) : db_(db) {
+  sqlite3_stmt* raw = nullptr;
+  int rc = sqlite3_prepare_v2(db, sql.data(), static_cast<int>(sql.size()), &raw, nullptr);
+  stmt_.reset(raw);
+  if (rc != SQLITE_OK) throw Error(Message(db, rc) + " in: " + std::string(sql), rc);
+}
+
+void Statement::Check(int rc) const {
+  if (rc != SQLITE_OK) throw Error(Message(db_, rc), rc);
+}
+
+Statement& Statement::BindAt(int index, int64_t value) {
+  Check(sqlite3_bind_int64(handle(), index, value));
+  return *this;
+}
+Statement& Statement::BindAt(int index, double value) {
+  Check(sqlite3_bind_double(handle(), index, value));
+  return *this;
+}
+Statement& Statement::BindAt(int index, std::string_view value) {
+  Check(sqlite3_bind_text(handle(), index, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT));
+  return *this;
+}
+Statement& Statement::BindAt(int index, Null) {
+  Check(sqlite3_bind_null(handle(), index));
+  return *this;
+}
+
+bool Statement::Step() {
+  int rc = sqlite3_step(handle());
+  if (rc == SQLITE_ROW) return true;
+  if (rc == SQLITE_DONE) return false;
+  throw Error(Message(db_, rc), rc);
+}
+
+int Statement::Run() {
+  while (Step()) {
+  }
+  return sqlite3_changes(db_);
+}
+
+void Statement::Reset() {
+  sqlite3_reset(handle());
+  sqlite3_clear_bindings(handle());
+}
+
+int Statement::ColumnCount() const { return sqlite3_column_count(handle()); }
+std::string Statement::ColumnName(int column) const {
+  const char* n = sqlite3_column_name(handle(), column);
+  return n ? n : "";
+}
+int Statement::ColumnIndex(std::string_view name) const {
+  for (int i = 0, n = ColumnCount(); i < n; ++i)
+    if (sqlite3_strnicmp(sqlite3_column_name(handle(), i), name.data(), static_cast<int>(name.size())) == 0 &&
+        sqlite3_column_name(handle(), i)[name.size()] == '\0')
+      return i;
+  return -1;
+}
+bool Statement::IsNull(int column) const { return sqlite3_column_type(handle(), column) == SQLITE_NULL; }
+int64_t Statement::Int64(int column) const { return sqlite3_column_int64(handle(), column); }
+double Statement::Double(int column) const { return sqlite3_column_double(handle(), column); }
+std::string Statement::Text(int column) const {
+  const unsigned char* t = sqlite3_column_text(handle(), column);
+  if (!t) return {};
+  return std::string(reinterpret_cast<const char*>(t), static_cast<size_t>(sqlite3_column_bytes(handle(), column)));
+}
+std::optional<std::string> Statement::OptText(int column) const {
+  if (IsNull(column)) return std::nullopt;
+  return Text(column);
+}
+std::optional<int64_t> Statement::OptInt64(int column) const {
+  if (IsNull(column)) return std::nullopt;
+  return Int64(column);
+}
+
+void Database::Closer::operator()(sqlite3* db) const noexcept { sqlite3_close_v2(db); }
+
+Database::Database(std::unique_ptr<sqlite3, Closer> db, std::string path)
+    : db_(std::move(db)), path_(std::move(path)) {}
+
+Database Database::OpenFile(const std::string& path, const std::string& key, bool create) {
+  if (key.empty()) throw Error("No key was given for the command store " + path + ".");
+  sqlite3* raw = nullptr;
+  int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX | (create ? SQLITE_OPEN_CREATE : 0);
+  if (create) {
+    // Never touch a store that already exists.
+    sqlite3* probe = nullptr;
+    int prc = sqlite3_open_v2(path.c_str(), &probe, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_close_v2(probe);
+    if (prc == SQLITE_OK) throw Error("The command store " + path + " already exists.");
+  }
+  int rc = sqlite3_open_v2(path.c_str(), &raw, flags, nullptr);
+  std::unique_ptr<sqlite3, Closer> db(raw);  // adopted before the check: a failed open is closed too
+  if (rc == SQLITE_CANTOPEN && !create) {
+    sqlite3* probe = nullptr;
+    int prc = sqlite3_open_v2(path.c_str(), &probe, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_close_v2(probe);
+    if (prc == SQLITE_CANTOPEN) throw Error("The command store " + path + " does not exist or cannot be opened.", rc);
+    throw Error("The command store " + path + " cannot be opened for writing.", rc);
+  }
+  if (rc != SQLITE_OK) throw Error("The command store " + path + " cannot be opened: " + Message(raw, rc), rc);
+  ApplyCipherSettings(raw);
+  rc = sqlite3_key(raw, key.data(), static_cast<int>(key.size()));
+  if (rc != SQLITE_OK) throw Error("The key of the command store " + path + " was refused: " + Message(raw, rc), rc);
+  rc = sqlite3_exec(raw, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+  if (rc == SQLITE_NOTADB)
+    throw Error("The command store " + path + " cannot be read: the key is wrong or the file is no command store.", rc);
+  if (rc != SQLITE_OK) throw Error("The command store " + path + " cannot be read: " + Message(raw, rc), rc);
+  sqlite3_busy_timeout(raw, 10000);
+  Database result(std::move(db), path);
+  if (create) CreateSchema(result);
+  else CheckSchema(result);
+  result.Exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;");
+  return result;
+}
+
+Database Database::Open(const std::string& path, const std::string& key) { return OpenFile(path, key, false); }
+Database Database::Create(const std::string& path, const std::string& key) { return OpenFile(path, key, true); }
+
+void Database::Exec(std::string_view sql) const {
+  std::string text(sql);
+  char* err = nullptr;
+  int rc = sqlite3_exec(db_.get(), text.c_str(), nullptr, nullptr, &err);
+  if (rc != SQLITE_OK) {
+    std::string msg = err ? err : sqlite3_errstr(rc);
+    sqlite3_free(err);
+    throw Error(msg, rc);
+  }
+}
+
+int64_t Database::LastInsertId() const { return sqlite3_last_insert_rowid(db_.get()); }
+int Database::Changes() const { return sqlite3_changes(db_.get()); }
+
+Transaction::Transaction(const Database& db) : db_(db) { db_.Exec("BEGIN IMMEDIATE"); }
+Transaction::~Transaction() {
+  if (!done_) sqlite3_exec(db_.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+}
+void Transaction::Commit() {
+  db_.Exec("COMMIT");
+  done_ = true;
+}
+
+}  // namespace store

@@ -1,0 +1,16 @@
+// Tables, indexes and cipher settings of kernel.mdb.
+#pragma once
+
+struct sqlite3;
+
+namespace store {
+
+class Database;
+
+// Cipher settings applied before the key: they fix how the key is derived.
+void ApplyCipherSettings(sqlite3* db);
+void CreateSchema(const Database& db);
+// Throws when the file holds no command store.
+void CheckSchema(const Database& db);
+
+}  // namespace store
