@@ -1,0 +1,22 @@
+// The word graph: every command text as Words and WordGroups rows.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace store {
+
+class Database;
+
+// The words of a command text, split at single blanks only; letter case and
+// every other character stay as typed (a leading, trailing or doubled blank
+// gives an empty word).
+std::vector<std::string> SplitCommandWords(std::string_view text);
+
+// Rebuilds the word positions of the command whose text is `text` (looked up
+// without regard to letter case). A text that no command has changes
+// nothing. Words rows are only ever added. Store errors reach the caller.
+void IndexCommandWords(const Database& db, std::string_view text);
+
+}  // namespace store
