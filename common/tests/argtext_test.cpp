@@ -24,3 +24,12 @@ TEST(ArgumentText, TrimBlanks) {
   EXPECT_EQ(common::TrimBlanks(std::string_view("  a b \t")), "a b");
   EXPECT_EQ(common::TrimBlanks(std::string_view("   ")), "");
 }
+
+#include "common/paths.h"
+
+TEST(FolderOfPath, UpToTheLastBackslash) {
+  EXPECT_EQ(common::FolderOfPath(std::string_view("c:\\tools\\probe.exe")), "c:\\tools\\");
+  EXPECT_EQ(common::FolderOfPath(std::string_view("c:\\")), "c:\\");
+  EXPECT_EQ(common::FolderOfPath(std::string_view("probe.exe")), "");
+  EXPECT_EQ(common::FolderOfPath(std::wstring_view(L"c:/a/b")), L"");  // only the backslash counts
+}

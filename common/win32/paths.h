@@ -1,0 +1,16 @@
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+namespace common {
+
+// Folder of a module's file, without a trailing backslash (null = the program).
+std::wstring ModuleFolder(HMODULE module = nullptr);
+// Folder of the running program, without a trailing backslash.
+inline std::wstring ProgramFolder() { return ModuleFolder(nullptr); }
+// The module that holds this code (a DLL's own handle).
+HMODULE ThisModule();
+
+}  // namespace common

@@ -1,0 +1,25 @@
+#include "common/win32/process.h"
+
+#include <vector>
+
+namespace common {
+
+bool StartProgram(const std::wstring& program, const std::wstring& commandLine, const StartOptions& options) {
+  STARTUPINFOW si{};
+  si.cb = sizeof si;
+  if (options.hidden) {
+    si.dwFlags = STARTF_USESHOWWINDOW;
+    si.wShowWindow = SW_HIDE;
+  }
+  PROCESS_INFORMATION pi{};
+  std::vector<wchar_t> line(commandLine.begin(), commandLine.end());
+  line.push_back(L'\0');  // CreateProcessW may write into its command line
+  if (!CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, options.inheritHandles, options.priority,
+                      nullptr, options.folder, &si, &pi))
+    return false;
+  CloseHandle(pi.hThread);
+  CloseHandle(pi.hProcess);
+  return true;
+}
+
+}  // namespace common

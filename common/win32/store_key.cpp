@@ -1,0 +1,82 @@
+#include "common/win32/store_key.h"
+
+#include <windows.h>
+#include <wincrypt.h>
+
+#include <vector>
+
+#include "common/win32/text.h"
+
+namespace common {
+
+namespace {
+
+// Extra entropy so that other programs' protected blobs do not pass for ours.
+constexpr char kEntropy[] = "Orvane store key";
+
+DATA_BLOB Blob(const void* p, size_t n) {
+  DATA_BLOB b;
+  b.cbData = static_cast<DWORD>(n);
+  b.pbData = static_cast<BYTE*>(const_cast<void*>(p));
+  return b;
+}
+
+}  // namespace
+
+bool ReadStoreKey(std::string& key, std::string& error) {
+  HKEY h = nullptr;
+  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kProductKey, 0, KEY_QUERY_VALUE, &h) != ERROR_SUCCESS) {
+    error = "The store key setting is missing (HKEY_LOCAL_MACHINE\\Software\\Corvel\\Orvane\\2.0.0 StoreKey); "
+            "run storetool init.";
+    return false;
+  }
+  DWORD type = 0, size = 0;
+  LONG rc = RegQueryValueExW(h, kStoreKeyValue, nullptr, &type, nullptr, &size);
+  std::vector<BYTE> data(size);
+  if (rc == ERROR_SUCCESS && size > 0) rc = RegQueryValueExW(h, kStoreKeyValue, nullptr, &type, data.data(), &size);
+  RegCloseKey(h);
+  if (rc != ERROR_SUCCESS || type != REG_BINARY || size == 0) {
+    error = "The store key setting is missing or not a protected value; run storetool init.";
+    return false;
+  }
+  DATA_BLOB in = Blob(data.data(), size), entropy = Blob(kEntropy, sizeof kEntropy - 1), out{};
+  if (!CryptUnprotectData(&in, nullptr, &entropy, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN, &out)) {
+    error = "The store key setting cannot be unprotected on this machine.";
+    return false;
+  }
+  key.assign(reinterpret_cast<const char*>(out.pbData), out.cbData);
+  SecureZeroMemory(out.pbData, out.cbData);
+  LocalFree(out.pbData);
+  return true;
+}
+
+bool WriteStoreKey(const std::string& key, std::string& error) {
+  DATA_BLOB in = Blob(key.data(), key.size()), entropy = Blob(kEntropy, sizeof kEntropy - 1), out{};
+  if (!CryptProtectData(&in, L"Orvane store key", &entropy, nullptr, nullptr,
+                        CRYPTPROTECT_UI_FORBIDDEN | CRYPTPROTECT_LOCAL_MACHINE, &out)) {
+    error = "The store key cannot be protected on this machine.";
+    return false;
+  }
+  HKEY h = nullptr;
+  LONG rc = RegCreateKeyExW(HKEY_LOCAL_MACHINE, kProductKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &h, nullptr);
+  if (rc == ERROR_SUCCESS) {
+    rc = RegSetValueExW(h, kStoreKeyValue, 0, REG_BINARY, out.pbData, out.cbData);
+    RegCloseKey(h);
+  }
+  LocalFree(out.pbData);
+  if (rc != ERROR_SUCCESS) {
+    error = "The store key setting cannot be written (administrator rights are needed).";
+    return false;
+  }
+  return true;
+}
+
+store::Database OpenStoreIn(const std::wstring& folder, const wchar_t* fileName) {
+  std::string key, error;
+  if (!ReadStoreKey(key, error)) throw store::Error(error);
+  auto db = store::Database::Open(Narrow(folder + L"\\" + fileName), key);
+  SecureZeroMemory(key.data(), key.size());
+  return db;
+}
+
+}  // namespace common

@@ -1,0 +1,22 @@
+// The store's key: a registry setting under the product key, protected with
+// the platform's data protection (machine scope) and never kept in clear.
+#pragma once
+
+#include <string>
+
+#include "store/database.h"
+
+namespace common {
+
+inline constexpr const wchar_t* kProductKey = L"Software\\Corvel\\Orvane\\2.0.0";
+inline constexpr const wchar_t* kStoreKeyValue = L"StoreKey";
+
+// The key, or an explanation in error.
+bool ReadStoreKey(std::string& key, std::string& error);
+bool WriteStoreKey(const std::string& key, std::string& error);
+
+// Opens folder\kernel.mdb with the key setting. Throws store::Error with a
+// clear message when there is no key or the store cannot be opened.
+store::Database OpenStoreIn(const std::wstring& folder, const wchar_t* fileName = L"kernel.mdb");
+
+}  // namespace common

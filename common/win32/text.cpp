@@ -1,0 +1,32 @@
+#include "common/win32/text.h"
+
+#include <windows.h>
+
+namespace common {
+
+namespace {
+
+std::wstring ToWide(UINT cp, std::string_view s) {
+  if (s.empty()) return {};
+  int n = MultiByteToWideChar(cp, 0, s.data(), static_cast<int>(s.size()), nullptr, 0);
+  std::wstring out(static_cast<size_t>(n), L'\0');
+  MultiByteToWideChar(cp, 0, s.data(), static_cast<int>(s.size()), out.data(), n);
+  return out;
+}
+
+std::string FromWide(UINT cp, std::wstring_view s) {
+  if (s.empty()) return {};
+  int n = WideCharToMultiByte(cp, 0, s.data(), static_cast<int>(s.size()), nullptr, 0, nullptr, nullptr);
+  std::string out(static_cast<size_t>(n), '\0');
+  WideCharToMultiByte(cp, 0, s.data(), static_cast<int>(s.size()), out.data(), n, nullptr, nullptr);
+  return out;
+}
+
+}  // namespace
+
+std::wstring Widen(std::string_view utf8) { return ToWide(CP_UTF8, utf8); }
+std::string Narrow(std::wstring_view utf16) { return FromWide(CP_UTF8, utf16); }
+std::string ToAnsi(std::string_view utf8) { return FromWide(CP_ACP, Widen(utf8)); }
+std::string FromAnsi(std::string_view ansi) { return Narrow(ToWide(CP_ACP, ansi)); }
+
+}  // namespace common

@@ -1,0 +1,16 @@
+// UTF-8 inside, UTF-16 at the W calls, the system code page at byte-string
+// boundaries.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace common {
+
+std::wstring Widen(std::string_view utf8);
+std::string Narrow(std::wstring_view utf16);
+// The system (ANSI) code page, for callers that speak zero-terminated bytes.
+std::string ToAnsi(std::string_view utf8);
+std::string FromAnsi(std::string_view ansi);
+
+}  // namespace common
