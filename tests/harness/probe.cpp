@@ -1,0 +1,49 @@
+// A stand-in resource for the tests: appends one record per start to the
+// file named by ORVANE_PROBE_LOG: the command line exactly as received, a
+// tab, the current folder, a newline (UTF-8). ORVANE_PROBE_STAY_MS keeps it
+// running that long, for tests that look at running processes.
+#include <windows.h>
+
+#include <string>
+
+namespace {
+
+std::wstring Env(const wchar_t* name) {
+  wchar_t buf[2048];
+  DWORD n = GetEnvironmentVariableW(name, buf, 2048);
+  return n && n < 2048 ? std::wstring(buf, n) : std::wstring();
+}
+
+std::string Utf8(const std::wstring& w) {
+  if (w.empty()) return {};
+  int n = WideCharToMultiByte(CP_UTF8, 0, w.data(), static_cast<int>(w.size()), nullptr, 0, nullptr, nullptr);
+  std::string s(static_cast<size_t>(n), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, w.data(), static_cast<int>(w.size()), s.data(), n, nullptr, nullptr);
+  return s;
+}
+
+}  // namespace
+
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
+  const std::wstring log = Env(L"ORVANE_PROBE_LOG");
+  if (!log.empty()) {
+    wchar_t folder[MAX_PATH] = {};
+    GetCurrentDirectoryW(MAX_PATH, folder);
+    std::wstring dir = folder;
+    if (dir.empty() || dir.back() != L'\\') dir += L'\\';
+    std::string record = Utf8(GetCommandLineW()) + "\t" + Utf8(dir) + "\n";
+    for (int attempt = 0; attempt < 200; ++attempt) {
+      HANDLE f = CreateFileW(log.c_str(), FILE_APPEND_DATA, 0, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+      if (f != INVALID_HANDLE_VALUE) {
+        DWORD written = 0;
+        WriteFile(f, record.data(), static_cast<DWORD>(record.size()), &written, nullptr);
+        CloseHandle(f);
+        break;
+      }
+      Sleep(10);  // another probe holds the file
+    }
+  }
+  const std::wstring stay = Env(L"ORVANE_PROBE_STAY_MS");
+  if (!stay.empty()) Sleep(static_cast<DWORD>(_wtoi(stay.c_str())));
+  return 0;
+}

@@ -1,0 +1,229 @@
+#include "tests/harness/wine_harness.h"
+
+#include <tlhelp32.h>
+
+#include <atomic>
+#include <cwctype>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+#include <thread>
+
+#include "common/win32/store_key.h"
+#include "common/win32/text.h"
+
+namespace harness {
+
+namespace {
+
+std::wstring Env(const wchar_t* name) {
+  std::wstring buf(32768, L'\0');
+  DWORD n = GetEnvironmentVariableW(name, buf.data(), static_cast<DWORD>(buf.size()));
+  buf.resize(n < buf.size() ? n : 0);
+  return buf;
+}
+
+std::wstring TempName(const wchar_t* prefix) {
+  static std::atomic<unsigned> counter{0};
+  wchar_t temp[MAX_PATH];
+  GetTempPathW(MAX_PATH, temp);
+  std::wstring base = temp;
+  if (!base.empty() && base.back() == L'\\') base.pop_back();
+  return base + L"\\" + prefix + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(GetTickCount()) +
+         L"-" + std::to_wstring(counter++);
+}
+
+std::wstring Lower(std::wstring s) {
+  for (auto& c : s) c = static_cast<wchar_t>(std::towlower(c));
+  return s;
+}
+
+}  // namespace
+
+std::wstring BinFolder() {
+  std::wstring bin = Env(L"ORVANE_BIN");
+  if (bin.empty()) throw std::runtime_error("ORVANE_BIN is not set");
+  if (bin[0] == L'/') bin = L"Z:" + bin;  // Wine maps the Unix root to Z:
+  for (auto& c : bin)
+    if (c == L'/') c = L'\\';
+  if (bin.back() == L'\\') bin.pop_back();
+  return bin;
+}
+
+std::string StorePassword() {
+  std::string p = common::Narrow(Env(L"ORVANE_STORE_PASSWORD"));
+  if (p.empty()) throw std::runtime_error("ORVANE_STORE_PASSWORD is not set");
+  return p;
+}
+
+bool WaitFor(const std::function<bool()>& cond, std::chrono::milliseconds deadline, std::chrono::milliseconds poll) {
+  const auto until = std::chrono::steady_clock::now() + deadline;
+  for (;;) {
+    if (cond()) return true;
+    if (std::chrono::steady_clock::now() >= until) return false;
+    std::this_thread::sleep_for(poll);
+  }
+}
+
+HWND WaitForWindow(const wchar_t* cls, const wchar_t* title, std::chrono::milliseconds deadline) {
+  HWND found = nullptr;
+  WaitFor([&] { return (found = FindWindowW(cls, title)) != nullptr; }, deadline);
+  return found;
+}
+
+Process& Process::operator=(Process&& o) noexcept {
+  if (this != &o) {
+    this->~Process();
+    pi_ = o.pi_;
+    o.pi_ = {};
+  }
+  return *this;
+}
+
+Process::~Process() {
+  if (pi_.hThread) CloseHandle(pi_.hThread);
+  if (pi_.hProcess) CloseHandle(pi_.hProcess);
+  pi_ = {};
+}
+
+bool Process::Wait(std::chrono::milliseconds deadline, DWORD* exitCode) const {
+  if (!pi_.hProcess) return false;
+  if (WaitForSingleObject(pi_.hProcess, static_cast<DWORD>(deadline.count())) != WAIT_OBJECT_0) return false;
+  if (exitCode) GetExitCodeProcess(pi_.hProcess, exitCode);
+  return true;
+}
+
+bool Process::Running() const { return pi_.hProcess && WaitForSingleObject(pi_.hProcess, 0) == WAIT_TIMEOUT; }
+
+void Process::Kill() {
+  if (Running()) {
+    TerminateProcess(pi_.hProcess, 1);
+    WaitForSingleObject(pi_.hProcess, 5000);
+  }
+}
+
+Process Start(const std::wstring& app, const std::wstring& commandLine, const std::wstring& folder) {
+  STARTUPINFOW si{};
+  si.cb = sizeof si;
+  PROCESS_INFORMATION pi{};
+  std::wstring line = commandLine;
+  if (!CreateProcessW(app.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                      folder.empty() ? nullptr : folder.c_str(), &si, &pi))
+    throw std::runtime_error("cannot start " + common::Narrow(app) + " (error " + std::to_string(GetLastError()) + ")");
+  return Process(pi);
+}
+
+TestInstall::TestInstall(std::initializer_list<const wchar_t*> programs) : folder_(TempName(L"orvane-install-")) {
+  if (!CreateDirectoryW(folder_.c_str(), nullptr)) throw std::runtime_error("cannot create the install folder");
+  Copy(L"storetool.exe");
+  for (const wchar_t* p : programs) Copy(p);
+  auto tool = Run(L"storetool.exe", L"storetool.exe init --key " + common::Widen(StorePassword()));
+  DWORD code = 1;
+  if (!tool.Wait(60s, &code) || code != 0) throw std::runtime_error("storetool init failed");
+}
+
+TestInstall::~TestInstall() {
+  KillAll();
+  db_.reset();
+  std::error_code ec;
+  for (int i = 0; i < 50; ++i) {
+    std::filesystem::remove_all(std::filesystem::path(folder_), ec);
+    if (!ec) break;
+    Sleep(100);  // a process that just ended may still hold a file
+  }
+}
+
+void TestInstall::Copy(const wchar_t* file) {
+  std::wstring from = BinFolder() + L"\\" + file, to = Path(file);
+  if (!CopyFileW(from.c_str(), to.c_str(), FALSE))
+    throw std::runtime_error("cannot copy " + common::Narrow(from) + " (error " + std::to_string(GetLastError()) + ")");
+}
+
+store::Database& TestInstall::db() {
+  if (!db_) db_ = std::make_unique<store::Database>(common::OpenStoreIn(folder_));
+  return *db_;
+}
+
+void TestInstall::Reopen() {
+  db_.reset();
+  db();
+}
+
+int64_t TestInstall::AddCommand(const std::string& text, int kind, const std::string& mainObject, int type,
+                                const std::string& parameter) {
+  auto s = db().Prepare(
+      "INSERT INTO Commands (type, typeMainObject, mainObject, typeParameter, parameter, userCommand) "
+      "VALUES (?, ?, ?, ?, ?, ?)");
+  s.BindAt(1, type).BindAt(2, kind);
+  if (mainObject.empty()) s.BindAt(3, store::null);
+  else s.BindAt(3, mainObject);
+  if (parameter.empty()) s.BindAt(4, store::null).BindAt(5, store::null);
+  else s.BindAt(4, 0).BindAt(5, parameter);
+  s.BindAt(6, text);
+  s.Run();
+  return db().LastInsertId();
+}
+
+Process TestInstall::Run(const wchar_t* program, const std::wstring& commandLine) {
+  return Start(Path(program), commandLine, folder_);
+}
+
+void TestInstall::KillAll() {
+  const std::wstring prefix = Lower(folder_ + L"\\");
+  HANDLE snap = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+  if (snap == INVALID_HANDLE_VALUE) return;
+  PROCESSENTRY32W pe{};
+  pe.dwSize = sizeof pe;
+  for (BOOL ok = Process32FirstW(snap, &pe); ok; ok = Process32NextW(snap, &pe)) {
+    HANDLE h = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION | PROCESS_TERMINATE | SYNCHRONIZE, FALSE, pe.th32ProcessID);
+    if (!h) continue;
+    wchar_t image[MAX_PATH * 2];
+    DWORD n = MAX_PATH * 2;
+    if (QueryFullProcessImageNameW(h, 0, image, &n) && Lower(std::wstring(image, n)).rfind(prefix, 0) == 0) {
+      TerminateProcess(h, 1);
+      WaitForSingleObject(h, 5000);
+    }
+    CloseHandle(h);
+  }
+  CloseHandle(snap);
+}
+
+Probe::Probe() : file_(TempName(L"orvane-probe-") + L".log") {
+  SetEnvironmentVariableW(L"ORVANE_PROBE_LOG", file_.c_str());
+}
+
+Probe::~Probe() {
+  SetEnvironmentVariableW(L"ORVANE_PROBE_LOG", nullptr);
+  DeleteFileW(file_.c_str());
+}
+
+std::wstring Probe::ProgramPath() { return BinFolder() + L"\\probe.exe"; }
+
+std::vector<ProbeRecord> Probe::Records() const {
+  std::vector<ProbeRecord> out;
+  std::ifstream f(std::filesystem::path(file_), std::ios::binary);
+  std::string line;
+  while (std::getline(f, line)) {
+    auto tab = line.find('\t');
+    if (tab == std::string::npos) continue;
+    out.push_back({common::Widen(line.substr(0, tab)), common::Widen(line.substr(tab + 1))});
+  }
+  return out;
+}
+
+bool Probe::WaitForRecords(size_t count, std::chrono::milliseconds deadline) const {
+  return WaitFor([&] { return Records().size() >= count; }, deadline);
+}
+
+std::wstring DismissMessageBox(const wchar_t* title, std::chrono::milliseconds deadline) {
+  HWND box = WaitForWindow(L"#32770", title, deadline);
+  if (!box) return L"";
+  wchar_t text[1024] = {};
+  HWND label = GetDlgItem(box, 0xFFFF);
+  if (label) GetWindowTextW(label, text, 1024);
+  PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+  WaitFor([&] { return !IsWindow(box); }, 5s);
+  return text;
+}
+
+}  // namespace harness
