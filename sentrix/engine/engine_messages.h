@@ -1,0 +1,29 @@
+// The engine's private window messages. The hooks post them to the service
+// window; the dispatch worker posts the "done" ones back. All sit in one
+// block above WM_APP so they never meet the window's own messages.
+#pragma once
+
+#include <windows.h>
+
+namespace sentrix {
+
+enum EngineMessage : UINT {
+  kEngineMessageFirst = WM_APP + 0x240,
+  kMsgKeyDown = kEngineMessageFirst,  // wParam: virtual-key code of a WM_KEYDOWN
+  kMsgKeyUp,                          // wParam: virtual-key code of a WM_KEYUP
+  kMsgWheel,                          // wParam: the mouse-data word of a WM_MOUSEWHEEL
+  kMsgLeftButtonUp,                   // the left mouse button went up
+  kMsgRunDone,                        // a queued run finished; wParam: RunKind
+  kMsgSampleDone,                     // a usage sample's program paths are ready
+  kEngineMessageLast = kMsgSampleDone,
+};
+
+inline constexpr bool IsEngineMessage(UINT message) {
+  return message >= kEngineMessageFirst && message <= kEngineMessageLast;
+}
+
+// The engine's own timer on the service window: the hook watchdog.
+inline constexpr UINT_PTR kWatchdogTimerId = 21;
+inline constexpr UINT kWatchdogPeriodMs = 2000;
+
+}  // namespace sentrix
