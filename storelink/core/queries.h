@@ -1,0 +1,38 @@
+// The statements of the library, named so that tests can check which index
+// each one uses.
+#pragma once
+
+namespace storelink::sql {
+
+// The shortcut column ignores letter case, so its index yields every row
+// that may match; the exact comparison is made on the rows it returns.
+inline constexpr const char* kShortcutCandidates =
+    "SELECT IdCommand, shortcut FROM Commands WHERE shortcut = ?1 ORDER BY IdCommand";
+
+// Rows whose firstdate text lies in [?1, ?2): the firstDate index, read in
+// its order.
+inline constexpr const char* kScheduleRange =
+    "SELECT IdCommand, firstdate, lastdate, interval FROM Commands "
+    "WHERE firstdate >= ?1 AND firstdate < ?2 ORDER BY firstdate, IdCommand";
+// Rows whose firstdate text lies before ?1.
+inline constexpr const char* kScheduleBefore =
+    "SELECT IdCommand, firstdate, lastdate, interval FROM Commands "
+    "WHERE firstdate < ?1 ORDER BY firstdate, IdCommand";
+inline constexpr const char* kClearSchedule =
+    "UPDATE Commands SET firstdate = NULL, lastdate = NULL, interval = NULL WHERE IdCommand = ?1";
+inline constexpr const char* kMoveSchedule = "UPDATE Commands SET firstdate = ?2 WHERE IdCommand = ?1";
+
+inline constexpr const char* kLogRange =
+    "SELECT timeOfExecution, userCommand FROM Log "
+    "WHERE timeOfExecution >= ?1 AND timeOfExecution <= ?2 ORDER BY timeOfExecution, rowid";
+
+// userCommand ignores letter case like the prospect fold, so its index
+// yields the rows that may match.
+inline constexpr const char* kCommandsByText =
+    "SELECT IdCommand, userCommand, type, interval FROM Commands WHERE userCommand = ?1 ORDER BY IdCommand";
+inline constexpr const char* kAddToScore = "UPDATE Commands SET interval = ?2 WHERE IdCommand = ?1";
+inline constexpr const char* kInsertProspect =
+    "INSERT INTO Commands (type, typeMainObject, mainObject, userCommand, firstdate, lastdate, interval) "
+    "VALUES (?1, ?2, ?3, ?4, NULL, NULL, ?5)";
+
+}  // namespace storelink::sql

@@ -1,0 +1,184 @@
+#include "storelink/core/store_connection.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "storelink/core/scheduler.h"
+#include "storelink/tests/test_util.h"
+#include "tests/support/temp_store.h"
+
+namespace storelink {
+namespace {
+
+using testing::At;
+
+// A caller's buffer with guard bytes after it, to catch a write past its end.
+template <size_t N>
+struct Buffer {
+  Buffer() { std::memset(bytes, 'x', sizeof bytes); }
+  char* data() { return bytes; }
+  std::string text() const { return std::string(bytes); }
+  bool GuardIntact() const {
+    for (size_t i = N; i < sizeof bytes; ++i)
+      if (bytes[i] != 'x') return false;
+    return true;
+  }
+  char bytes[N + 16];
+};
+
+class StoreConnectionTest : public ::testing::Test {
+ protected:
+  StoreConnection::Opener Opener() {
+    return [this] { return store::Database::Open(store_.path(), testsupport::kTestKey); };
+  }
+  testsupport::TempStore store_;
+  testing::CountingLock lock_;
+  StoreConnection link_{lock_};
+};
+
+TEST_F(StoreConnectionTest, EveryOperationFailsCleanlyWhileClosed) {
+  EXPECT_FALSE(link_.IsOpen());
+  Buffer<200> ids;
+  EXPECT_FALSE(link_.ExistsCommand("K", ids.data()));
+  EXPECT_EQ(std::string(ids.bytes, 4), std::string(4, '\0'));
+  EXPECT_EQ(ids.bytes[4], 'x');
+  Buffer<200> due;
+  EXPECT_FALSE(link_.GatherScheduledCommands(At("2026-03-07 10:00:00"), due.data(), 200));
+  EXPECT_EQ(due.text(), "");
+  EXPECT_FALSE(link_.AdjustScheduledTimes(At("2026-03-07 10:00:00")));
+  int lines = 0;
+  EXPECT_FALSE(link_.ListLog("", "", At("2026-03-07 10:00:00"), [&](const std::string&) { ++lines; }));
+  EXPECT_EQ(lines, 0);
+  EXPECT_FALSE(link_.AddSpecialCommand("calc", "c:\\calc.exe", 1));
+  EXPECT_FALSE(link_.lastError().empty());
+}
+
+TEST_F(StoreConnectionTest, AFailedOpenSaysWhyAndLeavesItClosed) {
+  EXPECT_FALSE(link_.Open([] { return store::Database::Open("/nonexistent/folder/KERNEL.MDB", "k"); }));
+  EXPECT_FALSE(link_.IsOpen());
+  EXPECT_NE(link_.lastError().find("KERNEL.MDB"), std::string::npos) << link_.lastError();
+  EXPECT_FALSE(link_.Open([this] { return store::Database::Open(store_.path(), "wrong key"); }));
+  EXPECT_FALSE(link_.IsOpen());
+  EXPECT_NE(link_.lastError().find("key"), std::string::npos) << link_.lastError();
+  EXPECT_FALSE(link_.Open([]() -> store::Database { throw 42; }));
+  EXPECT_FALSE(link_.lastError().empty());
+}
+
+TEST_F(StoreConnectionTest, OpenCloseAndOpenAgain) {
+  ASSERT_TRUE(link_.Open(Opener()));
+  EXPECT_TRUE(link_.IsOpen());
+  EXPECT_TRUE(link_.AdjustScheduledTimes(At("2026-03-07 10:00:00")));
+  link_.Close();
+  EXPECT_FALSE(link_.IsOpen());
+  EXPECT_FALSE(link_.AdjustScheduledTimes(At("2026-03-07 10:00:00")));
+  link_.Close();  // twice is harmless
+  ASSERT_TRUE(link_.Open(Opener()));
+  ASSERT_TRUE(link_.Open(Opener()));  // a second open replaces the first
+  EXPECT_TRUE(link_.AdjustScheduledTimes(At("2026-03-07 10:00:00")));
+}
+
+TEST_F(StoreConnectionTest, ShortcutIdsAreWrittenWithinThirteenBytes) {
+  testing::AddCommandWithId(store_.db(), 12, "kernel", "K");
+  testing::AddCommandWithId(store_.db(), 2147483647, "far", "F");
+  ASSERT_TRUE(link_.Open(Opener()));
+
+  Buffer<StoreConnection::kShortcutIdsSize> ids;
+  EXPECT_TRUE(link_.ExistsCommand("K", ids.data()));
+  EXPECT_EQ(ids.text(), "-12");
+  EXPECT_TRUE(ids.GuardIntact());
+
+  Buffer<StoreConnection::kShortcutIdsSize> far;
+  EXPECT_TRUE(link_.ExistsCommand("F", far.data()));
+  EXPECT_EQ(far.text(), "-2147483647");
+  EXPECT_TRUE(far.GuardIntact());
+
+  Buffer<200> none;
+  std::memcpy(none.bytes, "-99-98", 7);
+  EXPECT_FALSE(link_.ExistsCommand("k", none.data()));
+  EXPECT_EQ(none.text(), "");
+  EXPECT_EQ(none.bytes[4], '9');  // only the first four bytes are cleared
+  EXPECT_FALSE(link_.ExistsCommand("K", nullptr));
+}
+
+TEST_F(StoreConnectionTest, DueListsFillTheBufferAndNeverPassIt) {
+  for (int i = 0; i < 80; ++i)
+    store_.db().Run("INSERT INTO Commands (IdCommand, type, typeMainObject, userCommand, firstdate, interval) "
+                    "VALUES (?, 0, 0, ?, '2026-03-07 10:00:00', 0)",
+                    100000 + i, std::string("c").append(std::to_string(i)));
+  ASSERT_TRUE(link_.Open(Opener()));
+  const auto now = At("2026-03-07 10:00:20");
+  std::string joined;
+  for (int call = 0; call < 10; ++call) {
+    Buffer<kScheduleBufferSize> ids;
+    ASSERT_TRUE(link_.GatherScheduledCommands(now, ids.data(), kScheduleBufferSize));
+    ASSERT_TRUE(ids.GuardIntact());
+    if (ids.text().empty()) break;
+    EXPECT_LE(ids.text().size(), kScheduleBufferSize - 1);
+    joined += ids.text();
+  }
+  std::string expected;
+  for (int i = 0; i < 80; ++i) expected.append("-").append(std::to_string(100000 + i));
+  EXPECT_EQ(joined, expected);
+  EXPECT_EQ(store_.db().QueryInt("SELECT count(*) FROM Commands WHERE firstdate IS NOT NULL"), 0);
+}
+
+TEST_F(StoreConnectionTest, ATooSmallDueBufferIsRefused) {
+  ASSERT_TRUE(link_.Open(Opener()));
+  char small[3] = {'x', 'x', 'x'};
+  EXPECT_FALSE(link_.GatherScheduledCommands(At("2026-03-07 10:00:00"), small, sizeof small));
+  EXPECT_FALSE(link_.GatherScheduledCommands(At("2026-03-07 10:00:00"), nullptr, 200));
+}
+
+TEST_F(StoreConnectionTest, ListLogRejectsBadPeriodsWithoutListing) {
+  store_.db().Run("INSERT INTO Log (userCommand, timeOfExecution) VALUES ('a', '2026-03-07 08:30:00')");
+  ASSERT_TRUE(link_.Open(Opener()));
+  std::vector<std::string> lines;
+  auto sink = [&](const std::string& l) { lines.push_back(l); };
+  EXPECT_FALSE(link_.ListLog("2026/3/7 08:05", "", At("2026-03-07 10:00:00"), sink));
+  EXPECT_FALSE(link_.ListLog("", "2026/03/07   :00", At("2026-03-07 10:00:00"), sink));
+  EXPECT_TRUE(lines.empty());
+  EXPECT_TRUE(link_.ListLog("", "", At("2026-03-07 10:00:00"), sink));
+  EXPECT_EQ(lines, (std::vector<std::string>{"2026/03/07 08:30:00 - a"}));
+}
+
+TEST_F(StoreConnectionTest, StoreFailuresBecomeResults) {
+  ASSERT_TRUE(link_.Open(Opener()));
+  store_.db().Exec("DROP TABLE Log; DROP TABLE Commands;");
+  Buffer<200> ids;
+  EXPECT_FALSE(link_.ExistsCommand("K", ids.data()));
+  EXPECT_EQ(ids.text(), "");
+  EXPECT_FALSE(link_.GatherScheduledCommands(At("2026-03-07 10:00:00"), ids.data(), 200));
+  EXPECT_EQ(ids.text(), "");
+  EXPECT_FALSE(link_.AdjustScheduledTimes(At("2026-03-07 10:00:00")));
+  EXPECT_FALSE(link_.ListLog("", "", At("2026-03-07 10:00:00"), [](const std::string&) {}));
+  EXPECT_FALSE(link_.AddSpecialCommand("calc", "c:\\calc.exe", 1));
+  EXPECT_NE(link_.lastError().find("Commands"), std::string::npos) << link_.lastError();
+  EXPECT_FALSE(lock_.held);
+}
+
+TEST_F(StoreConnectionTest, AFailingListBoxStopsTheListingWithAFailure) {
+  for (int i = 0; i < 3; ++i)
+    store_.db().Run("INSERT INTO Log (userCommand, timeOfExecution) VALUES ('a', '2026-03-07 08:30:00')");
+  ASSERT_TRUE(link_.Open(Opener()));
+  int calls = 0;
+  EXPECT_FALSE(link_.ListLog("", "", At("2026-03-07 10:00:00"), [&](const std::string&) {
+    ++calls;
+    throw std::runtime_error("list box full");
+  }));
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(link_.lastError(), "list box full");
+}
+
+TEST_F(StoreConnectionTest, ProspectsThroughTheConnection) {
+  ASSERT_TRUE(link_.Open(Opener()));
+  EXPECT_TRUE(link_.AddSpecialCommand("notepad", "c:\\windows\\notepad.exe", 3));
+  EXPECT_TRUE(link_.AddSpecialCommand("Notepad", "c:\\windows\\notepad.exe", 5));
+  EXPECT_EQ(store_.db().QueryInt("SELECT interval FROM Commands WHERE userCommand = 'notepad' AND type = 2"), 8);
+  EXPECT_EQ(store_.db().QueryInt("SELECT count(*) FROM Commands"), 1);
+}
+
+}  // namespace
+}  // namespace storelink
