@@ -1,0 +1,152 @@
+// Promptor started as the other programs start it: its full path as the
+// program and a command line of blanks and ids.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "common/win32/text.h"
+#include "tests/harness/wine_harness.h"
+
+using namespace harness;
+
+namespace {
+
+const std::wstring kBlanks(12, L' ');
+
+std::string ProbePathUtf8() { return common::Narrow(Probe::ProgramPath()); }
+
+std::vector<std::string> LogTexts(TestInstall& install) {
+  install.Reopen();
+  auto s = install.db().Prepare("SELECT userCommand FROM Log ORDER BY rowid");
+  std::vector<std::string> out;
+  while (s.Step()) out.push_back(s.Text(0));
+  return out;
+}
+
+// Runs promptor with exactly this command line and waits for its end.
+DWORD RunPromptor(TestInstall& install, const std::wstring& line) {
+  auto p = install.Run(L"promptor.exe", line);
+  DWORD code = 99;
+  EXPECT_TRUE(p.Wait(60s, &code)) << "promptor did not end";
+  return code;
+}
+
+std::wstring ProbeFolder() { return BinFolder() + L"\\"; }
+
+}  // namespace
+
+TEST(PromptorEndToEnd, IdListRunsEachCommandInOrder) {
+  Probe probe;
+  TestInstall install({L"promptor.exe"});
+  auto a = install.AddCommand("first probe", 0, ProbePathUtf8(), 0, "alpha");
+  auto b = install.AddCommand("second probe", 0, ProbePathUtf8(), 0, "C:\\a.txt");
+  EXPECT_EQ(RunPromptor(install, kBlanks + L"-" + std::to_wstring(a) + L"-" + std::to_wstring(b)), 0u);
+  ASSERT_TRUE(probe.WaitForRecords(2));
+  std::vector<std::wstring> lines;
+  for (const auto& r : probe.Records()) {
+    lines.push_back(r.commandLine);
+    EXPECT_EQ(r.folder, ProbeFolder());  // started in the program's own folder
+  }
+  std::sort(lines.begin(), lines.end());
+  EXPECT_EQ(lines, (std::vector<std::wstring>{kBlanks + L"C:\\a.txt", kBlanks + L"alpha"}));
+  EXPECT_EQ(LogTexts(install), (std::vector<std::string>{"first probe", "second probe"}));
+}
+
+TEST(PromptorEndToEnd, BareIdAndLeadingText) {
+  Probe probe;
+  TestInstall install({L"promptor.exe"});
+  auto a = install.AddCommand("run probe", 0, ProbePathUtf8());
+  RunPromptor(install, kBlanks + std::to_wstring(a));
+  RunPromptor(install, kBlanks + L"abc-" + std::to_wstring(a));
+  ASSERT_TRUE(probe.WaitForRecords(2));
+  EXPECT_EQ(probe.Records()[0].commandLine, kBlanks);  // no parameter: twelve blanks alone
+  EXPECT_EQ(LogTexts(install).size(), 2u);
+}
+
+TEST(PromptorEndToEnd, ProgramNameTokenOnTheCommandLine) {
+  Probe probe;
+  TestInstall install({L"promptor.exe"});
+  auto a = install.AddCommand("run probe", 0, ProbePathUtf8());
+  RunPromptor(install, L"\"" + install.Path(L"promptor.exe") + L"\" -" + std::to_wstring(a));
+  EXPECT_TRUE(probe.WaitForRecords(1));
+}
+
+TEST(PromptorEndToEnd, GroupMembersRunDepthFirst) {
+  Probe probe;
+  TestInstall install({L"promptor.exe"});
+  auto c3 = install.AddCommand("three", 0, ProbePathUtf8(), 0, "3");
+  auto c4 = install.AddCommand("four", 0, ProbePathUtf8(), 0, "4");
+  auto g21 = install.AddCommand("inner", 0, "", 1);
+  auto g20 = install.AddCommand("outer", 0, "", 1);
+  for (auto [h, m] : {std::pair{g20, c3}, {g20, g21}, {g21, c4}, {g21, g20}})
+    install.db().Run("INSERT INTO CommandGroups (IdCommandHead, IdCommandLinked) VALUES (?, ?)", h, m);
+  RunPromptor(install, kBlanks + L"-" + std::to_wstring(g20));
+  ASSERT_TRUE(probe.WaitForRecords(2));
+  EXPECT_EQ(LogTexts(install), (std::vector<std::string>{"three", "four"}));
+}
+
+TEST(PromptorEndToEnd, ProspectsAndUnknownIdsRunNothing) {
+  Probe probe;
+  TestInstall install({L"promptor.exe"});
+  auto p = install.AddCommand("notepad", 0, ProbePathUtf8(), 2);
+  EXPECT_EQ(RunPromptor(install, kBlanks + L"-" + std::to_wstring(p) + L"-4242--x"), 0u);
+  EXPECT_TRUE(LogTexts(install).empty());
+  EXPECT_TRUE(probe.Records().empty());
+}
+
+TEST(PromptorEndToEnd, MissingProgramIsReportedAndStaysLogged) {
+  TestInstall install({L"promptor.exe"});
+  auto id = install.AddCommand("open notes", 0, "c:\\no\\such\\notes.exe");
+  auto p = install.Run(L"promptor.exe", kBlanks + std::to_wstring(id));
+  EXPECT_EQ(DismissMessageBox(L"Orvane Warning"), L"Resource for command 'open notes' no longer available");
+  EXPECT_TRUE(p.Wait(30s));
+  EXPECT_EQ(LogTexts(install), std::vector<std::string>{"open notes"});
+}
+
+TEST(PromptorEndToEnd, DocumentsAndBatchFilesGoThroughTheShell) {
+  Probe probe;
+  TestInstall install({L"promptor.exe"});
+  // A document type whose open verb is the probe.
+  const std::wstring cls = L"Software\\Classes\\OrvaneProbeDocument\\shell\\open\\command";
+  HKEY k;
+  ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\Classes\\.orvprobe", 0, nullptr, 0, KEY_SET_VALUE, nullptr, &k,
+                            nullptr),
+            ERROR_SUCCESS);
+  const wchar_t progid[] = L"OrvaneProbeDocument";
+  RegSetValueExW(k, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(progid), sizeof progid);
+  RegCloseKey(k);
+  ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, cls.c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr, &k, nullptr),
+            ERROR_SUCCESS);
+  std::wstring command = L"\"" + Probe::ProgramPath() + L"\" document \"%1\"";
+  RegSetValueExW(k, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(command.c_str()),
+                 static_cast<DWORD>((command.size() + 1) * sizeof(wchar_t)));
+  RegCloseKey(k);
+
+  const std::wstring doc = install.Path(L"q1.orvprobe"), bat = install.Path(L"nightly.bat");
+  std::ofstream(doc.c_str()) << "report";
+  std::ofstream(bat.c_str()) << "@\"" << common::Narrow(Probe::ProgramPath()) << "\" batch\r\n";
+  auto d = install.AddCommand("read q1", 2, common::Narrow(doc));
+  auto b = install.AddCommand("nightly", 3, common::Narrow(bat));
+  RunPromptor(install, kBlanks + L"-" + std::to_wstring(d) + L"-" + std::to_wstring(b));
+  ASSERT_TRUE(probe.WaitForRecords(2, 30s));
+  bool sawDocument = false, sawBatch = false;
+  for (const auto& r : probe.Records()) {
+    sawDocument |= r.commandLine.find(L"document") != std::wstring::npos &&
+                   r.commandLine.find(L"q1.orvprobe") != std::wstring::npos;
+    sawBatch |= r.commandLine.find(L"batch") != std::wstring::npos;
+  }
+  EXPECT_TRUE(sawDocument);
+  EXPECT_TRUE(sawBatch);
+  RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\Classes\\.orvprobe");
+  RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\Classes\\OrvaneProbeDocument");
+}
+
+TEST(PromptorEndToEnd, MissingStoreIsSaidClearly) {
+  TestInstall install({L"promptor.exe"});
+  DeleteFileW(install.Path(L"kernel.mdb").c_str());
+  auto p = install.Run(L"promptor.exe", kBlanks + L"-1");
+  EXPECT_NE(DismissMessageBox(L"Orvane Warning").find(L"does not exist"), std::wstring::npos);
+  DWORD code = 0;
+  EXPECT_TRUE(p.Wait(30s, &code));
+  EXPECT_EQ(code, 1u);
+}
