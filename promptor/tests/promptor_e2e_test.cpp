@@ -98,7 +98,7 @@ TEST(PromptorEndToEnd, MissingProgramIsReportedAndStaysLogged) {
   TestInstall install({L"promptor.exe"});
   auto id = install.AddCommand("open notes", 0, "c:\\no\\such\\notes.exe");
   auto p = install.Run(L"promptor.exe", kBlanks + std::to_wstring(id));
-  EXPECT_EQ(DismissMessageBox(L"Orvane Warning"), L"Resource for command 'open notes' no longer available");
+  EXPECT_EQ(DismissMessageBox(L"Orvane Warning", 20s, p.id()), L"Resource for command 'open notes' no longer available");
   EXPECT_TRUE(p.Wait(30s));
   EXPECT_EQ(LogTexts(install), std::vector<std::string>{"open notes"});
 }
@@ -107,15 +107,15 @@ TEST(PromptorEndToEnd, DocumentsAndBatchFilesGoThroughTheShell) {
   Probe probe;
   TestInstall install({L"promptor.exe"});
   // A document type whose open verb is the probe.
-  const std::wstring cls = L"Software\\Classes\\OrvaneProbeDocument\\shell\\open\\command";
+  const std::wstring cls = L"OrvaneProbeDocument\\shell\\open\\command";
   HKEY k;
-  ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\Classes\\.orvprobe", 0, nullptr, 0, KEY_SET_VALUE, nullptr, &k,
+  ASSERT_EQ(RegCreateKeyExW(HKEY_CLASSES_ROOT, L".orvprobe", 0, nullptr, 0, KEY_SET_VALUE, nullptr, &k,
                             nullptr),
             ERROR_SUCCESS);
   const wchar_t progid[] = L"OrvaneProbeDocument";
   RegSetValueExW(k, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(progid), sizeof progid);
   RegCloseKey(k);
-  ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, cls.c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr, &k, nullptr),
+  ASSERT_EQ(RegCreateKeyExW(HKEY_CLASSES_ROOT, cls.c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr, &k, nullptr),
             ERROR_SUCCESS);
   std::wstring command = L"\"" + Probe::ProgramPath() + L"\" document \"%1\"";
   RegSetValueExW(k, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(command.c_str()),
@@ -137,15 +137,15 @@ TEST(PromptorEndToEnd, DocumentsAndBatchFilesGoThroughTheShell) {
   }
   EXPECT_TRUE(sawDocument);
   EXPECT_TRUE(sawBatch);
-  RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\Classes\\.orvprobe");
-  RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\Classes\\OrvaneProbeDocument");
+  RegDeleteTreeW(HKEY_CLASSES_ROOT, L".orvprobe");
+  RegDeleteTreeW(HKEY_CLASSES_ROOT, L"OrvaneProbeDocument");
 }
 
 TEST(PromptorEndToEnd, MissingStoreIsSaidClearly) {
   TestInstall install({L"promptor.exe"});
   DeleteFileW(install.Path(L"kernel.mdb").c_str());
   auto p = install.Run(L"promptor.exe", kBlanks + L"-1");
-  EXPECT_NE(DismissMessageBox(L"Orvane Warning").find(L"does not exist"), std::wstring::npos);
+  EXPECT_NE(DismissMessageBox(L"Orvane Warning", 20s, p.id()).find(L"does not exist"), std::wstring::npos);
   DWORD code = 0;
   EXPECT_TRUE(p.Wait(30s, &code));
   EXPECT_EQ(code, 1u);

@@ -215,8 +215,18 @@ bool Probe::WaitForRecords(size_t count, std::chrono::milliseconds deadline) con
   return WaitFor([&] { return Records().size() >= count; }, deadline);
 }
 
-std::wstring DismissMessageBox(const wchar_t* title, std::chrono::milliseconds deadline) {
-  HWND box = WaitForWindow(L"#32770", title, deadline);
+HWND FindProcessWindow(DWORD processId, const wchar_t* cls, const wchar_t* title) {
+  for (HWND w = FindWindowExW(nullptr, nullptr, cls, title); w; w = FindWindowExW(nullptr, w, cls, title)) {
+    DWORD pid = 0;
+    GetWindowThreadProcessId(w, &pid);
+    if (processId == 0 || pid == processId) return w;
+  }
+  return nullptr;
+}
+
+std::wstring DismissMessageBox(const wchar_t* title, std::chrono::milliseconds deadline, DWORD processId) {
+  HWND box = nullptr;
+  WaitFor([&] { return (box = FindProcessWindow(processId, L"#32770", title)) != nullptr; }, deadline);
   if (!box) return L"";
   wchar_t text[1024] = {};
   HWND label = GetDlgItem(box, 0xFFFF);

@@ -105,8 +105,10 @@ class Probe {
   std::wstring file_;
 };
 
-// Dismisses the first message box with this title: returns its text, or ""
-// when none appeared before the deadline.
-std::wstring DismissMessageBox(const wchar_t* title, std::chrono::milliseconds deadline = 20s);
+// Dismisses the first message box with this title (of that process, when
+// processId is given): returns its text, or "" when none appeared in time.
+std::wstring DismissMessageBox(const wchar_t* title, std::chrono::milliseconds deadline = 20s, DWORD processId = 0);
+// A top-level window of that process with this class and title.
+HWND FindProcessWindow(DWORD processId, const wchar_t* cls, const wchar_t* title);
 
 }  // namespace harness

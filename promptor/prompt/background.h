@@ -1,0 +1,29 @@
+// The themed background of the prompt window: our own drawing of a night
+// sky gradient with a row of key caps, kept as a bitmap of the client size.
+#pragma once
+
+#include <windows.h>
+
+namespace promptor::prompt {
+
+class ThemeBackground {
+ public:
+  ThemeBackground() = default;
+  ~ThemeBackground();
+  ThemeBackground(const ThemeBackground&) = delete;
+  ThemeBackground& operator=(const ThemeBackground&) = delete;
+
+  // Paints `area` of a client area of `size`, drawing the bitmap again when
+  // the size or the DPI changed.
+  void Paint(HDC dc, const RECT& area, SIZE size, UINT dpi);
+  // The colour of text drawn straight on the background.
+  static COLORREF TextColour() { return RGB(236, 244, 255); }
+
+ private:
+  void Draw(HDC reference, SIZE size, UINT dpi);
+  HBITMAP bitmap_ = nullptr;
+  SIZE size_{};
+  UINT dpi_ = 0;
+};
+
+}  // namespace promptor::prompt
