@@ -1,7 +1,6 @@
 // Promptor: started with an id list it runs those commands and ends; started
 // without arguments it shows the prompt.
 #include <windows.h>
-#include <objbase.h>
 
 #include <ctime>
 #include <memory>
@@ -29,7 +28,6 @@ store::DateTime LocalNow() {
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
   const std::string args = common::Narrow(common::ArgumentTextOf(GetCommandLineW()));
-  CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
   const std::wstring folder = common::ProgramFolder();
 
   std::unique_ptr<store::Database> db;
@@ -38,7 +36,6 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
   } catch (const store::Error& e) {
     // Nothing can run without the store; say why instead of doing nothing.
     MessageBoxW(nullptr, common::Widen(e.what()).c_str(), L"Orvane Warning", MB_OK | MB_ICONSTOP | MB_SETFOREGROUND);
-    CoUninitialize();
     return 1;
   }
   SetCurrentDirectoryW(folder.c_str());
@@ -56,6 +53,5 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     for (int64_t id : promptor::SplitIdList(args)) executor.ExecuteCommand(id, 0);
   }
   db.reset();
-  CoUninitialize();
   return rc;
 }

@@ -12,6 +12,40 @@ namespace promptor {
 
 namespace {
 
+// The shell and COM are loaded on first use: most runs start a program and
+// never need them, and loading them costs a noticeable part of a run.
+struct ShellApi {
+  decltype(&ShellExecuteExW) executeEx = nullptr;
+  decltype(&ShellExecuteW) execute = nullptr;
+  decltype(&SHGetSpecialFolderLocation) specialFolder = nullptr;
+  decltype(&ILFree) freeIdList = nullptr;
+
+  static const ShellApi& Get() {
+    static const ShellApi api = [] {
+      ShellApi a;
+      if (HMODULE ole = LoadLibraryW(L"ole32.dll")) {
+        using CoInit = HRESULT(WINAPI*)(LPVOID, DWORD);
+        if (auto init = reinterpret_cast<CoInit>(reinterpret_cast<void*>(GetProcAddress(ole, "CoInitializeEx"))))
+          init(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
+      }
+      if (HMODULE shell = LoadLibraryW(L"shell32.dll")) {
+        a.executeEx = Bind<decltype(executeEx)>(shell, "ShellExecuteExW");
+        a.execute = Bind<decltype(execute)>(shell, "ShellExecuteW");
+        a.specialFolder = Bind<decltype(specialFolder)>(shell, "SHGetSpecialFolderLocation");
+        a.freeIdList = Bind<decltype(freeIdList)>(shell, "ILFree");
+      }
+      return a;
+    }();
+    return api;
+  }
+
+ private:
+  template <typename F>
+  static F Bind(HMODULE m, const char* name) {
+    return reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(m, name)));
+  }
+};
+
 // The shell's Open and Explore of a path or of a folder's item id list.
 void ShellVerb(const wchar_t* verb, const std::wstring* path, LPITEMIDLIST pidl) {
   SHELLEXECUTEINFOW info{};
@@ -21,10 +55,12 @@ void ShellVerb(const wchar_t* verb, const std::wstring* path, LPITEMIDLIST pidl)
   info.lpFile = path ? path->c_str() : nullptr;
   info.lpIDList = pidl;
   info.nShow = SW_SHOWNORMAL;
-  if (!ShellExecuteExW(&info) && verb && std::wstring_view(verb) == L"explore") {
+  const auto& api = ShellApi::Get();
+  if (!api.executeEx) return;
+  if (!api.executeEx(&info) && verb && std::wstring_view(verb) == L"explore") {
     // Shells without an explore verb on this item still open it.
     info.lpVerb = L"open";
-    ShellExecuteExW(&info);
+    api.executeEx(&info);
   }
 }
 
@@ -41,10 +77,11 @@ void ShellOpener::ShellExplore(const std::string& path) {
 }
 
 void ShellOpener::ShellExploreSpecialFolder(int shellFolderNumber) {
+  const auto& api = ShellApi::Get();
   LPITEMIDLIST pidl = nullptr;
-  if (FAILED(SHGetSpecialFolderLocation(nullptr, shellFolderNumber, &pidl)) || !pidl) return;
+  if (!api.specialFolder || FAILED(api.specialFolder(nullptr, shellFolderNumber, &pidl)) || !pidl) return;
   ShellVerb(L"explore", nullptr, pidl);
-  CoTaskMemFree(pidl);
+  if (api.freeIdList) api.freeIdList(pidl);
 }
 
 bool ShellOpener::StartProcess(const std::string& program, const std::string& commandLine, const std::string& folder) {
@@ -64,8 +101,11 @@ bool ShellOpener::StartProcess(const std::string& program, const std::string& co
 }
 
 bool ShellOpener::ShellExecuteDefault(const std::string& path) {
+  const auto& api = ShellApi::Get();
+  if (!api.execute) return false;
   std::wstring w = common::Widen(path);
-  auto result = reinterpret_cast<INT_PTR>(ShellExecuteW(GetDesktopWindow(), nullptr, w.c_str(), nullptr, nullptr, SW_SHOWNORMAL));
+  auto result =
+      reinterpret_cast<INT_PTR>(api.execute(GetDesktopWindow(), nullptr, w.c_str(), nullptr, nullptr, SW_SHOWNORMAL));
   return result > 32;
 }
 

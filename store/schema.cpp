@@ -76,10 +76,10 @@ CREATE INDEX LogUserCommand ON Log(userCommand, timeOfExecution);
 }  // namespace
 
 void ApplyCipherSettings(sqlite3* db) {
-  // ChaCha20-Poly1305 with PBKDF2-SHA256, the library's default cipher.
-  // Fewer PBKDF2 rounds than the library default keep every program's start
-  // quick; the key itself is a machine-protected setting, not something a
-  // person types, so the rounds guard against little.
+  // ChaCha20-Poly1305 with PBKDF2-SHA256 at the library's full 64007
+  // rounds: set explicitly so that a change of the library's defaults can
+  // never make existing stores unreadable. Opening stays well within a
+  // program's start-up budget at this cost.
   sqlite3mc_config(db, "cipher", CODEC_TYPE_CHACHA20);
   sqlite3mc_config_cipher(db, "chacha20", "kdf_iter", 64007);
 }

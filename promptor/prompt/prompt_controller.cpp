@@ -402,12 +402,15 @@ void PromptController::RunClicked() {
 }
 
 void PromptController::Run(const CommandRef& command) {
+  // No key or timer of the prompt acts once a command runs.
+  closed_ = true;
+  view_.StepAside();
   try {
     if (run_) run_(command.id, command.type);
   } catch (const std::exception& e) {
     view_.ShowRunFailure(e.what());
   }
-  Close();
+  view_.Close();
 }
 
 void PromptController::Close() {

@@ -49,6 +49,9 @@ class PromptView {
 
   // "Command does not exist", modal.
   virtual void ShowNoCommand() = 0;
+  // A command is about to run: the window steps aside, so that what the
+  // command opens (or reports) is not covered by it.
+  virtual void StepAside() = 0;
   // A run that failed with an error of the store or the shell.
   virtual void ShowRunFailure(const std::string& message) = 0;
   // Closes the window; the program ends.

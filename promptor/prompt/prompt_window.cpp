@@ -1,0 +1,561 @@
+#include "promptor/prompt/prompt_window.h"
+
+#include <commctrl.h>
+
+#include <algorithm>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "common/win32/text.h"
+#include "promptor/executor.h"
+#include "promptor/prompt/background.h"
+#include "promptor/prompt/dpi.h"
+#include "promptor/prompt/prompt_layout.h"
+#include "promptor/prompt/theme_state.h"
+
+namespace promptor {
+
+namespace prompt {
+
+namespace {
+
+using common::Narrow;
+using common::Widen;
+
+constexpr UINT_PTR kTrackTimer = 1;
+constexpr UINT kTrackInterval = 150;
+constexpr UINT_PTR kTipTimer = 2;
+constexpr UINT kTipInterval = 70;
+
+constexpr COLORREF kLightGreen = RGB(0x80, 0xFF, 0x80);
+constexpr COLORREF kLightGrey = RGB(0xE0, 0xE0, 0xE0);
+
+constexpr DWORD kStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
+constexpr DWORD kExStyle = WS_EX_TOPMOST;
+
+std::wstring WindowText(HWND w) {
+  std::wstring text(static_cast<size_t>(GetWindowTextLengthW(w)) + 1, L'\0');
+  text.resize(static_cast<size_t>(GetWindowTextW(w, text.data(), static_cast<int>(text.size()))));
+  return text;
+}
+
+Key KeyOf(WPARAM vk) {
+  switch (vk) {
+    case VK_RETURN: return Key::Enter;
+    case VK_TAB: return Key::Tab;
+    case VK_UP: return Key::Up;
+    case VK_DOWN: return Key::Down;
+    case VK_LEFT: return Key::Left;
+    case VK_BACK: return Key::Backspace;
+    case VK_F2: return Key::F2;
+    case VK_ESCAPE: return Key::Escape;
+    default: return Key::Other;
+  }
+}
+
+class Brush {
+ public:
+  explicit Brush(COLORREF c) : brush_(CreateSolidBrush(c)) {}
+  ~Brush() { DeleteObject(brush_); }
+  Brush(const Brush&) = delete;
+  Brush& operator=(const Brush&) = delete;
+  HBRUSH get() const { return brush_; }
+
+ private:
+  HBRUSH brush_;
+};
+
+class Font {
+ public:
+  Font() = default;
+  ~Font() { Reset(nullptr); }
+  Font(const Font&) = delete;
+  Font& operator=(const Font&) = delete;
+  void Reset(HFONT f) {
+    if (font_) DeleteObject(font_);
+    font_ = f;
+  }
+  HFONT get() const { return font_; }
+
+ private:
+  HFONT font_ = nullptr;
+};
+
+class PromptWindow final : public PromptView {
+ public:
+  PromptWindow(const store::Database* db, RunCommand run)
+      : queries_(db ? std::make_unique<PromptQueries>(*db) : nullptr),
+        controller_(*this, queries_.get(), std::move(run)) {}
+  ~PromptWindow() override;
+  PromptWindow(const PromptWindow&) = delete;
+  PromptWindow& operator=(const PromptWindow&) = delete;
+
+  bool Create(HINSTANCE instance);
+  // Keys reach the prompt before its controls; true when the prompt used it.
+  bool PreTranslate(const MSG& msg);
+
+  // PromptView
+  std::string CommandText() const override { return Narrow(WindowText(command_)); }
+  void SetCommandText(const std::string& text) override { SetWindowTextW(command_, Widen(text).c_str()); }
+  size_t CaretPosition() const override;
+  void SetCaretPosition(size_t caret) override;
+  void SetCommandMatched(bool matched) override;
+  void ShowCommandBox(bool visible) override { Show(command_, visible); }
+  void ClearWords() override { SendMessageW(words_, LB_RESETCONTENT, 0, 0); }
+  void AddWord(const std::string& word) override {
+    SendMessageW(words_, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Widen(word).c_str()));
+  }
+  int WordCount() const override { return static_cast<int>(SendMessageW(words_, LB_GETCOUNT, 0, 0)); }
+  std::string WordAt(int index) const override;
+  int SelectedWord() const override { return static_cast<int>(SendMessageW(words_, LB_GETCURSEL, 0, 0)); }
+  void SelectWord(int index) override { SendMessageW(words_, LB_SETCURSEL, static_cast<WPARAM>(index), 0); }
+  void SetWordRows(int rows) override;
+  void SetWordListOffset(int twips) override;
+  void ShowWordList(bool visible) override { Show(words_, visible); }
+  void AddListEntry(const std::string& entry) override {
+    SendMessageW(list_, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Widen(entry).c_str()));
+  }
+  std::string ListText() const override { return Narrow(WindowText(list_)); }
+  void ShowCommandList(bool visible) override { Show(list_, visible); }
+  void SetTipText(const std::string& text) override;
+  void EnableTipTimer(bool enabled) override;
+  void FocusControl(Control control) override;
+  void ShowNoCommand() override;
+  void StepAside() override;
+  void ShowRunFailure(const std::string& message) override;
+  void Close() override { PostMessageW(hwnd_, WM_CLOSE, 0, 0); }
+
+ private:
+  static LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+  LRESULT Handle(UINT msg, WPARAM wp, LPARAM lp);
+  void OnCreate();
+  void OnCommand(WORD id, WORD code);
+  LRESULT OnColour(UINT msg, HDC dc, HWND control);
+  void OnDpiChanged(UINT dpi, const RECT* suggested);
+  void MakeFonts();
+  void Layout(std::optional<POINT> origin);
+  void PlaceWords();
+  void UpdateClock();
+  void TakeInputFocus();
+  void Show(HWND w, bool visible) {
+    if ((IsWindowVisible(w) != FALSE) != visible) ShowWindow(w, visible ? SW_SHOWNA : SW_HIDE);
+  }
+  HWND HandleOf(Control c) const;
+  Control ControlOf(HWND w) const;
+  int Px(int twips) const { return TwipsToPixels(twips, dpi_); }
+
+  std::unique_ptr<PromptQueries> queries_;
+  PromptController controller_;
+  HINSTANCE instance_ = nullptr;
+  HWND hwnd_ = nullptr;
+  HWND command_ = nullptr, list_ = nullptr, run_ = nullptr, words_ = nullptr, tip_ = nullptr;
+  HWND status_ = nullptr, label_ = nullptr;
+  UINT dpi_ = 96;
+  bool theme_ = false;
+  bool matched_ = false;
+  int wordRows_ = 0;
+  int wordOffset_ = 0;
+  std::wstring date_, time_;
+  Font commandFont_, listFont_, wordsFont_, uiFont_;
+  Brush green_{kLightGreen};
+  Brush grey_{kLightGrey};
+  ThemeBackground background_;
+};
+
+PromptWindow::~PromptWindow() {
+  if (hwnd_) DestroyWindow(hwnd_);
+}
+
+bool PromptWindow::Create(HINSTANCE instance) {
+  instance_ = instance;
+  const std::wstring cls = Widen(texts::kWindowClass);
+  WNDCLASSEXW wc{};
+  wc.cbSize = sizeof wc;
+  wc.lpfnWndProc = Proc;
+  wc.hInstance = instance;
+  wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+  wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+  wc.lpszClassName = cls.c_str();
+  if (!RegisterClassExW(&wc) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) return false;
+
+  // The theme is read once, before the window shows.
+  theme_ = ThemeIsOn();
+  hwnd_ = CreateWindowExW(kExStyle, cls.c_str(), Widen(texts::kWindowTitle).c_str(), kStyle, 0, 0, 100, 100, nullptr,
+                          nullptr, instance, this);
+  if (!hwnd_) return false;
+
+  controller_.Open();
+
+  // Centred on the screen, above every window that is not topmost.
+  RECT r;
+  GetWindowRect(hwnd_, &r);
+  const int w = r.right - r.left, h = r.bottom - r.top;
+  const int x = (GetSystemMetrics(SM_CXSCREEN) - w) / 2, y = (GetSystemMetrics(SM_CYSCREEN) - h) / 2;
+  SetWindowPos(hwnd_, HWND_TOPMOST, x, y, 0, 0, SWP_NOSIZE | SWP_SHOWWINDOW);
+  SetFocus(command_);
+  TakeInputFocus();
+  SetTimer(hwnd_, kTrackTimer, kTrackInterval, nullptr);
+  SetTimer(hwnd_, kTipTimer, kTipInterval, nullptr);
+  return true;
+}
+
+LRESULT CALLBACK PromptWindow::Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_NCCREATE) {
+    auto self = static_cast<PromptWindow*>(reinterpret_cast<CREATESTRUCTW*>(lp)->lpCreateParams);
+    self->hwnd_ = hwnd;
+    SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+  }
+  auto self = reinterpret_cast<PromptWindow*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+  if (!self) return DefWindowProcW(hwnd, msg, wp, lp);
+  LRESULT result = self->Handle(msg, wp, lp);
+  if (msg == WM_NCDESTROY) {
+    SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+    self->hwnd_ = nullptr;
+  }
+  return result;
+}
+
+LRESULT PromptWindow::Handle(UINT msg, WPARAM wp, LPARAM lp) {
+  switch (msg) {
+    case WM_CREATE:
+      OnCreate();
+      return 0;
+    case WM_TIMER:
+      if (wp == kTrackTimer) {
+        controller_.TrackWords();
+        UpdateClock();
+      } else if (wp == kTipTimer) {
+        controller_.TickTip();
+      }
+      return 0;
+    case WM_COMMAND:
+      OnCommand(LOWORD(wp), HIWORD(wp));
+      return 0;
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLORLISTBOX:
+      return OnColour(msg, reinterpret_cast<HDC>(wp), reinterpret_cast<HWND>(lp));
+    case WM_ERASEBKGND:
+      if (theme_) {
+        RECT rc;
+        GetClientRect(hwnd_, &rc);
+        background_.Paint(reinterpret_cast<HDC>(wp), rc, SIZE{rc.right, rc.bottom}, dpi_);
+        return 1;
+      }
+      break;
+    case WM_ACTIVATE:
+      // The focus goes back to the control that had it, not to the window.
+      if (LOWORD(wp) != WA_INACTIVE && !HIWORD(wp)) {
+        if (HWND target = HandleOf(controller_.focus()); target && IsWindowVisible(target)) SetFocus(target);
+        return 0;
+      }
+      break;
+    case WM_SETFOCUS:
+      if (HWND target = HandleOf(controller_.focus()); target && IsWindowVisible(target)) SetFocus(target);
+      return 0;
+    case WM_DPICHANGED:
+      OnDpiChanged(HIWORD(wp), reinterpret_cast<const RECT*>(lp));
+      return 0;
+    case WM_CLOSE:
+      DestroyWindow(hwnd_);
+      return 0;
+    case WM_DESTROY:
+      KillTimer(hwnd_, kTrackTimer);
+      KillTimer(hwnd_, kTipTimer);
+      PostQuitMessage(0);
+      return 0;
+  }
+  return DefWindowProcW(hwnd_, msg, wp, lp);
+}
+
+void PromptWindow::OnCreate() {
+  dpi_ = DpiOf(hwnd_);
+  auto child = [this](const wchar_t* cls, const std::wstring& text, DWORD style, DWORD ex, int id) {
+    return CreateWindowExW(ex, cls, text.c_str(), WS_CHILD | WS_CLIPSIBLINGS | style, 0, 0, 10, 10, hwnd_,
+                           reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance_, nullptr);
+  };
+  // Created in tab order; the candidate list stays on top of its neighbours.
+  command_ = child(L"EDIT", L"", WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE, kCommandBoxId);
+  list_ = child(L"COMBOBOX", L"", WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWN | CBS_AUTOHSCROLL, 0, kCommandListId);
+  run_ = child(L"BUTTON", Widen(texts::kRunCaption), WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON | BS_NOTIFY, 0,
+               kRunButtonId);
+  words_ = child(L"LISTBOX", L"", WS_VISIBLE | WS_TABSTOP | WS_BORDER | WS_VSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT,
+                 0, kWordListId);
+  tip_ = child(L"EDIT", L"", WS_VISIBLE | WS_TABSTOP | ES_READONLY | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE, kTipBoxId);
+  label_ = child(L"STATIC", Widen(texts::kKeysLabel), WS_VISIBLE | SS_LEFT | SS_NOPREFIX, 0, kKeysLabelId);
+  status_ = child(STATUSCLASSNAMEW, L"", WS_VISIBLE | SBARS_TOOLTIPS, 0, kStatusBarId);
+  SetWindowPos(words_, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  const std::wstring f2 = Widen(texts::kF2Panel);
+  SendMessageW(status_, SB_SETTEXTW, 2, reinterpret_cast<LPARAM>(f2.c_str()));
+  SendMessageW(status_, SB_SETTIPTEXTW, 2, reinterpret_cast<LPARAM>(f2.c_str()));
+  MakeFonts();
+  Layout(std::nullopt);
+  UpdateClock();
+}
+
+void PromptWindow::MakeFonts() {
+  commandFont_.Reset(CreatePointFont(L"Arial", layout::kCommandFontSize, true, dpi_));
+  listFont_.Reset(CreatePointFont(L"Arial", layout::kCommandFontSize, false, dpi_));
+  wordsFont_.Reset(CreatePointFont(L"Arial", layout::kCommandFontSize, true, dpi_));
+  uiFont_.Reset(CreateMessageFont(dpi_));
+  auto set = [](HWND w, HFONT f) { SendMessageW(w, WM_SETFONT, reinterpret_cast<WPARAM>(f), TRUE); };
+  set(command_, commandFont_.get());
+  set(list_, listFont_.get());
+  set(words_, wordsFont_.get());
+  set(run_, uiFont_.get());
+  set(tip_, uiFont_.get());
+  set(label_, uiFont_.get());
+  set(status_, uiFont_.get());
+}
+
+void PromptWindow::Layout(std::optional<POINT> origin) {
+  using namespace layout;
+  // The status bar keeps its own height at the bottom; the client area
+  // grows when it would otherwise cover the tip box.
+  SendMessageW(status_, WM_SIZE, 0, 0);
+  RECT sb;
+  GetWindowRect(status_, &sb);
+  const int statusHeight = sb.bottom - sb.top;
+  const int width = Px(kClientWidth);
+  const int height = std::max(Px(kClientHeight), Px(kTipTop + kTipHeight) + Px(30) + statusHeight);
+  const SIZE outer = WindowSizeFor(width, height, kStyle, kExStyle, dpi_);
+  UINT flags = SWP_NOZORDER | SWP_NOACTIVATE;
+  if (!origin) flags |= SWP_NOMOVE;
+  SetWindowPos(hwnd_, nullptr, origin ? origin->x : 0, origin ? origin->y : 0, outer.cx, outer.cy, flags);
+
+  auto place = [this](HWND w, int x, int y, int cx, int cy) {
+    SetWindowPos(w, nullptr, Px(x), Px(y), Px(cx), Px(cy), SWP_NOZORDER | SWP_NOACTIVATE);
+  };
+  place(command_, kCommandLeft, kCommandTop, kCommandWidth, kCommandHeight);
+  // The combo box's height includes its drop-down part.
+  SetWindowPos(list_, nullptr, Px(kCommandLeft), Px(kCommandTop), Px(kCommandWidth), Px(kCommandHeight) * 10,
+               SWP_NOZORDER | SWP_NOACTIVATE);
+  place(run_, kRunLeft, kRunTop, kRunWidth, kRunHeight);
+  place(tip_, kTipLeft, kTipTop, kTipWidth, kTipHeight);
+  place(label_, kLabelLeft, kLabelTop, kLabelWidth, kLabelHeight);
+  SendMessageW(words_, LB_SETITEMHEIGHT, 0, Px(kWordRowHeight));
+  PlaceWords();
+
+  SendMessageW(status_, WM_SIZE, 0, 0);
+  int parts[] = {Px(1500), Px(2700), -1};
+  SendMessageW(status_, SB_SETPARTS, 3, reinterpret_cast<LPARAM>(parts));
+  InvalidateRect(hwnd_, nullptr, TRUE);
+}
+
+void PromptWindow::PlaceWords() {
+  using namespace layout;
+  const int itemHeight = static_cast<int>(SendMessageW(words_, LB_GETITEMHEIGHT, 0, 0));
+  const int height = wordRows_ > 0 ? wordRows_ * itemHeight + 2 * GetSystemMetrics(SM_CYBORDER) : 0;
+  SetWindowPos(words_, nullptr, Px(kCommandLeft + wordOffset_), Px(kWordsTop), Px(kWordsWidth), height,
+               SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void PromptWindow::OnDpiChanged(UINT dpi, const RECT* suggested) {
+  dpi_ = dpi;
+  MakeFonts();
+  Layout(POINT{suggested->left, suggested->top});
+}
+
+void PromptWindow::UpdateClock() {
+  wchar_t buf[64];
+  if (GetDateFormatW(LOCALE_USER_DEFAULT, DATE_SHORTDATE, nullptr, nullptr, buf, 64) && date_ != buf) {
+    date_ = buf;
+    SendMessageW(status_, SB_SETTEXTW, 0, reinterpret_cast<LPARAM>(buf));
+  }
+  if (GetTimeFormatW(LOCALE_USER_DEFAULT, TIME_NOSECONDS, nullptr, nullptr, buf, 64) && time_ != buf) {
+    time_ = buf;
+    SendMessageW(status_, SB_SETTEXTW, 1, reinterpret_cast<LPARAM>(buf));
+  }
+}
+
+void PromptWindow::TakeInputFocus() {
+  SetForegroundWindow(hwnd_);
+  if (GetForegroundWindow() == hwnd_) return;
+  // Not let to the front: a click on the window, which opened in the
+  // middle of the screen, takes the focus. Never click anything else.
+  RECT desk;
+  GetClientRect(GetDesktopWindow(), &desk);
+  POINT centre{desk.right / 2, desk.bottom / 2};
+  HWND there = WindowFromPoint(centre);
+  if (!there || GetAncestor(there, GA_ROOT) != hwnd_) return;
+  POINT old;
+  GetCursorPos(&old);
+  SetCursorPos(centre.x, centre.y);
+  INPUT click[2]{};
+  click[0].type = click[1].type = INPUT_MOUSE;
+  click[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+  click[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+  SendInput(2, click, sizeof(INPUT));
+  SetCursorPos(old.x, old.y);
+}
+
+HWND PromptWindow::HandleOf(Control c) const {
+  switch (c) {
+    case Control::CommandBox: return command_;
+    case Control::WordList: return words_;
+    case Control::CommandList: return list_;
+    case Control::RunButton: return run_;
+    case Control::TipBox: return tip_;
+    case Control::None: break;
+  }
+  return nullptr;
+}
+
+Control PromptWindow::ControlOf(HWND w) const {
+  if (!w) return Control::None;
+  if (w == command_) return Control::CommandBox;
+  if (w == words_) return Control::WordList;
+  if (w == list_ || GetParent(w) == list_) return Control::CommandList;
+  if (w == run_) return Control::RunButton;
+  if (w == tip_) return Control::TipBox;
+  return Control::None;
+}
+
+bool PromptWindow::PreTranslate(const MSG& msg) {
+  if (msg.message != WM_KEYDOWN || !hwnd_) return false;
+  if (msg.hwnd != hwnd_ && !IsChild(hwnd_, msg.hwnd)) return false;
+  return controller_.KeyDown(ControlOf(msg.hwnd), KeyOf(msg.wParam), GetKeyState(VK_SHIFT) < 0);
+}
+
+void PromptWindow::OnCommand(WORD id, WORD code) {
+  switch (id) {
+    case kCommandBoxId:
+      if (code == EN_SETFOCUS) controller_.FocusGained(Control::CommandBox);
+      break;
+    case kTipBoxId:
+      if (code == EN_SETFOCUS) controller_.FocusGained(Control::TipBox);
+      break;
+    case kWordListId:
+      if (code == LBN_SETFOCUS) controller_.FocusGained(Control::WordList);
+      break;
+    case kCommandListId:
+      if (code == CBN_SETFOCUS) controller_.FocusGained(Control::CommandList);
+      break;
+    case kRunButtonId:
+      if (code == BN_SETFOCUS) controller_.FocusGained(Control::RunButton);
+      else if (code == BN_CLICKED) controller_.RunClicked();
+      break;
+    default:
+      break;
+  }
+}
+
+LRESULT PromptWindow::OnColour(UINT msg, HDC dc, HWND control) {
+  if (control == command_) {
+    // The plain colours are the system's caption-text and menu-text colours.
+    SetTextColor(dc, GetSysColor(COLOR_MENUTEXT));
+    SetBkColor(dc, matched_ ? kLightGreen : GetSysColor(COLOR_CAPTIONTEXT));
+    return reinterpret_cast<LRESULT>(matched_ ? green_.get() : GetSysColorBrush(COLOR_CAPTIONTEXT));
+  }
+  if (control == tip_) {
+    SetTextColor(dc, RGB(0, 0, 0));
+    SetBkColor(dc, kLightGreen);
+    return reinterpret_cast<LRESULT>(green_.get());
+  }
+  if (control == words_) {
+    SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+    SetBkColor(dc, kLightGrey);
+    return reinterpret_cast<LRESULT>(grey_.get());
+  }
+  if (control == label_ && theme_) {
+    SetTextColor(dc, ThemeBackground::TextColour());
+    SetBkMode(dc, TRANSPARENT);
+    return reinterpret_cast<LRESULT>(GetStockObject(NULL_BRUSH));
+  }
+  return DefWindowProcW(hwnd_, msg, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(control));
+}
+
+size_t PromptWindow::CaretPosition() const {
+  DWORD start = 0, end = 0;
+  SendMessageW(command_, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+  const std::wstring text = WindowText(command_);
+  return Narrow(std::wstring_view(text).substr(0, std::min<size_t>(start, text.size()))).size();
+}
+
+void PromptWindow::SetCaretPosition(size_t caret) {
+  const std::string text = CommandText();
+  const WPARAM at = Widen(std::string_view(text).substr(0, std::min(caret, text.size()))).size();
+  SendMessageW(command_, EM_SETSEL, at, static_cast<LPARAM>(at));
+  SendMessageW(command_, EM_SCROLLCARET, 0, 0);
+}
+
+void PromptWindow::SetCommandMatched(bool matched) {
+  if (matched == matched_) return;
+  matched_ = matched;
+  InvalidateRect(command_, nullptr, TRUE);
+}
+
+std::string PromptWindow::WordAt(int index) const {
+  const LRESULT n = SendMessageW(words_, LB_GETTEXTLEN, static_cast<WPARAM>(index), 0);
+  if (n == LB_ERR) return {};
+  std::wstring text(static_cast<size_t>(n) + 1, L'\0');
+  const LRESULT got = SendMessageW(words_, LB_GETTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text.data()));
+  text.resize(got == LB_ERR ? 0 : static_cast<size_t>(got));
+  return Narrow(text);
+}
+
+void PromptWindow::SetWordRows(int rows) {
+  if (rows == wordRows_) return;
+  wordRows_ = rows;
+  PlaceWords();
+}
+
+void PromptWindow::SetWordListOffset(int twips) {
+  if (twips == wordOffset_) return;
+  wordOffset_ = twips;
+  PlaceWords();
+}
+
+void PromptWindow::SetTipText(const std::string& text) {
+  const std::wstring wide = Widen(text);
+  if (WindowText(tip_) != wide) SetWindowTextW(tip_, wide.c_str());
+}
+
+void PromptWindow::EnableTipTimer(bool enabled) {
+  if (enabled) SetTimer(hwnd_, kTipTimer, kTipInterval, nullptr);
+  else KillTimer(hwnd_, kTipTimer);
+}
+
+void PromptWindow::FocusControl(Control control) {
+  if (HWND w = HandleOf(control)) SetFocus(w);
+}
+
+void PromptWindow::ShowNoCommand() {
+  MessageBoxW(hwnd_, Widen(texts::kNoCommand).c_str(), Widen(texts::kMessageTitle).c_str(), MB_OK | MB_ICONSTOP);
+}
+
+void PromptWindow::StepAside() {
+  KillTimer(hwnd_, kTrackTimer);
+  KillTimer(hwnd_, kTipTimer);
+  ShowWindow(hwnd_, SW_HIDE);
+}
+
+void PromptWindow::ShowRunFailure(const std::string& message) {
+  MessageBoxW(nullptr, Widen(message).c_str(), L"Orvane Warning", MB_OK | MB_ICONSTOP | MB_SETFOREGROUND | MB_TOPMOST);
+}
+
+}  // namespace
+
+int RunPromptWindow(HINSTANCE instance, const store::Database* db, RunCommand run) {
+  MakeDpiAware();
+  INITCOMMONCONTROLSEX icc{sizeof icc, ICC_BAR_CLASSES | ICC_STANDARD_CLASSES};
+  InitCommonControlsEx(&icc);
+  PromptWindow window(db, std::move(run));
+  if (!window.Create(instance)) return 1;
+  MSG msg;
+  while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+    if (window.PreTranslate(msg)) continue;
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+  }
+  return 0;
+}
+
+}  // namespace prompt
+
+int RunPromptWindow(HINSTANCE instance, const store::Database& db, Executor& executor) {
+  return prompt::RunPromptWindow(instance, &db, [&executor](int64_t id, int mode) { executor.ExecuteCommand(id, mode); });
+}
+
+}  // namespace promptor

@@ -1,0 +1,39 @@
+// The prompt window "Orvane Prompt": started without arguments, Promptor
+// shows it and runs the command the user types or picks.
+#pragma once
+
+#include <windows.h>
+
+#include "promptor/prompt/prompt_controller.h"
+
+namespace store {
+class Database;
+}
+
+namespace promptor {
+
+class Executor;
+
+// Shows the prompt and handles its messages until it closes (Esc, or after
+// the chosen command has run through `executor`). Returns the exit code.
+int RunPromptWindow(HINSTANCE instance, const store::Database& db, Executor& executor);
+
+namespace prompt {
+
+// Child window ids of the prompt window.
+enum ControlId : int {
+  kCommandBoxId = 101,
+  kCommandListId,
+  kRunButtonId,
+  kWordListId,
+  kTipBoxId,
+  kStatusBarId,
+  kKeysLabelId,
+};
+
+// The same with any way of running a command. `db` may be null: the prompt
+// then offers and runs nothing.
+int RunPromptWindow(HINSTANCE instance, const store::Database* db, RunCommand run);
+
+}  // namespace prompt
+}  // namespace promptor
