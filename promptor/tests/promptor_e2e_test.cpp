@@ -150,3 +150,14 @@ TEST(PromptorEndToEnd, MissingStoreIsSaidClearly) {
   EXPECT_TRUE(p.Wait(30s, &code));
   EXPECT_EQ(code, 1u);
 }
+
+TEST(PromptorEndToEnd, ConcurrentRunsLoseNoLogRow) {
+  TestInstall install({L"promptor.exe"});
+  // A kind that opens nothing: each run only appends its log row.
+  auto id = install.AddCommand("log only", 34, "x");
+  const std::wstring ids = L"-" + std::to_wstring(id) + L"-" + std::to_wstring(id) + L"-" + std::to_wstring(id);
+  std::vector<Process> runs;
+  for (int i = 0; i < 10; ++i) runs.push_back(install.Run(L"promptor.exe", kBlanks + ids));
+  for (auto& p : runs) EXPECT_TRUE(p.Wait(60s));
+  EXPECT_EQ(LogTexts(install).size(), 30u);
+}
