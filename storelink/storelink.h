@@ -1,0 +1,52 @@
+// Storelink.dll as its callers see it. The exports are standard-call
+// functions under their decorated names; strings are zero-terminated bytes
+// in the system code page. Callers bind them with GetProcAddress by the
+// names below, or link the import library that the build makes
+// (libStorelink.dll.a) against the declarations at the end.
+#pragma once
+
+#include <windows.h>
+
+#include <cstddef>
+
+namespace storelink::api {
+
+inline constexpr const wchar_t* kLibraryFile = L"Storelink.dll";
+
+// The resident service's id buffer for the due list.
+inline constexpr size_t kDueIdsSize = 200;
+
+// Each result is 1 on success. A failure gives 0: the store could not be
+// opened or failed, a shortcut no command has, a rejected period string.
+using OpenDatabaseFn = int(WINAPI*)();
+using CloseDatabaseFn = int(WINAPI*)();
+// ids: the caller's buffer (one id needs at most 13 bytes).
+using ExistsCommandFn = int(WINAPI*)(const char* shortcut, char* ids);
+using AdjustScheduledTimesFn = int(WINAPI*)();
+// ids: kDueIdsSize bytes. Each call writes as many whole ids as fit and
+// moves on exactly those; call again until the list comes back empty.
+using GatherScheduledCommandsFn = int(WINAPI*)(char* ids);
+// from, to: "" or "YYYY/MM/DD HH:MM".
+using ListLogFn = int(WINAPI*)(HWND listBox, const char* from, const char* to);
+// kind is not used (the service passes 2).
+using AddSpecialCommandFn = int(WINAPI*)(int kind, const char* name, const char* path, int count);
+
+inline constexpr const char* kOpenDatabase = "_COpenDatabase@0";
+inline constexpr const char* kCloseDatabase = "_CCloseDatabase@0";
+inline constexpr const char* kExistsCommand = "_CExistsCommand@8";
+inline constexpr const char* kAdjustScheduledTimes = "_CAdjustScheduledTimes@0";
+inline constexpr const char* kGatherScheduledCommands = "_CGatherScheduledCommands@4";
+inline constexpr const char* kListLog = "_CListLog@12";
+inline constexpr const char* kAddSpecialCommand = "_CAddSpecialCommand@16";
+
+}  // namespace storelink::api
+
+extern "C" {
+int WINAPI COpenDatabase();
+int WINAPI CCloseDatabase();
+int WINAPI CExistsCommand(const char* shortcut, char* ids);
+int WINAPI CAdjustScheduledTimes();
+int WINAPI CGatherScheduledCommands(char* ids);
+int WINAPI CListLog(HWND listBox, const char* from, const char* to);
+int WINAPI CAddSpecialCommand(int kind, const char* name, const char* path, int count);
+}

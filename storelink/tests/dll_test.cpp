@@ -1,0 +1,334 @@
+// Storelink.dll loaded from an install folder, beside the store that
+// storetool made there, and driven through its exports.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "common/win32/text.h"
+#include "storelink/storelink.h"
+#include "tests/harness/wine_harness.h"
+
+namespace {
+
+using namespace storelink::api;
+using namespace std::chrono_literals;
+
+std::string TimeText(const SYSTEMTIME& t) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%04u-%02u-%02u %02u:%02u:%02u", t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute,
+                t.wSecond);
+  return text;
+}
+
+SYSTEMTIME AddMinutes(const SYSTEMTIME& t, int64_t minutes) {
+  FILETIME ft;
+  SystemTimeToFileTime(&t, &ft);
+  ULARGE_INTEGER u;
+  u.LowPart = ft.dwLowDateTime;
+  u.HighPart = ft.dwHighDateTime;
+  u.QuadPart += static_cast<ULONGLONG>(minutes * 60 * 10000000LL);
+  ft.dwLowDateTime = u.LowPart;
+  ft.dwHighDateTime = u.HighPart;
+  SYSTEMTIME moved;
+  FileTimeToSystemTime(&ft, &moved);
+  return moved;
+}
+
+// The local time moved by whole minutes.
+SYSTEMTIME LocalMinutesFromNow(int64_t minutes) {
+  SYSTEMTIME now;
+  GetLocalTime(&now);
+  return AddMinutes(now, minutes);
+}
+
+// Waits, when the minute is about to turn, until it has turned, so that a
+// test that works within one minute has most of it.
+SYSTEMTIME StartOfAFreshMinute() {
+  SYSTEMTIME now;
+  harness::WaitFor(
+      [&] {
+        GetLocalTime(&now);
+        return now.wSecond < 45;
+      },
+      30s, 200ms);
+  return now;
+}
+
+class StorelinkDllTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    module_ = LoadLibraryW(install_.Path(kLibraryFile).c_str());
+    ASSERT_NE(module_, nullptr) << GetLastError();
+    open_ = Bind<OpenDatabaseFn>(kOpenDatabase);
+    close_ = Bind<CloseDatabaseFn>(kCloseDatabase);
+    exists_ = Bind<ExistsCommandFn>(kExistsCommand);
+    adjust_ = Bind<AdjustScheduledTimesFn>(kAdjustScheduledTimes);
+    gather_ = Bind<GatherScheduledCommandsFn>(kGatherScheduledCommands);
+    listLog_ = Bind<ListLogFn>(kListLog);
+    addSpecial_ = Bind<AddSpecialCommandFn>(kAddSpecialCommand);
+  }
+  void TearDown() override {
+    if (module_) {
+      if (close_) close_();
+      FreeLibrary(module_);
+    }
+  }
+
+  template <typename Fn>
+  Fn Bind(const char* name) {
+    auto p = GetProcAddress(module_, name);
+    EXPECT_NE(p, nullptr) << name;
+    return reinterpret_cast<Fn>(reinterpret_cast<void*>(p));
+  }
+
+  // The store as another program sees it.
+  store::Database& db() { return install_.db(); }
+  int64_t AddScheduled(int64_t id, const std::string& first, int interval) {
+    db().Run("INSERT INTO Commands (IdCommand, type, typeMainObject, userCommand, firstdate, interval) "
+             "VALUES (?, 0, 0, ?, ?, ?)",
+             id, std::string("scheduled ").append(std::to_string(id)), first, interval);
+    return id;
+  }
+
+  harness::TestInstall install_{L"Storelink.dll"};
+  HMODULE module_ = nullptr;
+  OpenDatabaseFn open_ = nullptr;
+  CloseDatabaseFn close_ = nullptr;
+  ExistsCommandFn exists_ = nullptr;
+  AdjustScheduledTimesFn adjust_ = nullptr;
+  GatherScheduledCommandsFn gather_ = nullptr;
+  ListLogFn listLog_ = nullptr;
+  AddSpecialCommandFn addSpecial_ = nullptr;
+};
+
+// The names of a loaded module's export table.
+std::set<std::string> ExportNames(HMODULE module) {
+  auto base = reinterpret_cast<const BYTE*>(module);
+  auto dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
+  auto nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
+  const auto& dir = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_EXPORT];
+  std::set<std::string> names;
+  if (dir.Size == 0) return names;
+  auto exports = reinterpret_cast<const IMAGE_EXPORT_DIRECTORY*>(base + dir.VirtualAddress);
+  auto nameRvas = reinterpret_cast<const DWORD*>(base + exports->AddressOfNames);
+  for (DWORD i = 0; i < exports->NumberOfNames; ++i) names.insert(reinterpret_cast<const char*>(base + nameRvas[i]));
+  EXPECT_EQ(exports->NumberOfFunctions, exports->NumberOfNames);
+  return names;
+}
+
+TEST_F(StorelinkDllTest, ExportsExactlyTheSevenDecoratedNames) {
+  EXPECT_EQ(ExportNames(module_),
+            (std::set<std::string>{kOpenDatabase, kCloseDatabase, kExistsCommand, kAdjustScheduledTimes,
+                                   kGatherScheduledCommands, kListLog, kAddSpecialCommand}));
+  for (const char* plain : {"COpenDatabase", "COpenDatabase@0", "CExistsCommand"})
+    EXPECT_EQ(GetProcAddress(module_, plain), nullptr) << plain;
+}
+
+TEST_F(StorelinkDllTest, FindsAShortcutInTheStoreBesideIt) {
+  auto id = install_.AddCommand("open mail", 0, "c:\\mail.exe");
+  auto other = install_.AddCommand("kernel", 0, "c:\\kernel.exe");
+  db().Run("UPDATE Commands SET shortcut = 'K2' WHERE IdCommand = ?", id);
+  db().Run("UPDATE Commands SET shortcut = 'K' WHERE IdCommand = ?", other);
+  ASSERT_EQ(open_(), 1);
+
+  char ids[200];
+  std::memset(ids, 'x', sizeof ids);
+  EXPECT_EQ(exists_("K2", ids), 1);
+  EXPECT_EQ(std::string(ids), std::string("-").append(std::to_string(id)));
+  EXPECT_EQ(exists_("K", ids), 1);
+  EXPECT_EQ(std::string(ids), std::string("-").append(std::to_string(other)));
+
+  std::memset(ids, 'x', sizeof ids);
+  EXPECT_EQ(exists_("k2", ids), 0);  // letter case counts
+  EXPECT_STREQ(ids, "");
+  EXPECT_EQ(std::string(ids, 4), std::string(4, '\0'));
+  EXPECT_EQ(exists_("Q", ids), 0);
+  EXPECT_STREQ(ids, "");
+}
+
+TEST_F(StorelinkDllTest, SeesWhatOtherProgramsWriteWhileOpen) {
+  ASSERT_EQ(open_(), 1);
+  char ids[200];
+  EXPECT_EQ(exists_("Z9", ids), 0);
+  auto id = install_.AddCommand("later", 0, "c:\\later.exe");
+  db().Run("UPDATE Commands SET shortcut = 'Z9' WHERE IdCommand = ?", id);
+  EXPECT_EQ(exists_("Z9", ids), 1);
+  EXPECT_EQ(std::string(ids), std::string("-").append(std::to_string(id)));
+}
+
+TEST_F(StorelinkDllTest, DueRowsComeBackAcrossCallsWithinTheBuffer) {
+  const SYSTEMTIME now = StartOfAFreshMinute();
+  SYSTEMTIME minute = now;
+  minute.wSecond = 0;
+  // Seven characters an id: 28 fit a call.
+  std::string expected;
+  for (int i = 0; i < 45; ++i) {
+    AddScheduled(200000 + i, TimeText(minute), i % 2 ? 0 : 30);
+    expected.append("-").append(std::to_string(200000 + i));
+  }
+  ASSERT_EQ(open_(), 1);
+
+  std::string joined;
+  int calls = 0;
+  for (; calls < 10; ++calls) {
+    char buffer[kDueIdsSize + 32];
+    std::memset(buffer, 'x', sizeof buffer);
+    ASSERT_EQ(gather_(buffer), 1);
+    for (size_t i = kDueIdsSize; i < sizeof buffer; ++i) ASSERT_EQ(buffer[i], 'x') << "written past the buffer";
+    const std::string list(buffer);
+    if (list.empty()) break;
+    EXPECT_LT(list.size(), kDueIdsSize);
+    joined += list;
+  }
+  EXPECT_EQ(calls, 2);
+  EXPECT_EQ(joined, expected);
+  install_.Reopen();
+  EXPECT_EQ(db().QueryInt("SELECT count(*) FROM Commands WHERE firstdate IS NULL"), 22);
+  // The repeating rows moved on by their 30 minutes, the single runs cleared.
+  EXPECT_EQ(db().QueryText("SELECT firstdate FROM Commands WHERE IdCommand = 200000"), TimeText(AddMinutes(minute, 30)));
+  EXPECT_EQ(db().QueryInt("SELECT count(DISTINCT firstdate) FROM Commands WHERE firstdate IS NOT NULL"), 1);
+}
+
+TEST_F(StorelinkDllTest, AdjustMovesMissedSchedulesOn) {
+  const std::string yesterday = TimeText(LocalMinutesFromNow(-1440 - 7));
+  AddScheduled(10, yesterday, 0);
+  AddScheduled(11, yesterday, 60);
+  AddScheduled(12, TimeText(LocalMinutesFromNow(120)), 0);
+  ASSERT_EQ(open_(), 1);
+  ASSERT_EQ(adjust_(), 1);
+  install_.Reopen();
+  EXPECT_EQ(db().QueryText("SELECT firstdate FROM Commands WHERE IdCommand = 10"), std::nullopt);
+  auto resumed = db().QueryText("SELECT firstdate FROM Commands WHERE IdCommand = 11");
+  ASSERT_TRUE(resumed);
+  // The first hourly step at or after now: within the coming hour.
+  EXPECT_GE(*resumed, TimeText(LocalMinutesFromNow(-1)));
+  EXPECT_LE(*resumed, TimeText(LocalMinutesFromNow(61)));
+  EXPECT_EQ(resumed->substr(14, 5), yesterday.substr(14, 2) + ":00");
+  EXPECT_TRUE(db().QueryText("SELECT firstdate FROM Commands WHERE IdCommand = 12"));
+}
+
+class ListBox {
+ public:
+  ListBox()
+      : hwnd_(CreateWindowExW(0, L"LISTBOX", L"log", WS_OVERLAPPEDWINDOW | WS_VSCROLL | LBS_NOTIFY, 0, 0, 400, 300,
+                              nullptr, nullptr, GetModuleHandleW(nullptr), nullptr)) {}
+  ~ListBox() {
+    if (hwnd_) DestroyWindow(hwnd_);
+  }
+  ListBox(const ListBox&) = delete;
+  ListBox& operator=(const ListBox&) = delete;
+  HWND hwnd() const { return hwnd_; }
+  std::vector<std::wstring> Items() const {
+    std::vector<std::wstring> items;
+    const LRESULT n = SendMessageW(hwnd_, LB_GETCOUNT, 0, 0);
+    for (LRESULT i = 0; i < n; ++i) {
+      std::wstring text(static_cast<size_t>(SendMessageW(hwnd_, LB_GETTEXTLEN, i, 0)), L'\0');
+      SendMessageW(hwnd_, LB_GETTEXT, i, reinterpret_cast<LPARAM>(text.data()));
+      items.push_back(text);
+    }
+    return items;
+  }
+
+ private:
+  HWND hwnd_;
+};
+
+TEST_F(StorelinkDllTest, ListLogFillsARealListBox) {
+  auto log = [&](const std::string& command, const std::string& time) {
+    db().Run("INSERT INTO Log (userCommand, timeOfExecution) VALUES (?, ?)", command, time);
+  };
+  log("open mail", "2026-03-07 08:05:12");
+  log("caf\xC3\xA9 au lait", "2026-03-07 08:30:00");
+  log("too early", "2026-03-07 08:05:00");
+  log("too late", "2026-03-07 09:00:30");
+  const std::string recent = TimeText(LocalMinutesFromNow(-60 * 24 * 3));
+  log("recent", recent);
+  ListBox box;
+  ASSERT_NE(box.hwnd(), nullptr);
+  ASSERT_EQ(open_(), 1);
+
+  EXPECT_EQ(listLog_(box.hwnd(), "2026/03/07 08:05", "2026/03/07 09:00"), 1);
+  EXPECT_EQ(box.Items(), (std::vector<std::wstring>{L"2026/03/07 08:05:12 - open mail",
+                                                     L"2026/03/07 08:30:00 - caf\u00e9 au lait"}));
+
+  SendMessageW(box.hwnd(), LB_RESETCONTENT, 0, 0);
+  EXPECT_EQ(listLog_(box.hwnd(), "", ""), 1);
+  std::string line = recent;
+  line[4] = line[7] = '/';
+  EXPECT_EQ(box.Items(), (std::vector<std::wstring>{common::Widen(line + " - recent")}));
+
+  SendMessageW(box.hwnd(), LB_RESETCONTENT, 0, 0);
+  EXPECT_EQ(listLog_(box.hwnd(), "2026/3/7 08:05", ""), 0);
+  EXPECT_EQ(listLog_(box.hwnd(), "2026/03/07   :05", ""), 0);
+  EXPECT_EQ(listLog_(box.hwnd(), "2026/02/30 08:05", ""), 0);
+  EXPECT_TRUE(box.Items().empty());
+  EXPECT_EQ(listLog_(nullptr, "", ""), 0);
+}
+
+TEST_F(StorelinkDllTest, RecordsProspectsInTheStoreFromCodePageText) {
+  ASSERT_EQ(open_(), 1);
+  EXPECT_EQ(addSpecial_(2, "notepad", "C:\\windows\\notepad.exe", 3), 1);
+  EXPECT_EQ(addSpecial_(2, "Notepad", "C:\\windows\\notepad.exe", 5), 1);
+  const std::string ansiName = common::ToAnsi("Caf\xC3\xA9"), ansiPath = common::ToAnsi("C:\\Caf\xC3\xA9\\Caf\xC3\xA9.exe");
+  EXPECT_EQ(addSpecial_(2, ansiName.c_str(), ansiPath.c_str(), 4), 1);
+  install_.Reopen();
+  EXPECT_EQ(db().QueryInt("SELECT interval FROM Commands WHERE userCommand = 'notepad' AND type = 2"), 8);
+  EXPECT_EQ(db().QueryInt("SELECT count(*) FROM Commands"), 2);
+  // The store holds UTF-8 whatever the caller's code page.
+  auto path = db().QueryText("SELECT mainObject FROM Commands WHERE interval = 4");
+  EXPECT_EQ(path, common::FromAnsi(ansiPath));
+  std::string folded = common::FromAnsi(ansiName);
+  folded[0] = 'c';
+  EXPECT_EQ(db().QueryText("SELECT userCommand FROM Commands WHERE interval = 4"), folded);
+}
+
+TEST_F(StorelinkDllTest, FailuresComeBackAsResults) {
+  // Nothing works before the store is open, and nothing throws.
+  char ids[200];
+  std::memset(ids, 'x', sizeof ids);
+  EXPECT_EQ(exists_("K", ids), 0);
+  EXPECT_EQ(std::string(ids, 4), std::string(4, '\0'));
+  EXPECT_EQ(adjust_(), 0);
+  std::memset(ids, 'x', sizeof ids);
+  EXPECT_EQ(gather_(ids), 0);
+  EXPECT_STREQ(ids, "");
+  EXPECT_EQ(addSpecial_(2, "calc", "c:\\calc.exe", 1), 0);
+  EXPECT_EQ(exists_(nullptr, nullptr), 0);
+  EXPECT_EQ(gather_(nullptr), 0);
+  EXPECT_EQ(close_(), 1);
+
+  ASSERT_EQ(open_(), 1);
+  EXPECT_EQ(close_(), 1);
+  EXPECT_EQ(exists_("K", ids), 0);
+}
+
+TEST_F(StorelinkDllTest, AMissingStoreIsNotOpened) {
+  ASSERT_TRUE(DeleteFileW(install_.Path(L"kernel.mdb").c_str())) << GetLastError();
+  EXPECT_EQ(open_(), 0);
+  char ids[200];
+  EXPECT_EQ(gather_(ids), 0);
+  EXPECT_STREQ(ids, "");
+}
+
+TEST_F(StorelinkDllTest, AProgramLinkedWithTheImportLibraryLoadsIt) {
+  install_.Copy(L"storelink_link_probe.exe");
+  auto id = install_.AddCommand("open mail", 0, "c:\\mail.exe");
+  db().Run("UPDATE Commands SET shortcut = 'M1' WHERE IdCommand = ?", id);
+  struct Case {
+    const wchar_t* shortcut;
+    DWORD exitCode;
+  };
+  for (const Case& c : {Case{L"M1", static_cast<DWORD>(id)}, Case{L"m1", 0}}) {
+    auto p = install_.Run(L"storelink_link_probe.exe", std::wstring(L"storelink_link_probe.exe ") + c.shortcut);
+    DWORD code = 0;
+    ASSERT_TRUE(p.Wait(60s, &code));
+    EXPECT_EQ(code, c.exitCode) << common::Narrow(c.shortcut);
+  }
+}
+
+}  // namespace
