@@ -113,6 +113,38 @@ Process Start(const std::wstring& app, const std::wstring& commandLine, const st
   return Process(pi);
 }
 
+int RunCapture(const std::wstring& app, const std::wstring& commandLine, const std::wstring& folder,
+               std::string& output, std::chrono::milliseconds deadline) {
+  SECURITY_ATTRIBUTES sa{sizeof sa, nullptr, TRUE};
+  HANDLE readEnd = nullptr, writeEnd = nullptr;
+  if (!CreatePipe(&readEnd, &writeEnd, &sa, 0)) return -1;
+  SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
+  STARTUPINFOW si{};
+  si.cb = sizeof si;
+  si.dwFlags = STARTF_USESTDHANDLES;
+  si.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+  si.hStdOutput = writeEnd;
+  si.hStdError = writeEnd;
+  PROCESS_INFORMATION pi{};
+  std::wstring line = commandLine;
+  BOOL ok = CreateProcessW(app.c_str(), line.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr,
+                           folder.empty() ? nullptr : folder.c_str(), &si, &pi);
+  CloseHandle(writeEnd);
+  if (!ok) {
+    CloseHandle(readEnd);
+    return -1;
+  }
+  Process p(pi);
+  output.clear();
+  char buf[4096];
+  DWORD n = 0;
+  while (ReadFile(readEnd, buf, sizeof buf, &n, nullptr) && n > 0) output.append(buf, n);
+  CloseHandle(readEnd);
+  DWORD code = 0;
+  if (!p.Wait(deadline, &code)) return -1;
+  return static_cast<int>(code);
+}
+
 TestInstall::TestInstall(std::initializer_list<const wchar_t*> programs) : folder_(TempName(L"orvane-install-")) {
   if (!CreateDirectoryW(folder_.c_str(), nullptr)) throw std::runtime_error("cannot create the install folder");
   Copy(L"storetool.exe");

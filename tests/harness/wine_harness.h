@@ -53,6 +53,12 @@ class Process {
 // prefixed with the program name. Throws std::runtime_error when it fails.
 Process Start(const std::wstring& app, const std::wstring& commandLine, const std::wstring& folder = L"");
 
+// Runs a console program with an exact command line to its end; its
+// standard output and error, joined, go to output. Returns the exit code, or
+// -1 when it did not end before the deadline.
+int RunCapture(const std::wstring& app, const std::wstring& commandLine, const std::wstring& folder,
+               std::string& output, std::chrono::milliseconds deadline = 60s);
+
 // A temporary install folder holding copies of programs from the build and
 // a fresh store made by "storetool init" there. Removed at the end, after
 // ending whatever was started from it.
