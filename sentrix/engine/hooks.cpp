@@ -1,0 +1,100 @@
+#include "sentrix/engine/hooks.h"
+
+#include <atomic>
+
+#include "sentrix/engine/engine_messages.h"
+
+namespace sentrix {
+
+namespace {
+
+// What the callbacks touch: plain atomics, no locks, no allocation.
+std::atomic<HWND> g_target{nullptr};
+std::atomic<uint32_t> g_lastEvent{0};
+std::atomic<LONG> g_cursorX{0};
+std::atomic<LONG> g_cursorY{0};
+std::atomic<bool> g_leftDown{false};
+
+}  // namespace
+
+HookSet::HookSet(HWND target, HookFunctions functions) : target_(target), functions_(functions) {
+  g_target.store(target);
+}
+
+HookSet::~HookSet() {
+  Remove();
+  g_target.store(nullptr);
+}
+
+bool HookSet::Install() {
+  HINSTANCE module = GetModuleHandleW(nullptr);
+  if (!mouse_) mouse_ = functions_.install(WH_MOUSE_LL, &HookSet::MouseProc, module, 0);
+  if (!keyboard_) keyboard_ = functions_.install(WH_KEYBOARD_LL, &HookSet::KeyboardProc, module, 0);
+  g_lastEvent.store(GetTickCount());
+  return keyboard_ != nullptr && mouse_ != nullptr;
+}
+
+void HookSet::Remove() {
+  if (keyboard_) functions_.remove(keyboard_);
+  keyboard_ = nullptr;
+  if (mouse_) functions_.remove(mouse_);
+  mouse_ = nullptr;
+}
+
+bool HookSet::Reinstall() {
+  Remove();
+  return Install();
+}
+
+uint32_t HookSet::LastEventTick() { return g_lastEvent.load(std::memory_order_relaxed); }
+
+POINT HookSet::Cursor() {
+  POINT p;
+  p.x = g_cursorX.load(std::memory_order_relaxed);
+  p.y = g_cursorY.load(std::memory_order_relaxed);
+  return p;
+}
+
+bool HookSet::LeftButtonDown() { return g_leftDown.load(std::memory_order_relaxed); }
+
+LRESULT CALLBACK HookSet::KeyboardProc(int code, WPARAM wParam, LPARAM lParam) {
+  const LRESULT next = CallNextHookEx(nullptr, code, wParam, lParam);
+  if (code == HC_ACTION) {
+    g_lastEvent.store(GetTickCount(), std::memory_order_relaxed);
+    if (wParam == WM_KEYDOWN || wParam == WM_KEYUP) {
+      const auto* event = reinterpret_cast<const KBDLLHOOKSTRUCT*>(lParam);
+      PostMessageW(g_target.load(std::memory_order_relaxed), wParam == WM_KEYDOWN ? kMsgKeyDown : kMsgKeyUp,
+                   event->vkCode & 0xFF, 0);
+    }
+  }
+  return next;
+}
+
+LRESULT CALLBACK HookSet::MouseProc(int code, WPARAM wParam, LPARAM lParam) {
+  const LRESULT next = CallNextHookEx(nullptr, code, wParam, lParam);
+  if (code == HC_ACTION) {
+    g_lastEvent.store(GetTickCount(), std::memory_order_relaxed);
+    const auto* event = reinterpret_cast<const MSLLHOOKSTRUCT*>(lParam);
+    switch (wParam) {
+      case WM_MOUSEMOVE:
+        g_cursorX.store(event->pt.x, std::memory_order_relaxed);
+        g_cursorY.store(event->pt.y, std::memory_order_relaxed);
+        break;
+      case WM_LBUTTONDOWN:
+        g_leftDown.store(true, std::memory_order_relaxed);
+        break;
+      case WM_LBUTTONUP:
+        g_leftDown.store(false, std::memory_order_relaxed);
+        PostMessageW(g_target.load(std::memory_order_relaxed), kMsgLeftButtonUp, 0, 0);
+        break;
+      case WM_MOUSEWHEEL:
+        PostMessageW(g_target.load(std::memory_order_relaxed), kMsgWheel, event->mouseData, 0);
+        break;
+      default:
+        break;
+    }
+  }
+  return next;
+}
+
+}  // namespace sentrix
