@@ -23,9 +23,9 @@ Result Tool(TestInstall& install, const std::wstring& args) {
 
 TEST(StoreTool, SqlBindsValuesAndPrintsRows) {
   TestInstall install;
-  auto r = Tool(install, LR"(sql "INSERT INTO Commands (type, typeMainObject, userCommand) VALUES (0, ?, ?)" 1 "it's here")");
+  auto r = Tool(install, LR"x(sql "INSERT INTO Commands (type, typeMainObject, userCommand) VALUES (0, ?, ?)" 1 "it's here")x");
   EXPECT_EQ(r.code, 0) << r.out;
-  r = Tool(install, LR"(sql "SELECT IdCommand, userCommand, shortcut FROM Commands WHERE userCommand = ?" "IT'S HERE")");
+  r = Tool(install, LR"x(sql "SELECT IdCommand, userCommand, shortcut FROM Commands WHERE userCommand = ?" "IT'S HERE")x");
   EXPECT_EQ(r.code, 0) << r.out;
   EXPECT_EQ(r.out, "IdCommand\tuserCommand\tshortcut\n1\tit's here\t\n");
 }
