@@ -5,6 +5,9 @@
 #include <windows.h>
 #include <shellapi.h>
 
+#include <fcntl.h>
+#include <io.h>
+
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -89,6 +92,8 @@ int Sql(const std::vector<std::string>& args) {
 }  // namespace
 
 int main() {
+  // Rows end in a bare newline, so that scripts read the same text anywhere.
+  _setmode(_fileno(stdout), _O_BINARY);
   int argc = 0;
   LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &argc);
   std::vector<std::string> args;

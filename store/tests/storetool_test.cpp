@@ -37,7 +37,7 @@ TEST(StoreTool, ErrorsExitNonZeroWithAMessage) {
     int code;
     const char* says;
   } cases[] = {
-      {LR"(sql "SELECT nothing FROM Nowhere")", 1, "no such table"},
+      {LR"(sql "SELECT x FROM Nowhere")", 1, "no such table"},
       {L"sql", 2, "usage"},
       {L"frobnicate", 2, "usage"},
       {L"init --key", 2, "usage"},
