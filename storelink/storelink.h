@@ -1,8 +1,9 @@
 // Storelink.dll as its callers see it. The exports are standard-call
 // functions under their decorated names; strings are zero-terminated bytes
 // in the system code page. Callers bind them with GetProcAddress by the
-// names below, or link the import library that the build makes
-// (libStorelink.dll.a) against the declarations at the end.
+// names below, or declare them as at the end and link the CMake target
+// storelink_import (libStorelink_import.a), whose imports name the
+// decorated exports.
 #pragma once
 
 #include <windows.h>
@@ -42,11 +43,11 @@ inline constexpr const char* kAddSpecialCommand = "_CAddSpecialCommand@16";
 }  // namespace storelink::api
 
 extern "C" {
-int WINAPI COpenDatabase();
-int WINAPI CCloseDatabase();
-int WINAPI CExistsCommand(const char* shortcut, char* ids);
-int WINAPI CAdjustScheduledTimes();
-int WINAPI CGatherScheduledCommands(char* ids);
-int WINAPI CListLog(HWND listBox, const char* from, const char* to);
-int WINAPI CAddSpecialCommand(int kind, const char* name, const char* path, int count);
+int WINAPI COpenDatabase() noexcept;
+int WINAPI CCloseDatabase() noexcept;
+int WINAPI CExistsCommand(const char* shortcut, char* ids) noexcept;
+int WINAPI CAdjustScheduledTimes() noexcept;
+int WINAPI CGatherScheduledCommands(char* ids) noexcept;
+int WINAPI CListLog(HWND listBox, const char* from, const char* to) noexcept;
+int WINAPI CAddSpecialCommand(int kind, const char* name, const char* path, int count) noexcept;
 }

@@ -50,7 +50,7 @@ int Result(bool ok) noexcept {
 
 extern "C" {
 
-int WINAPI COpenDatabase() {
+int WINAPI COpenDatabase() noexcept {
   try {
     // KERNEL.MDB in the folder of this library's own file.
     const std::wstring folder = common::ModuleFolder(common::ThisModule());
@@ -60,12 +60,12 @@ int WINAPI COpenDatabase() {
   }
 }
 
-int WINAPI CCloseDatabase() {
+int WINAPI CCloseDatabase() noexcept {
   g_store.connection.Close();
   return 1;
 }
 
-int WINAPI CExistsCommand(const char* shortcut, char* ids) {
+int WINAPI CExistsCommand(const char* shortcut, char* ids) noexcept {
   ClearIds(ids);
   try {
     // A shortcut no command has is the usual answer, not a failure to report.
@@ -76,7 +76,7 @@ int WINAPI CExistsCommand(const char* shortcut, char* ids) {
   }
 }
 
-int WINAPI CAdjustScheduledTimes() {
+int WINAPI CAdjustScheduledTimes() noexcept {
   try {
     return Result(g_store.connection.AdjustScheduledTimes(storelink::LocalNow()));
   } catch (...) {
@@ -84,7 +84,7 @@ int WINAPI CAdjustScheduledTimes() {
   }
 }
 
-int WINAPI CGatherScheduledCommands(char* ids) {
+int WINAPI CGatherScheduledCommands(char* ids) noexcept {
   ClearIds(ids);
   try {
     return Result(
@@ -95,7 +95,7 @@ int WINAPI CGatherScheduledCommands(char* ids) {
   }
 }
 
-int WINAPI CListLog(HWND listBox, const char* from, const char* to) {
+int WINAPI CListLog(HWND listBox, const char* from, const char* to) noexcept {
   try {
     const auto now = storelink::LocalNow();
     const std::string fromText = FromCaller(from), toText = FromCaller(to);
@@ -109,7 +109,7 @@ int WINAPI CListLog(HWND listBox, const char* from, const char* to) {
   }
 }
 
-int WINAPI CAddSpecialCommand(int /*kind*/, const char* name, const char* path, int count) {
+int WINAPI CAddSpecialCommand(int /*kind*/, const char* name, const char* path, int count) noexcept {
   try {
     return Result(g_store.connection.AddSpecialCommand(FromCaller(name), FromCaller(path), count));
   } catch (...) {
