@@ -1,0 +1,415 @@
+#include "kernel/frm_commands.h"
+
+#include <algorithm>
+
+#include "common/win32/settings.h"
+#include "common/win32/text.h"
+#include "kernel/bring_to_front.h"
+#include "kernel/core/type_lists.h"
+#include "kernel/dialogs.h"
+#include "kernel/dpi.h"
+#include "kernel/resource.h"
+#include "kernel/window_classes.h"
+
+namespace kernel {
+
+namespace {
+
+constexpr UINT_PTR kClockTimer = 1;
+// The frames' size as designed, in twips; the tree frame grows with the form.
+constexpr SIZE kFrameTwips = {7935, 3855};
+
+HWND Child(HWND parent, const wchar_t* cls, DWORD style, int id, DWORD exStyle = 0) {
+  return CreateWindowExW(exStyle, cls, L"", WS_CHILD | WS_CLIPSIBLINGS | style, 0, 0, 0, 0, parent,
+                         reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr), nullptr);
+}
+
+void Place(HWND w, int x, int y, int cx, int cy) {
+  SetWindowPos(w, nullptr, x, y, cx, cy, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+}  // namespace
+
+FrmCommands::FrmCommands(ModStructs& state) : state_(state), treeFrame_(kFrameTwips), simpleFrame_(kFrameTwips) {}
+
+FrmCommands::~FrmCommands() {
+  if (hwnd_) DestroyWindow(hwnd_);
+  if (menu_) DestroyMenu(menu_);
+  if (font_) DeleteObject(font_);
+}
+
+bool FrmCommands::Create() {
+  HINSTANCE instance = GetModuleHandleW(nullptr);
+  if (!RegisterControlClasses(instance)) return false;
+  WNDCLASSEXW wc{};
+  wc.cbSize = sizeof wc;
+  if (!GetClassInfoExW(instance, kFormClass, &wc)) {
+    wc.cbSize = sizeof wc;
+    wc.style = CS_DBLCLKS;
+    wc.lpfnWndProc = Proc;
+    wc.hInstance = instance;
+    wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    wc.hIcon = LoadIconW(nullptr, IDI_APPLICATION);
+    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    wc.lpszClassName = kFormClass;
+    if (!RegisterClassExW(&wc)) return false;
+  }
+  // Created on the primary monitor, so that its DPI is the one to size by.
+  MONITORINFO mi{};
+  mi.cbSize = sizeof mi;
+  GetMonitorInfoW(MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY), &mi);
+  CreateWindowExW(0, kFormClass, kKernelTitle, WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, mi.rcWork.left, mi.rcWork.top,
+                  400, 300, nullptr, nullptr, instance, this);
+  return hwnd_ != nullptr;
+}
+
+LRESULT CALLBACK FrmCommands::Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  FrmCommands* self = nullptr;
+  if (msg == WM_NCCREATE) {
+    self = static_cast<FrmCommands*>(reinterpret_cast<CREATESTRUCTW*>(lp)->lpCreateParams);
+    self->hwnd_ = hwnd;
+    SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+  } else {
+    self = reinterpret_cast<FrmCommands*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+  }
+  if (!self) return DefWindowProcW(hwnd, msg, wp, lp);
+  if (msg == WM_NCDESTROY) {
+    SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+    self->hwnd_ = nullptr;
+    return DefWindowProcW(hwnd, msg, wp, lp);
+  }
+  return self->HandleMessage(msg, wp, lp);
+}
+
+LRESULT FrmCommands::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
+  switch (msg) {
+    case WM_CREATE:
+      dpi_ = DpiOf(hwnd_);
+      if (!CreateControls()) return -1;
+      state_.FormOpened();
+      return 0;
+    case WM_GETMINMAXINFO: {
+      auto* mm = reinterpret_cast<MINMAXINFO*>(lp);
+      mm->ptMinTrackSize.x = TwipsToPixels(kMinimumWidthTwips, dpi_);
+      mm->ptMinTrackSize.y = TwipsToPixels(kMinimumHeightTwips, dpi_);
+      return 0;
+    }
+    case WM_SIZE:
+      OnSize(wp);
+      return 0;
+    case WM_DPICHANGED: {
+      dpi_ = HIWORD(wp);
+      ApplyFont();
+      const RECT* r = reinterpret_cast<const RECT*>(lp);
+      SetWindowPos(hwnd_, nullptr, r->left, r->top, r->right - r->left, r->bottom - r->top,
+                   SWP_NOZORDER | SWP_NOACTIVATE);
+      Layout();
+      return 0;
+    }
+    case WM_ACTIVATE:
+      if (LOWORD(wp) != WA_INACTIVE) OnFirstActivation();
+      break;
+    case WM_TIMER:
+      if (wp == kClockTimer) statusBar_.Tick();
+      return 0;
+    case WM_COMMAND:
+      OnCommand(LOWORD(wp));
+      return 0;
+    case WM_NOTIFY:
+      return OnNotify(*reinterpret_cast<NMHDR*>(lp));
+    case WM_CLOSE:
+      Unload();
+      return 0;
+    case WM_DESTROY:
+      KillTimer(hwnd_, kClockTimer);
+      state_.FormClosed();
+      return 0;
+  }
+  return DefWindowProcW(hwnd_, msg, wp, lp);
+}
+
+bool FrmCommands::CreateControls() {
+  HINSTANCE instance = GetModuleHandleW(nullptr);
+  if (!toolbar_.Create(hwnd_, instance) || !statusBar_.Create(hwnd_, instance)) return false;
+  // Window order decides what the other programs' searches find: the
+  // simple-command frame first, the tree frame second; in the tree frame the
+  // group tree first, the commands tree second.
+  controls_.frameAddSimple = Child(hwnd_, kFrameClass, WS_CLIPCHILDREN, IDC_FRAME_ADD_SIMPLE, WS_EX_CONTROLPARENT);
+  controls_.frameTreeView = Child(hwnd_, kFrameClass, WS_CLIPCHILDREN, IDC_FRAME_TREE_VIEW, WS_EX_CONTROLPARENT);
+  if (!controls_.frameAddSimple || !controls_.frameTreeView) return false;
+  const DWORD treeStyle = WS_TABSTOP | WS_BORDER | TVS_HASLINES | TVS_LINESATROOT | TVS_HASBUTTONS | TVS_SHOWSELALWAYS;
+  controls_.treeViewNewGroup = Child(controls_.frameTreeView, kTreeClass, treeStyle, IDC_TREE_VIEW_NEW_GROUP);
+  controls_.TreeView = Child(controls_.frameTreeView, kTreeClass, WS_VISIBLE | treeStyle, IDC_TREE_VIEW);
+  controls_.cmbTipoOp =
+      Child(controls_.frameAddSimple, WC_COMBOBOXW, WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST, IDC_CMB_TIPO_OP);
+  controls_.cmbParametro = Child(controls_.frameAddSimple, WC_COMBOBOXW,
+                                 WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST, IDC_CMB_PARAMETRO);
+  // The themed background covers the form behind the frames.
+  controls_.flash = Child(hwnd_, kBackdropClass, 0, IDC_FLASH);
+  if (!controls_.treeViewNewGroup || !controls_.TreeView || !controls_.cmbTipoOp || !controls_.cmbParametro ||
+      !controls_.flash)
+    return false;
+  SetWindowPos(controls_.flash, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+
+  menu_ = CreatePopupMenu();
+  AppendMenuW(menu_, MF_STRING, IDM_INCREASE, L"Increase");
+  AppendMenuW(menu_, MF_STRING, IDM_DECREASE, L"Decrease");
+  AppendMenuW(menu_, MF_STRING, IDM_VIEW_SHORTCUTS, L"View shortcuts");
+  AppendMenuW(menu_, MF_STRING, IDM_VIEW_SCHEDULED_TIMES, L"View scheduled times");
+  AppendMenuW(menu_, MF_STRING, IDM_SOUND_WARNING, L"Sound warning");
+
+  ApplyFont();
+  FillTypeLists();
+  SetTimer(hwnd_, kClockTimer, 1000, nullptr);
+  return true;
+}
+
+void FrmCommands::FillTypeLists() {
+  for (auto entry : ObjectTypeEntries())
+    SendMessageW(controls_.cmbTipoOp, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(common::Widen(entry).c_str()));
+  for (auto entry : ParameterTypeEntries())
+    SendMessageW(controls_.cmbParametro, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(common::Widen(entry).c_str()));
+}
+
+void FrmCommands::ApplyFont() {
+  HFONT old = font_;
+  font_ = CreateMessageFont(dpi_);
+  for (HWND w : {controls_.TreeView, controls_.treeViewNewGroup, controls_.cmbTipoOp, controls_.cmbParametro})
+    if (w) SendMessageW(w, WM_SETFONT, reinterpret_cast<WPARAM>(font_), TRUE);
+  if (old) DeleteObject(old);
+}
+
+void FrmCommands::Load() {
+  FormSettings stored = ReadFormSettings([](std::string_view section, std::string_view key, std::string_view def) {
+    return common::GetSetting(kSettingsApplication, section, key, def);
+  });
+  // The size flags are kept whatever the start, so that unloading writes
+  // back what was read.
+  settings_ = stored;
+  state_.viewShortcuts = stored.viewShortcuts;
+  state_.viewScheduledTimes = stored.viewScheduledTimes;
+  CheckMenuItem(menu_, IDM_VIEW_SHORTCUTS, state_.viewShortcuts ? MF_CHECKED : MF_UNCHECKED);
+  CheckMenuItem(menu_, IDM_VIEW_SCHEDULED_TIMES, state_.viewScheduledTimes ? MF_CHECKED : MF_UNCHECKED);
+
+  SIZE twips = {kMinimumWidthTwips, kMinimumHeightTwips};
+  if (!state_.startedWithCommandLine) {
+    HCURSOR previous = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+    loadTreeView(0, nullptr);
+    SetCursor(previous);
+    twips = {stored.width, stored.height};
+  }
+  // Centred on the work area, never larger than it.
+  MONITORINFO mi{};
+  mi.cbSize = sizeof mi;
+  GetMonitorInfoW(MonitorFromWindow(hwnd_, MONITOR_DEFAULTTOPRIMARY), &mi);
+  const RECT& work = mi.rcWork;
+  int cx = std::max(TwipsToPixels(static_cast<int>(twips.cx), dpi_), TwipsToPixels(kMinimumWidthTwips, dpi_));
+  int cy = std::max(TwipsToPixels(static_cast<int>(twips.cy), dpi_), TwipsToPixels(kMinimumHeightTwips, dpi_));
+  cx = std::min<int>(cx, work.right - work.left);
+  cy = std::min<int>(cy, work.bottom - work.top);
+  SetWindowPos(hwnd_, nullptr, work.left + (work.right - work.left - cx) / 2, work.top + (work.bottom - work.top - cy) / 2,
+               cx, cy, SWP_NOZORDER | SWP_NOACTIVATE);
+  isMaximized_ = false;
+  if (!state_.startedWithCommandLine) settingsLoaded_ = true;
+
+  ShowWindow(controls_.flash, state_.themeOn ? SW_SHOWNA : SW_HIDE);
+  ShowWindow(hwnd_, SW_SHOWNORMAL);
+  UpdateWindow(hwnd_);
+  TakeTheFront(hwnd_);
+  OnFirstActivation();
+}
+
+void FrmCommands::OnFirstActivation() {
+  if (activated_ || !IsWindowVisible(hwnd_)) return;
+  activated_ = true;
+  if (state_.startedWithCommandLine) return;
+  ShowWindow(controls_.frameTreeView, SW_SHOWNA);
+  SetFocus(controls_.TreeView);
+  LayoutTreeView();
+}
+
+SIZE FrmCommands::FormTwips() const {
+  RECT r{};
+  GetWindowRect(hwnd_, &r);
+  return {PixelsToTwips(r.right - r.left, dpi_), PixelsToTwips(r.bottom - r.top, dpi_)};
+}
+
+void FrmCommands::OnSize(WPARAM kind) {
+  if (kind == SIZE_MINIMIZED) return;
+  const SIZE form = FormTwips();
+  if (settingsLoaded_) {
+    if (!baseRecorded_ && kind != SIZE_MAXIMIZED) {
+      base_ = form;
+      baseRecorded_ = true;
+    }
+    if (baseRecorded_ && (form.cx >= kMinimumWidthTwips || form.cy >= kMinimumHeightTwips)) {
+      // The tree frame follows the form's growth, never below the editor frame.
+      treeFrame_.cx = std::max(simpleFrame_.cx, treeFrame_.cx + form.cx - base_.cx);
+      treeFrame_.cy = std::max(simpleFrame_.cy, treeFrame_.cy + form.cy - base_.cy);
+      isMaximized_ = kind == SIZE_MAXIMIZED;
+      settings_.cantDecreaseWidth = false;
+      settings_.cantDecreaseHeight = false;
+    }
+  }
+  Layout();
+  if (baseRecorded_) base_ = form;
+}
+
+void FrmCommands::Layout() {
+  if (!toolbar_.hwnd()) return;
+  SendMessageW(toolbar_.hwnd(), TB_AUTOSIZE, 0, 0);
+  statusBar_.Layout(dpi_);
+  RECT client{};
+  GetClientRect(hwnd_, &client);
+  const int top = toolbar_.Height(), bottom = client.bottom - statusBar_.Height();
+  SetWindowPos(controls_.flash, HWND_BOTTOM, 0, top, client.right, std::max(0, bottom - top), SWP_NOACTIVATE);
+  CenterFrames();
+  LayoutTreeView();
+}
+
+void FrmCommands::CenterFrames() {
+  RECT client{};
+  GetClientRect(hwnd_, &client);
+  const int top = toolbar_.Height(), height = client.bottom - statusBar_.Height() - top;
+  struct {
+    HWND frame;
+    SIZE twips;
+  } frames[] = {{controls_.frameAddSimple, simpleFrame_}, {controls_.frameTreeView, treeFrame_}};
+  for (const auto& f : frames) {
+    const int cx = TwipsToPixels(static_cast<int>(f.twips.cx), dpi_), cy = TwipsToPixels(static_cast<int>(f.twips.cy), dpi_);
+    Place(f.frame, (client.right - cx) / 2, top + (height - cy) / 2, cx, cy);
+  }
+}
+
+void FrmCommands::LayoutTreeView() {
+  const int fw = static_cast<int>(treeFrame_.cx), fh = static_cast<int>(treeFrame_.cy);
+  const int width = fw - 325, left = (fw - width) / 2 - fw / 140;
+  const int height = fh - 500, top = (fh - height) / 2 - fh / 30;
+  for (HWND tree : {controls_.TreeView, controls_.treeViewNewGroup})
+    Place(tree, TwipsToPixels(left, dpi_), TwipsToPixels(top, dpi_), TwipsToPixels(width, dpi_),
+          TwipsToPixels(height, dpi_));
+}
+
+void FrmCommands::OnCommand(int id) {
+  if (int index = ButtonOfCommand(id)) {
+    std::string_view action = ActionOfButton(index);
+    if (!action.empty()) DoCommandAction(action);
+    return;
+  }
+  switch (id) {
+    case IDM_VIEW_SHORTCUTS:
+    case IDM_VIEW_SCHEDULED_TIMES:
+    case IDM_SOUND_WARNING:
+      ToggleMenuSwitch(id);
+      break;
+    case IDM_INCREASE:
+      SetStatusText(L"Increasing the tree is not available yet.");
+      break;
+    case IDM_DECREASE:
+      SetStatusText(L"Decreasing the tree is not available yet.");
+      break;
+  }
+}
+
+void FrmCommands::ToggleMenuSwitch(int id) {
+  bool on = !(GetMenuState(menu_, static_cast<UINT>(id), MF_BYCOMMAND) & MF_CHECKED);
+  CheckMenuItem(menu_, static_cast<UINT>(id), MF_BYCOMMAND | (on ? MF_CHECKED : MF_UNCHECKED));
+  switch (id) {
+    case IDM_VIEW_SHORTCUTS:
+      state_.viewShortcuts = on;
+      loadTreeView(0, nullptr);
+      break;
+    case IDM_VIEW_SCHEDULED_TIMES:
+      state_.viewScheduledTimes = on;
+      loadTreeView(0, nullptr);
+      break;
+    case IDM_SOUND_WARNING:
+      state_.beepFrequency = on ? 1000 : 0;
+      state_.beepDuration = on ? 200 : 0;
+      break;
+  }
+}
+
+LRESULT FrmCommands::OnNotify(NMHDR& header) {
+  if (header.code == TTN_GETDISPINFOW) {
+    toolbar_.OnGetDispInfo(reinterpret_cast<NMTTDISPINFOW&>(header));
+    return 0;
+  }
+  if (header.hwndFrom == controls_.TreeView) {
+    if (header.code == TVN_KEYDOWN) OnTreeKey(reinterpret_cast<NMTVKEYDOWN&>(header).wVKey);
+    else if (header.code == NM_RCLICK) ShowTreeMenu();
+  }
+  return 0;
+}
+
+void FrmCommands::OnTreeKey(WORD key) {
+  // The tree's keys act on a selected node only.
+  if (!selectedNode_) return;
+  if (key == VK_F5) {
+    try {
+      ReopenDatabase(state_);
+    } catch (const std::exception& e) {
+      EndWithError(e.what());
+    }
+    loadTreeView(0, nullptr);
+  }
+}
+
+void FrmCommands::ShowTreeMenu() {
+  POINT p{};
+  GetCursorPos(&p);
+  TrackPopupMenu(menu_, TPM_LEFTALIGN | TPM_RIGHTBUTTON, p.x, p.y, 0, hwnd_, nullptr);
+}
+
+void FrmCommands::SimpleRegister() {
+  SetStatusText(L"Editing simple command");
+  ShowWindow(controls_.frameTreeView, SW_HIDE);
+  ShowWindow(controls_.frameAddSimple, SW_SHOWNA);
+  MessageBoxW(hwnd_,
+              (L"The simple-command editor for command " + std::to_wstring(state_.currentCommandId) +
+               L" is not available yet.")
+                  .c_str(),
+              L"Orvane", MB_OK | MB_ICONINFORMATION);
+}
+
+void FrmCommands::DoCommandAction(std::string_view action) {
+  SetStatusText(L"The action \"" + common::Widen(action) + L"\" is not available yet.");
+}
+
+void FrmCommands::loadTreeView(int32_t, HTREEITEM) {
+  SetStatusText(L"The commands tree is not available yet.");
+}
+
+void FrmCommands::WriteSettings() {
+  WINDOWPLACEMENT wp{};
+  wp.length = sizeof wp;
+  GetWindowPlacement(hwnd_, &wp);
+  // The size the window has when shown normally, also when it is minimized
+  // or maximized now.
+  FormSettings out = settings_;
+  out.viewShortcuts = state_.viewShortcuts;
+  out.viewScheduledTimes = state_.viewScheduledTimes;
+  out.width = std::min(kLargestTwips, PixelsToTwips(wp.rcNormalPosition.right - wp.rcNormalPosition.left, dpi_));
+  out.height = std::min(kLargestTwips, PixelsToTwips(wp.rcNormalPosition.bottom - wp.rcNormalPosition.top, dpi_));
+  WriteFormSettings(out, [](std::string_view section, std::string_view key, std::string_view value) {
+    common::SaveSetting(kSettingsApplication, section, key, value);
+  });
+}
+
+void FrmCommands::Unload() {
+  if (unloading_) return;
+  unloading_ = true;
+  WriteSettings();
+  if (state_.commandLineIsProgram) {
+    ShowWindow(hwnd_, SW_HIDE);
+    if (state_.wizardWantsShortcut) {
+      state_.singleTaskDialog = true;
+      ShowShortcutDialog(state_, hwnd_);
+    }
+    if (state_.wizardWantsSchedule) ShowScheduleEditor(state_, nullptr, false);
+    else state_.db.reset();
+  }
+  DestroyWindow(hwnd_);
+}
+
+}  // namespace kernel

@@ -1,0 +1,30 @@
+#include "kernel/mod_structs.h"
+
+#include <windows.h>
+
+#include "common/win32/store_key.h"
+#include "common/win32/text.h"
+
+namespace kernel {
+
+void ModStructs::FormClosed() {
+  if (openForms > 0) --openForms;
+  if (openForms == 0 && quitWithLastForm) PostQuitMessage(0);
+}
+
+ModStructs& modStructs() {
+  static ModStructs state;
+  return state;
+}
+
+void ReopenDatabase(ModStructs& state) {
+  auto fresh = std::make_unique<store::Database>(common::OpenStoreIn(state.programFolder));
+  state.db = std::move(fresh);
+}
+
+void EndWithError(std::string_view message) {
+  MessageBoxW(nullptr, common::Widen(message).c_str(), L"Orvane", MB_OK | MB_ICONERROR | MB_SETFOREGROUND);
+  ExitProcess(1);
+}
+
+}  // namespace kernel

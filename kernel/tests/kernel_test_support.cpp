@@ -1,0 +1,106 @@
+#include "kernel/tests/kernel_test_support.h"
+
+#include <commctrl.h>
+
+#include <vector>
+
+#include "tally/tally.h"
+
+namespace kerneltest {
+
+namespace {
+
+constexpr const wchar_t* kStateKey = L"Software\\Corvel\\Orvane\\SharedState";
+
+std::optional<DWORD> Stored(const wchar_t* name) {
+  DWORD value = 0, size = sizeof value;
+  if (RegGetValueW(HKEY_CURRENT_USER, kStateKey, name, RRF_RT_REG_DWORD, nullptr, &value, &size) != ERROR_SUCCESS)
+    return std::nullopt;
+  return value;
+}
+
+void Put(const wchar_t* name, std::optional<DWORD> value) {
+  HKEY key = nullptr;
+  if (RegCreateKeyExW(HKEY_CURRENT_USER, kStateKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr) !=
+      ERROR_SUCCESS)
+    return;
+  if (value) RegSetValueExW(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&*value), sizeof *value);
+  else RegDeleteValueW(key, name);
+  RegCloseKey(key);
+}
+
+}  // namespace
+
+void ClearKernelSettings() {
+  RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\VB and VBA Program Settings\\Kernel");
+  RegDeleteKeyW(HKEY_CURRENT_USER, L"Software\\VB and VBA Program Settings\\Kernel");
+}
+
+SharedStateKeeper::SharedStateKeeper() : theme_(Stored(L"ThemeState")), keyb_(Stored(L"KeybAnim")) {}
+SharedStateKeeper::~SharedStateKeeper() {
+  Put(L"ThemeState", theme_);
+  Put(L"KeybAnim", keyb_);
+}
+
+void SetTheme(bool on) {
+  static tally::Library box(harness::BinFolder() + L"\\" + tally::kBoxFile);
+  if (!box.SetThemeState(on)) throw std::runtime_error("tallybox.dll did not take the theme");
+}
+
+std::wstring RemotePanelText(HWND statusBar, int panel) {
+  DWORD pid = 0;
+  GetWindowThreadProcessId(statusBar, &pid);
+  HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid);
+  if (!process) return L"(no process)";
+  const SIZE_T bytes = 4096 * sizeof(wchar_t);
+  void* remote = VirtualAllocEx(process, nullptr, bytes, MEM_COMMIT, PAGE_READWRITE);
+  std::wstring text;
+  if (remote) {
+    LRESULT info = SendMessageW(statusBar, SB_GETTEXTLENGTHW, static_cast<WPARAM>(panel - 1), 0);
+    SIZE_T length = LOWORD(info);
+    if (length < 4095) {
+      SendMessageW(statusBar, SB_GETTEXTW, static_cast<WPARAM>(panel - 1), reinterpret_cast<LPARAM>(remote));
+      std::vector<wchar_t> local(length + 1, L'\0');
+      SIZE_T read = 0;
+      if (ReadProcessMemory(process, remote, local.data(), (length + 1) * sizeof(wchar_t), &read))
+        text.assign(local.data(), length);
+    }
+    VirtualFreeEx(process, remote, 0, MEM_RELEASE);
+  }
+  CloseHandle(process);
+  return text;
+}
+
+SIZE WindowPixels(HWND window) {
+  RECT r{};
+  GetWindowRect(window, &r);
+  return {r.right - r.left, r.bottom - r.top};
+}
+
+int ScreenPixels(int twips) {
+  HDC dc = GetDC(nullptr);
+  int dpi = GetDeviceCaps(dc, LOGPIXELSY);
+  ReleaseDC(nullptr, dc);
+  return MulDiv(twips, dpi, 1440);
+}
+
+HWND FindCommandsTree(const Walk& walk, HWND* secondFrame, HWND* firstTree) {
+  HWND form = FindWindowW(walk.formClass, L"Orvane Kernel");
+  if (!form) return nullptr;
+  HWND frame = FindWindowExW(form, nullptr, L"ThunderRT6Frame", walk.frameTitle);
+  if (frame) frame = FindWindowExW(form, frame, L"ThunderRT6Frame", walk.frameTitle);
+  if (!frame) return nullptr;
+  if (secondFrame) *secondFrame = frame;
+  HWND tree = FindWindowExW(frame, nullptr, L"TreeView20WndClass", walk.treeTitle);
+  if (firstTree) *firstTree = tree;
+  if (tree) tree = FindWindowExW(frame, tree, L"TreeView20WndClass", walk.treeTitle);
+  return tree;
+}
+
+int CountWindows(const wchar_t* cls, const wchar_t* title) {
+  int n = 0;
+  for (HWND w = FindWindowExW(nullptr, nullptr, cls, title); w; w = FindWindowExW(nullptr, w, cls, title)) ++n;
+  return n;
+}
+
+}  // namespace kerneltest

@@ -1,0 +1,52 @@
+// Helpers of Kernel's Windows tests.
+#pragma once
+
+#include <windows.h>
+
+#include <optional>
+#include <string>
+
+#include "tests/harness/wine_harness.h"
+
+namespace kerneltest {
+
+// Removes every stored setting of the application "Kernel".
+void ClearKernelSettings();
+
+// The stored shared switches, put back as they were at the end of a test.
+class SharedStateKeeper {
+ public:
+  SharedStateKeeper();
+  ~SharedStateKeeper();
+  SharedStateKeeper(const SharedStateKeeper&) = delete;
+  SharedStateKeeper& operator=(const SharedStateKeeper&) = delete;
+
+ private:
+  std::optional<DWORD> theme_, keyb_;
+};
+// Sets the theme switch through tallybox.dll, as Sentrix does.
+void SetTheme(bool on);
+
+// Panel 1 to 3 of a status bar in another process.
+std::wstring RemotePanelText(HWND statusBar, int panel);
+// The outer size of a window in pixels.
+SIZE WindowPixels(HWND window);
+// Twips to pixels at the screen's DPI.
+int ScreenPixels(int twips);
+
+// The commands tree found the way another program finds it: the form by
+// class and title (or by title only), in it the second "ThunderRT6Frame",
+// in that the second "TreeView20WndClass". frameTitle/treeTitle: null for
+// any title, L"" for an empty one.
+struct Walk {
+  const char* who;
+  const wchar_t* formClass;
+  const wchar_t* frameTitle;
+  const wchar_t* treeTitle;
+};
+HWND FindCommandsTree(const Walk& walk, HWND* secondFrame = nullptr, HWND* firstTree = nullptr);
+
+// Every visible or hidden top-level window of that class and title.
+int CountWindows(const wchar_t* cls, const wchar_t* title);
+
+}  // namespace kerneltest

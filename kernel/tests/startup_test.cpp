@@ -1,0 +1,333 @@
+// Kernel started as the other programs start it: exact command lines from
+// an install folder, then the store, the windows and the messages it shows.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+#include <commctrl.h>
+
+#include <string>
+
+#include "kernel/resource.h"
+#include "kernel/tests/kernel_test_support.h"
+#include "tests/harness/wine_harness.h"
+
+using namespace std::chrono_literals;
+using harness::TestInstall;
+
+namespace {
+
+constexpr const wchar_t* kForm = L"ThunderRT6FormDC";
+constexpr const wchar_t* kTitle = L"Orvane Kernel";
+const std::wstring kTwelve(12, L' ');
+const std::wstring kEight(8, L' ');
+
+std::string Utf8(const std::wstring& w) {
+  std::string s;
+  for (wchar_t c : w) s += c < 128 ? static_cast<char>(c) : '?';
+  return s;
+}
+
+class KernelStart : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    kerneltest::ClearKernelSettings();
+    kerneltest::SetTheme(false);
+  }
+  void TearDown() override { kerneltest::ClearKernelSettings(); }
+
+  HWND WaitForEditor(const harness::Process& p, std::chrono::milliseconds deadline = 30s) {
+    HWND form = nullptr;
+    harness::WaitFor([&] { return (form = harness::FindProcessWindow(p.id(), kForm, kTitle)) != nullptr && IsWindowVisible(form); },
+                     deadline);
+    return form;
+  }
+  // Closes the editor as the user does and waits for the end of its process.
+  static void CloseEditor(HWND form, const harness::Process& p) {
+    PostMessageW(form, WM_CLOSE, 0, 0);
+    DWORD code = 99;
+    EXPECT_TRUE(p.Wait(20s, &code));
+    EXPECT_EQ(code, 0u);
+  }
+  static int64_t CommandCount(TestInstall& install) {
+    install.Reopen();
+    return install.db().QueryInt("SELECT count(*) FROM Commands").value_or(-1);
+  }
+
+  kerneltest::SharedStateKeeper keeper_;
+};
+
+}  // namespace
+
+TEST_F(KernelStart, AnEmptyCommandLineOpensTheEditorWithItsTree) {
+  TestInstall install({L"kernel.exe", L"tallyport.dll"});
+  for (const std::wstring& line : {std::wstring(), kTwelve, std::wstring(L"kernel.exe")}) {
+    auto p = install.Run(L"kernel.exe", line);
+    HWND form = WaitForEditor(p);
+    ASSERT_NE(form, nullptr) << '"' << Utf8(line) << '"';
+    EXPECT_TRUE(harness::WaitFor([&] { return IsWindowVisible(GetDlgItem(form, IDC_FRAME_TREE_VIEW)) != FALSE; }, 10s));
+    EXPECT_FALSE(IsWindowVisible(GetDlgItem(form, IDC_FRAME_ADD_SIMPLE)));
+    HWND bar = GetDlgItem(form, IDC_STATUSBAR1);
+    EXPECT_TRUE(harness::WaitFor(
+        [&] { return kerneltest::RemotePanelText(bar, 3) == L"The commands tree is not available yet."; }, 10s));
+    // Without stored settings: 8665 by 5700 twips.
+    SIZE size = kerneltest::WindowPixels(form);
+    EXPECT_EQ(size.cx, kerneltest::ScreenPixels(8665));
+    EXPECT_EQ(size.cy, kerneltest::ScreenPixels(5700));
+    EXPECT_EQ(harness::DismissMessageBox(L"Orvane", 1s, p.id()), L"");
+    CloseEditor(form, p);
+  }
+  EXPECT_EQ(CommandCount(install), 0);
+}
+
+TEST_F(KernelStart, OtherProgramsSearchesReachTheCommandsTree) {
+  TestInstall install({L"kernel.exe", L"tallyport.dll"});
+  auto p = install.Run(L"kernel.exe", L"");
+  HWND form = WaitForEditor(p);
+  ASSERT_NE(form, nullptr);
+  const kerneltest::Walk walks[] = {
+      {"scheduler refresh", nullptr, nullptr, nullptr},  // by title, first and next of each class
+      {"maintenance refresh", kForm, L"", L""},         // frames and tree with an empty title
+      {"prospects refresh", kForm, L"", nullptr},
+      {"any title", kForm, nullptr, nullptr},
+  };
+  for (const auto& walk : walks) {
+    HWND frame = nullptr, firstTree = nullptr;
+    HWND tree = kerneltest::FindCommandsTree(walk, &frame, &firstTree);
+    ASSERT_NE(tree, nullptr) << walk.who;
+    EXPECT_EQ(GetParent(frame), form) << walk.who;
+    EXPECT_EQ(GetDlgCtrlID(frame), IDC_FRAME_TREE_VIEW) << walk.who;
+    EXPECT_EQ(GetDlgCtrlID(firstTree), IDC_TREE_VIEW_NEW_GROUP) << walk.who;
+    EXPECT_EQ(GetDlgCtrlID(tree), IDC_TREE_VIEW) << walk.who;
+    EXPECT_GT(SendMessageW(tree, TVM_GETINDENT, 0, 0), 0) << walk.who << ": a working tree view";
+  }
+  HWND tree = kerneltest::FindCommandsTree(walks[0]);
+  // The reload request, sent and posted: handled without harm while no node is selected.
+  DWORD_PTR result = 0;
+  EXPECT_NE(SendMessageTimeoutW(tree, WM_KEYDOWN, VK_F5, 0, SMTO_ABORTIFHUNG, 10000, &result), 0);
+  EXPECT_TRUE(PostMessageW(tree, WM_KEYDOWN, VK_F5, 0));
+  EXPECT_NE(SendMessageTimeoutW(form, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 10000, &result), 0);
+  EXPECT_TRUE(p.Running());
+  CloseEditor(form, p);
+}
+
+TEST_F(KernelStart, CommandIdsOpenThatCommandInTheSimpleEditor) {
+  TestInstall install({L"kernel.exe", L"tallyport.dll"});
+  install.db().Run("INSERT INTO Commands (IdCommand, type, typeMainObject, mainObject, userCommand) VALUES (12, 0, 0, ?, ?)",
+                   "c:\\tools\\app.exe", "open app");
+  for (const std::wstring& line : {kTwelve + L"M=12", kTwelve + L"P=12", kTwelve + L"12", std::wstring(L"kernel.exe 12")}) {
+    auto p = install.Run(L"kernel.exe", line);
+    std::wstring text = harness::DismissMessageBox(L"Orvane", 30s, p.id());
+    EXPECT_EQ(text, L"The simple-command editor for command 12 is not available yet.") << Utf8(line);
+    HWND form = WaitForEditor(p);
+    ASSERT_NE(form, nullptr) << Utf8(line);
+    EXPECT_TRUE(IsWindowVisible(GetDlgItem(form, IDC_FRAME_ADD_SIMPLE))) << Utf8(line);
+    EXPECT_FALSE(IsWindowVisible(GetDlgItem(form, IDC_FRAME_TREE_VIEW))) << Utf8(line);
+    EXPECT_EQ(kerneltest::RemotePanelText(GetDlgItem(form, IDC_STATUSBAR1), 3), L"Editing simple command");
+    CloseEditor(form, p);
+  }
+  EXPECT_EQ(CommandCount(install), 1);
+}
+
+TEST_F(KernelStart, AModuleTitleMakesOneModuleCommandAndReusesIt) {
+  TestInstall install({L"kernel.exe", L"tallyport.dll"});
+  struct Module {
+    const wchar_t* title;
+    const wchar_t* program;
+  } modules[] = {{L"Orvane Maintenance", L"Maintenance.exe"}, {L"Orvane Prospects", L"Prospects.exe"}};
+  int64_t rows = 0;
+  for (const auto& m : modules) {
+    int64_t id = 0;
+    for (int start = 0; start < 2; ++start) {
+      auto p = install.Run(L"kernel.exe", kEight + m.title);
+      std::wstring text = harness::DismissMessageBox(L"Orvane", 30s, p.id());
+      DWORD code = 99;
+      ASSERT_TRUE(p.Wait(20s, &code)) << Utf8(m.title);
+      EXPECT_EQ(code, 0u);
+      install.Reopen();
+      auto row = install.db().Prepare(
+          "SELECT IdCommand, type, typeMainObject, mainObject, typeParameter, parameter FROM Commands "
+          "WHERE userCommand = ?");
+      row.Bind(Utf8(m.title));
+      ASSERT_TRUE(row.Step()) << Utf8(m.title);
+      if (start == 0) id = row.Int64(0);
+      EXPECT_EQ(row.Int64(0), id) << "the second start reuses the row";
+      EXPECT_EQ(row.Int(1), 4);
+      EXPECT_EQ(row.Int(2), 2);
+      std::wstring expected = install.Path(m.program);
+      CharLowerBuffW(expected.data(), static_cast<DWORD>(expected.size()));
+      EXPECT_EQ(row.Text(3), Utf8(expected));
+      EXPECT_TRUE(row.IsNull(4));
+      EXPECT_TRUE(row.IsNull(5));
+      EXPECT_FALSE(row.Step()) << "exactly one row";
+      EXPECT_EQ(text, L"The schedule editor for command " + std::to_wstring(id) + L" is not available yet.");
+    }
+    ++rows;
+    EXPECT_EQ(CommandCount(install), rows);
+  }
+  EXPECT_EQ(install.db().QueryInt("SELECT count(*) FROM WordGroups"), std::optional<int64_t>(0));
+  EXPECT_EQ(kerneltest::CountWindows(kForm, kTitle), 0) << "the editor window is not opened";
+}
+
+TEST_F(KernelStart, ScheduleAndIdOpensTheScheduleEditorOnThatCommand) {
+  TestInstall install({L"kernel.exe", L"tallyport.dll"});
+  struct Case {
+    std::wstring line;
+    const wchar_t* expected;
+  } cases[] = {
+      {kTwelve + L"Schedule-12", L"The schedule editor for command 12 is not available yet."},
+      {kTwelve + L"Schedule-7", L"The schedule editor for command 7 is not available yet."},
+  };
+  for (const auto& c : cases) {
+    auto p = install.Run(L"kernel.exe", c.line);
+    EXPECT_EQ(harness::DismissMessageBox(L"Orvane", 30s, p.id()), c.expected);
+    EXPECT_TRUE(p.Wait(20s));
+  }
+  EXPECT_EQ(CommandCount(install), 0);
+}
+
+TEST_F(KernelStart, AnApostropheIsRefusedAndNothingIsCreated) {
+  TestInstall install({L"kernel.exe", L"tallyport.dll"});
+  for (const std::wstring& line : {kTwelve + L"x'y", kTwelve + L"M=x'y", kEight + L"C:\\it's\\tool.exe;x"}) {
+    auto p = install.Run(L"kernel.exe", line);
+    EXPECT_EQ(harness::DismissMessageBox(L"Orvane", 30s, p.id()), L"invalid character, can\u00b4t register.")
+        << Utf8(line);
+    DWORD code = 99;
+    EXPECT_TRUE(p.Wait(20s, &code));
+    EXPECT_EQ(code, 0u);
+  }
+  EXPECT_EQ(CommandCount(install), 0);
+  EXPECT_EQ(kerneltest::CountWindows(kForm, kTitle), 0);
+}
+
+TEST_F(KernelStart, AnythingElseGoesToTheResourceWizard) {
+  TestInstall install({L"kernel.exe", L"tallyport.dll"});
+  struct Case {
+    std::wstring line;
+    std::wstring resource;
+  } cases[] = {
+      {kEight + L"C:\\Tools\\app.exe;Untitled - Notepad", L"C:\\Tools\\app.exe;Untitled - Notepad"},
+      {kTwelve + L"\"C:\\My Files\\report.doc\"", L"\"C:\\My Files\\report.doc\""},
+      {kTwelve + L"'", L"'"},  // one apostrophe alone passes the check
+      {kEight + L"orvane maintenance", L"orvane maintenance"},
+  };
+  for (const auto& c : cases) {
+    auto p = install.Run(L"kernel.exe", c.line);
+    EXPECT_EQ(harness::DismissMessageBox(L"Orvane", 30s, p.id()),
+              L"The resource wizard for \"" + c.resource + L"\" is not available yet.")
+        << Utf8(c.line);
+    EXPECT_TRUE(p.Wait(20s));
+  }
+  EXPECT_EQ(CommandCount(install), 0);
+}
+
+TEST_F(KernelStart, ASecondPlainStartBringsTheFirstForwardAndEnds) {
+  TestInstall install({L"kernel.exe", L"tallyport.dll"});
+  auto first = install.Run(L"kernel.exe", L"");
+  HWND form = WaitForEditor(first);
+  ASSERT_NE(form, nullptr);
+  ShowWindow(form, SW_MINIMIZE);
+  ASSERT_TRUE(harness::WaitFor([&] { return IsIconic(form) != FALSE; }, 10s));
+
+  for (const std::wstring& line : {std::wstring(), kTwelve}) {
+    auto second = install.Run(L"kernel.exe", line);
+    DWORD code = 99;
+    ASSERT_TRUE(second.Wait(30s, &code)) << "the second start leaves no process behind";
+    EXPECT_EQ(code, 0u);
+    EXPECT_TRUE(harness::WaitFor([&] { return !IsIconic(form) && IsWindowVisible(form); }, 10s));
+    EXPECT_EQ(GetWindowLongPtrW(form, GWL_EXSTYLE) & WS_EX_TOPMOST, 0) << "not left topmost";
+    EXPECT_EQ(kerneltest::CountWindows(kForm, kTitle), 1);
+    ShowWindow(form, SW_MINIMIZE);
+  }
+  EXPECT_TRUE(first.Running());
+  CloseEditor(form, first);
+}
+
+TEST_F(KernelStart, AHiddenEditorDoesNotStopANewInstance) {
+  TestInstall install({L"kernel.exe", L"tallyport.dll"});
+  auto first = install.Run(L"kernel.exe", L"");
+  HWND firstForm = WaitForEditor(first);
+  ASSERT_NE(firstForm, nullptr);
+  ShowWindow(firstForm, SW_HIDE);
+  ASSERT_TRUE(harness::WaitFor([&] { return !IsWindowVisible(firstForm); }, 10s));
+
+  auto second = install.Run(L"kernel.exe", L"");
+  HWND secondForm = WaitForEditor(second);
+  ASSERT_NE(secondForm, nullptr);
+  EXPECT_NE(secondForm, firstForm);
+  EXPECT_FALSE(IsWindowVisible(firstForm));
+  EXPECT_TRUE(first.Running());
+  CloseEditor(secondForm, second);
+  ShowWindow(firstForm, SW_SHOW);
+  CloseEditor(firstForm, first);
+}
+
+TEST_F(KernelStart, AStartWithACommandLineIsAnInstanceOfItsOwn) {
+  TestInstall install({L"kernel.exe", L"tallyport.dll"});
+  auto first = install.Run(L"kernel.exe", L"");
+  HWND firstForm = WaitForEditor(first);
+  ASSERT_NE(firstForm, nullptr);
+  auto second = install.Run(L"kernel.exe", kTwelve + L"Schedule-3");
+  EXPECT_EQ(harness::DismissMessageBox(L"Orvane", 30s, second.id()),
+            L"The schedule editor for command 3 is not available yet.");
+  EXPECT_TRUE(second.Wait(20s));
+  EXPECT_TRUE(first.Running());
+  CloseEditor(firstForm, first);
+}
+
+TEST_F(KernelStart, AStoreThatCannotBeOpenedIsReportedAndEndsKernel) {
+  TestInstall install({L"kernel.exe", L"tallyport.dll"});
+  ASSERT_TRUE(DeleteFileW(install.Path(L"kernel.mdb").c_str()));
+  for (const std::wstring& line : {std::wstring(), kTwelve + L"12", kEight + L"Orvane Maintenance"}) {
+    auto p = install.Run(L"kernel.exe", line);
+    std::wstring text = harness::DismissMessageBox(L"Orvane", 30s, p.id());
+    EXPECT_NE(text.find(L"kernel.mdb"), std::wstring::npos) << Utf8(text);
+    DWORD code = 0;
+    EXPECT_TRUE(p.Wait(20s, &code));
+    EXPECT_EQ(code, 1u);
+  }
+}
+
+TEST_F(KernelStart, TheThemeSwitchShowsOrHidesTheBackground) {
+  struct Case {
+    bool themeOn;
+    bool withLibrary;
+    bool shown;
+  } cases[] = {{true, true, true}, {false, true, false}, {true, false, false}};
+  for (const auto& c : cases) {
+    TestInstall install(c.withLibrary ? std::initializer_list<const wchar_t*>{L"kernel.exe", L"tallyport.dll"}
+                                      : std::initializer_list<const wchar_t*>{L"kernel.exe"});
+    kerneltest::SetTheme(c.themeOn);
+    auto p = install.Run(L"kernel.exe", L"");
+    HWND form = WaitForEditor(p);
+    ASSERT_NE(form, nullptr);
+    HWND backdrop = GetDlgItem(form, IDC_FLASH);
+    ASSERT_NE(backdrop, nullptr);
+    EXPECT_EQ(IsWindowVisible(backdrop) != FALSE, c.shown) << c.themeOn << c.withLibrary;
+    CloseEditor(form, p);
+  }
+}
+
+TEST_F(KernelStart, TheEditorComesBackAtItsStoredSize) {
+  TestInstall install({L"kernel.exe", L"tallyport.dll"});
+  auto p = install.Run(L"kernel.exe", L"");
+  HWND form = WaitForEditor(p);
+  ASSERT_NE(form, nullptr);
+  const int cx = kerneltest::ScreenPixels(10080), cy = kerneltest::ScreenPixels(7200);
+  SetWindowPos(form, nullptr, 0, 0, cx, cy, SWP_NOMOVE | SWP_NOZORDER);
+  ASSERT_TRUE(harness::WaitFor([&] { return kerneltest::WindowPixels(form).cx == cx; }, 10s));
+  CloseEditor(form, p);
+
+  auto again = install.Run(L"kernel.exe", L"");
+  HWND reopened = WaitForEditor(again);
+  ASSERT_NE(reopened, nullptr);
+  SIZE size = kerneltest::WindowPixels(reopened);
+  EXPECT_EQ(size.cx, cx);
+  EXPECT_EQ(size.cy, cy);
+  // Below the smallest size the window snaps back to it.
+  SetWindowPos(reopened, nullptr, 0, 0, 100, 100, SWP_NOMOVE | SWP_NOZORDER);
+  EXPECT_TRUE(harness::WaitFor([&] {
+    SIZE s = kerneltest::WindowPixels(reopened);
+    return s.cx == kerneltest::ScreenPixels(8665) && s.cy == kerneltest::ScreenPixels(5700);
+  }, 10s));
+  CloseEditor(reopened, again);
+}
