@@ -13,8 +13,9 @@ namespace sentrix {
 
 class HookWatchdog {
  public:
-  // Slack between the input's own time and the time the hook noted it.
-  static constexpr uint32_t kToleranceMs = 250;
+  // Slack between the system's last-input time and the event time the hook
+  // noted (the same clock; the slack covers timer granularity).
+  static constexpr uint32_t kToleranceMs = 32;
 
   // After the hooks were (re)installed: input before `lastInput` is not
   // theirs to have seen.

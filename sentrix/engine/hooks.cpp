@@ -15,6 +15,19 @@ std::atomic<LONG> g_cursorX{0};
 std::atomic<LONG> g_cursorY{0};
 std::atomic<bool> g_leftDown{false};
 
+constexpr DWORD kPlausibleSkewMs = 10000;
+
+// Notes when a callback ran, in the event's own time, which is the clock of
+// the system's last-input time. An injected event may carry a time of its
+// own choosing; far off the tick count, the tick count is taken instead.
+void NoteEvent(DWORD eventTime) {
+  const DWORD now = GetTickCount();
+  const DWORD ahead = eventTime - now;
+  const DWORD behind = now - eventTime;
+  const bool plausible = ahead < kPlausibleSkewMs || behind < kPlausibleSkewMs;
+  g_lastEvent.store(plausible ? eventTime : now, std::memory_order_relaxed);
+}
+
 }  // namespace
 
 HookSet::HookSet(HWND target, HookFunctions functions) : target_(target), functions_(functions) {
@@ -60,9 +73,9 @@ bool HookSet::LeftButtonDown() { return g_leftDown.load(std::memory_order_relaxe
 LRESULT CALLBACK HookSet::KeyboardProc(int code, WPARAM wParam, LPARAM lParam) {
   const LRESULT next = CallNextHookEx(nullptr, code, wParam, lParam);
   if (code == HC_ACTION) {
-    g_lastEvent.store(GetTickCount(), std::memory_order_relaxed);
+    const auto* event = reinterpret_cast<const KBDLLHOOKSTRUCT*>(lParam);
+    NoteEvent(event->time);
     if (wParam == WM_KEYDOWN || wParam == WM_KEYUP) {
-      const auto* event = reinterpret_cast<const KBDLLHOOKSTRUCT*>(lParam);
       PostMessageW(g_target.load(std::memory_order_relaxed), wParam == WM_KEYDOWN ? kMsgKeyDown : kMsgKeyUp,
                    event->vkCode & 0xFF, 0);
     }
@@ -73,8 +86,8 @@ LRESULT CALLBACK HookSet::KeyboardProc(int code, WPARAM wParam, LPARAM lParam) {
 LRESULT CALLBACK HookSet::MouseProc(int code, WPARAM wParam, LPARAM lParam) {
   const LRESULT next = CallNextHookEx(nullptr, code, wParam, lParam);
   if (code == HC_ACTION) {
-    g_lastEvent.store(GetTickCount(), std::memory_order_relaxed);
     const auto* event = reinterpret_cast<const MSLLHOOKSTRUCT*>(lParam);
+    NoteEvent(event->time);
     switch (wParam) {
       case WM_MOUSEMOVE:
         g_cursorX.store(event->pt.x, std::memory_order_relaxed);
