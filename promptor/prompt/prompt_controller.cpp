@@ -98,10 +98,12 @@ void PromptController::TrackWords() {
   if (position != lastWordPosition_)
     for (auto& list : candidates_) list.loaded = false;
   lastWordPosition_ = wordPosition_ = position;
+  // The words are noted before the load, which looks up the one before the
+  // caret.
+  RecordTypedWords(text);
   LoadCandidateWords(position, text, caret);
 
   if (!browsingList_) MatchTypedWord(WordAt(text, position));
-  RecordTypedWords(text);
 
   const int count = view_.WordCount();
   if (count > 0 && !listMode_) {

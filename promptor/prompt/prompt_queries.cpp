@@ -17,6 +17,12 @@ class ResetOnExit {
   store::Statement& s_;
 };
 
+// Every read of an encrypted page that is not in the connection's cache
+// decrypts it again. The prompt walks the same parts of the word graph at
+// every change of word position, so the connection keeps up to 16 MiB of
+// pages (a store of 100,000 commands is about 27 MiB).
+void KeepPagesDecrypted(const store::Database& db) { db.Exec("PRAGMA cache_size = -16384"); }
+
 std::vector<CandidateWord> ReadWords(store::Statement& s) {
   std::vector<CandidateWord> words;
   while (s.Step()) words.push_back({s.Text(0), s.Int64(1)});
@@ -36,21 +42,39 @@ std::string LikePrefixPattern(std::string_view prefix) {
   return pattern;
 }
 
+// The candidate queries walk the distinct words of the word graph one index
+// seek at a time and keep a word when one offered command stands behind it,
+// so that their cost follows the number of candidates, not the number of
+// commands that share the words typed so far.
 PromptQueries::PromptQueries(const store::Database& db)
     : db_(db),
       wordId_(db.Prepare("SELECT IdWord FROM Words WHERE word = ?")),
       nextWords_(db.Prepare(
-          "SELECT DISTINCT w.word, w.IdWord FROM Words w, WordGroups wg, Commands c "
-          "WHERE w.IdWord = wg.IdNextWord AND wg.posWord = ?1 AND wg.IdWord = ?2 "
-          "AND wg.IdCommand = c.IdCommand AND c.type IN (1,0) AND c.userCommand LIKE ?3 ESCAPE '\\' "
+          "WITH RECURSIVE next(id) AS ("
+          " SELECT (SELECT min(IdNextWord) FROM WordGroups WHERE posWord = ?1 AND IdWord = ?2)"
+          " UNION ALL"
+          " SELECT (SELECT min(IdNextWord) FROM WordGroups WHERE posWord = ?1 AND IdWord = ?2 AND IdNextWord > next.id)"
+          " FROM next WHERE next.id IS NOT NULL) "
+          "SELECT w.word, w.IdWord FROM next JOIN Words w ON w.IdWord = next.id "
+          "WHERE EXISTS (SELECT 1 FROM WordGroups wg JOIN Commands c ON c.IdCommand = wg.IdCommand"
+          " WHERE wg.posWord = ?1 AND wg.IdWord = ?2 AND wg.IdNextWord = next.id"
+          " AND c.type IN (1,0) AND c.userCommand LIKE ?3 ESCAPE '\\') "
           "ORDER BY w.word")),
       findCommand_(db.Prepare("SELECT IdCommand, type FROM Commands WHERE userCommand = ? AND type IN (1,0) "
-                              "ORDER BY IdCommand LIMIT 1")) {}
+                              "ORDER BY IdCommand LIMIT 1")) {
+  KeepPagesDecrypted(db);
+}
 
 std::vector<CandidateWord> PromptQueries::FirstWords() {
   auto s = db_.Prepare(
-      "SELECT DISTINCT w.word, w.IdWord FROM Words w, WordGroups wg, Commands c "
-      "WHERE wg.posWord = 1 AND wg.IdWord = w.IdWord AND wg.IdCommand = c.IdCommand AND c.type IN (1,0) "
+      "WITH RECURSIVE first(id) AS ("
+      " SELECT (SELECT min(IdWord) FROM WordGroups WHERE posWord = 1)"
+      " UNION ALL"
+      " SELECT (SELECT min(IdWord) FROM WordGroups WHERE posWord = 1 AND IdWord > first.id)"
+      " FROM first WHERE first.id IS NOT NULL) "
+      "SELECT w.word, w.IdWord FROM first JOIN Words w ON w.IdWord = first.id "
+      "WHERE EXISTS (SELECT 1 FROM WordGroups wg JOIN Commands c ON c.IdCommand = wg.IdCommand"
+      " WHERE wg.posWord = 1 AND wg.IdWord = first.id AND c.type IN (1,0)) "
       "ORDER BY w.word");
   return ReadWords(s);
 }

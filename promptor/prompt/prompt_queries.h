@@ -29,6 +29,8 @@ struct ListedCommand {
 
 class PromptQueries {
  public:
+  // Enlarges the connection's page cache (see the source): the prompt is
+  // the one long reader of its process's connection.
   explicit PromptQueries(const store::Database& db);
 
   // Words that begin a command, by word.

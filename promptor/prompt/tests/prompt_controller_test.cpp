@@ -1,0 +1,714 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "promptor/prompt/prompt_controller.h"
+#include "promptor/prompt/prompt_layout.h"
+#include "promptor/prompt/prompt_text.h"
+#include "promptor/prompt/tests/fake_prompt_view.h"
+#include "promptor/prompt/tests/indexed_store.h"
+
+using namespace promptor::prompt;
+using prompttest::AddIndexed;
+using prompttest::FakeView;
+using prompttest::Typist;
+
+namespace {
+
+using Strings = std::vector<std::string>;
+using Runs = std::vector<std::pair<int64_t, int>>;
+
+class PromptTest : public ::testing::Test {
+ protected:
+  void Open(bool withStore = true) {
+    if (withStore) queries = std::make_unique<PromptQueries>(store.db());
+    prompt = std::make_unique<PromptController>(view, queries.get(), [this](int64_t id, int mode) {
+      if (runFails) throw std::runtime_error("the shell refused");
+      runs.emplace_back(id, mode);
+    });
+    prompt->Open();
+    user = std::make_unique<Typist>(*prompt, view);
+    prompt->TrackWords();
+  }
+  // The tip box after the marquee's next tick.
+  std::string TipAfterTick() {
+    prompt->TickTip();
+    return view.tip;
+  }
+
+  testsupport::TempStore store;
+  FakeView view;
+  Runs runs;
+  bool runFails = false;
+  std::unique_ptr<PromptQueries> queries;
+  std::unique_ptr<PromptController> prompt;
+  std::unique_ptr<Typist> user;
+};
+
+}  // namespace
+
+// ---- opening and the first words ----
+
+TEST_F(PromptTest, OpensWithTheFirstWordsAndTheStartTip) {
+  AddIndexed(store, "open mail");
+  AddIndexed(store, "close door");
+  AddIndexed(store, "backup all");
+  AddIndexed(store, "run tests");
+  Open();
+  EXPECT_EQ(view.words, (Strings{"backup", "close", "open", "run"}));
+  EXPECT_EQ(view.rows, 3);  // one row per word, three at most
+  EXPECT_EQ(view.selected, -1);
+  EXPECT_EQ(view.tip, "Tips");
+  EXPECT_TRUE(view.wordsVisible);
+  EXPECT_TRUE(prompt->listShown());
+  EXPECT_EQ(prompt->focus(), Control::CommandBox);
+  EXPECT_FALSE(view.matched);
+}
+
+TEST_F(PromptTest, FirstWordListRowsAndTheOnlyWordSelected) {
+  struct Case {
+    Strings commands;
+    int rows;
+    int selected;
+  } cases[] = {
+      {{"alpha"}, 1, 0},
+      {{"alpha", "beta"}, 2, -1},
+      {{"alpha", "beta", "gamma"}, 3, -1},
+      {{"alpha x", "alpha y"}, 1, 0},  // one distinct first word
+  };
+  for (const auto& c : cases) {
+    testsupport::TempStore s;
+    for (const auto& t : c.commands) AddIndexed(s, t);
+    PromptQueries q(s.db());
+    FakeView v;
+    PromptController p(v, &q, nullptr);
+    p.Open();
+    EXPECT_EQ(v.rows, c.rows) << c.commands.size();
+    EXPECT_EQ(v.selected, c.selected) << c.commands.size();
+  }
+}
+
+TEST_F(PromptTest, AnEmptyStoreOffersNothingAndHidesTheList) {
+  Open();
+  EXPECT_TRUE(view.words.empty());
+  EXPECT_FALSE(view.wordsVisible);
+  EXPECT_FALSE(prompt->listShown());
+  user->Type("anything ");
+  EXPECT_TRUE(view.words.empty());
+}
+
+// ---- the main path: open mail / open my reports ----
+
+TEST_F(PromptTest, TypingOffersTheNextWordsAndTabCompletes) {
+  const int64_t mail = AddIndexed(store, "open mail");
+  AddIndexed(store, "open my reports");
+  Open();
+  user->Type("open ");
+  EXPECT_EQ(view.words, (Strings{"mail", "my"}));
+  EXPECT_EQ(view.selected, -1);  // nothing typed of this word yet
+  EXPECT_EQ(view.rows, 1);       // two candidates show one row
+  EXPECT_EQ(prompt->wordPosition(), 1u);
+
+  user->Type("m");
+  EXPECT_EQ(view.selected, 0);
+  EXPECT_EQ(view.WordAt(view.selected), "mail");
+
+  EXPECT_TRUE(user->Press(Key::Tab));
+  EXPECT_EQ(view.text, "open mail ");
+  EXPECT_EQ(view.caret, view.text.size());
+  EXPECT_EQ(view.focus, Control::CommandBox);  // the completion gives the focus back
+  EXPECT_EQ(prompt->focus(), Control::CommandBox);
+  EXPECT_EQ(prompt->typedWord(1), "mail");
+
+  user->Track();
+  EXPECT_TRUE(view.matched);
+  EXPECT_TRUE(prompt->commandMatched());
+  EXPECT_EQ(TipAfterTick(), "Press <Enter> to run it");
+  EXPECT_TRUE(view.words.empty());  // nothing follows "mail"
+  EXPECT_FALSE(view.wordsVisible);
+
+  EXPECT_TRUE(user->Press(Key::Enter));
+  EXPECT_EQ(runs, (Runs{{mail, 0}}));
+  EXPECT_TRUE(view.steppedAside);
+  EXPECT_TRUE(view.closed);
+}
+
+TEST_F(PromptTest, TypingTheSecondLetterSelectsTheOtherWord) {
+  AddIndexed(store, "open mail");
+  const int64_t reports = AddIndexed(store, "open my reports");
+  Open();
+  user->Type("open my");
+  EXPECT_EQ(view.WordAt(view.selected), "my");
+  user->Press(Key::Tab);
+  EXPECT_EQ(view.text, "open my ");
+  user->Track();
+  EXPECT_EQ(view.words, (Strings{"reports"}));
+  EXPECT_EQ(view.rows, 0);  // a single candidate leaves the list no rows high
+  EXPECT_EQ(view.selected, 0);
+  user->Press(Key::Tab);
+  EXPECT_EQ(view.text, "open my reports ");
+  user->Track();
+  EXPECT_TRUE(view.matched);
+  user->Press(Key::Enter);
+  EXPECT_EQ(runs, (Runs{{reports, 0}}));
+}
+
+TEST_F(PromptTest, AFullTextRunsInAnyLetterCaseWithoutCompletion) {
+  for (const char* typed : {"open my reports", "Open My Reports", "OPEN MY REPORTS", "  open my reports  "}) {
+    testsupport::TempStore s;
+    AddIndexed(s, "open mail");
+    const int64_t reports = AddIndexed(s, "open my reports");
+    PromptQueries q(s.db());
+    FakeView v;
+    Runs r;
+    PromptController p(v, &q, [&](int64_t id, int mode) { r.emplace_back(id, mode); });
+    p.Open();
+    Typist t(p, v);
+    t.Type(typed);
+    EXPECT_TRUE(p.KeyDown(Control::CommandBox, Key::Enter));
+    EXPECT_EQ(r, (Runs{{reports, 0}})) << typed;
+    EXPECT_EQ(v.text, typed);  // not completed first
+    EXPECT_TRUE(v.closed);
+  }
+}
+
+TEST_F(PromptTest, AGroupCommandRunsWithItsType) {
+  const int64_t group = AddIndexed(store, "morning routine", 1);
+  Open();
+  user->Type("morning routine");
+  user->Press(Key::Enter);
+  EXPECT_EQ(runs, (Runs{{group, 1}}));
+}
+
+TEST_F(PromptTest, TheCaretBackInTheFirstWordShowsTheFirstWords) {
+  AddIndexed(store, "open mail");
+  AddIndexed(store, "open my reports");
+  AddIndexed(store, "close door");
+  Open();
+  const Strings first{"close", "open"};
+  EXPECT_EQ(view.words, first);
+  user->Type("open m");
+  EXPECT_EQ(view.words, (Strings{"mail", "my"}));
+  view.caret = 2;  // "op|en m"
+  user->Track();
+  EXPECT_EQ(prompt->wordPosition(), 0u);
+  EXPECT_EQ(view.words, first);
+  EXPECT_EQ(view.WordAt(view.selected), "open");
+  EXPECT_EQ(view.rows, 2);
+  view.caret = view.text.size();
+  user->Track();
+  EXPECT_EQ(view.words, (Strings{"mail", "my"}));
+}
+
+TEST_F(PromptTest, CompletingTheMiddleWordDropsTheWordsAfterIt) {
+  AddIndexed(store, "open mail now");
+  AddIndexed(store, "open my reports");
+  Open();
+  user->Paste("open ma now", 7);  // caret after "ma"
+  user->Track();
+  EXPECT_EQ(prompt->wordPosition(), 1u);
+  EXPECT_EQ(view.words, (Strings{"mail", "my"}));
+  EXPECT_EQ(view.WordAt(view.selected), "mail");
+  user->Press(Key::Tab);
+  EXPECT_EQ(view.text, "open mail ");
+  EXPECT_EQ(view.caret, 10u);
+}
+
+TEST_F(PromptTest, ASingleCandidateIsSelectedByTheTracker) {
+  for (Key key : {Key::Tab, Key::Enter}) {
+    testsupport::TempStore s;
+    AddIndexed(s, "open mail");
+    PromptQueries q(s.db());
+    FakeView v;
+    PromptController p(v, &q, nullptr);
+    p.Open();
+    Typist t(p, v);
+    t.Type("open ");
+    EXPECT_EQ(v.words, (Strings{"mail"}));
+    EXPECT_EQ(v.rows, 0);
+    EXPECT_EQ(v.selected, 0);
+    v.selected = -1;  // the user clicked the selection away
+    t.Track();
+    EXPECT_EQ(v.selected, 0);
+    EXPECT_TRUE(t.Press(key));
+    EXPECT_EQ(v.text, "open mail ") << (key == Key::Tab ? "Tab" : "Enter");
+    EXPECT_FALSE(v.closed);
+  }
+}
+
+TEST_F(PromptTest, CandidateRowsGrowForTheSecondToFourthCandidate) {
+  struct Case {
+    int candidates;
+    int rows;
+  } cases[] = {{1, 0}, {2, 1}, {3, 2}, {4, 3}, {7, 3}};
+  for (const auto& c : cases) {
+    testsupport::TempStore s;
+    for (int i = 0; i < c.candidates; ++i) AddIndexed(s, "go place" + std::to_string(i));
+    PromptQueries q(s.db());
+    FakeView v;
+    PromptController p(v, &q, nullptr);
+    p.Open();
+    Typist t(p, v);
+    t.Type("go ");
+    EXPECT_EQ(v.WordCount(), c.candidates);
+    EXPECT_EQ(v.rows, c.rows) << c.candidates;
+  }
+}
+
+TEST_F(PromptTest, FastTypingAndPastingStillOfferTheNextWords) {
+  AddIndexed(store, "open mail");
+  AddIndexed(store, "open my reports");
+  Open();
+  user->Type("open m", false);  // faster than the tracker polls
+  user->Track();
+  EXPECT_EQ(view.words, (Strings{"mail", "my"}));
+  EXPECT_EQ(view.WordAt(view.selected), "mail");
+  user->Paste("open my r");
+  user->Track();
+  EXPECT_EQ(view.words, (Strings{"reports"}));
+}
+
+TEST_F(PromptTest, AWordTypedByHandEmptiesAndHidesTheList) {
+  AddIndexed(store, "open mail");
+  Open();
+  user->Type("opne ");
+  EXPECT_TRUE(view.words.empty());
+  EXPECT_FALSE(view.wordsVisible);
+  EXPECT_FALSE(prompt->listShown());
+  // Mended by hand, the list comes back.
+  view.caret = 4;
+  user->Backspace(3);
+  user->Type("pen");
+  view.caret = view.text.size();
+  user->Track();
+  EXPECT_EQ(view.text, "open ");
+  EXPECT_EQ(view.words, (Strings{"mail"}));
+  EXPECT_TRUE(view.wordsVisible);
+}
+
+TEST_F(PromptTest, ListsAreReadAgainWhenTheCaretChangesWordPosition) {
+  AddIndexed(store, "open mail");
+  Open();
+  user->Type("open ");
+  EXPECT_EQ(view.words, (Strings{"mail"}));
+  AddIndexed(store, "open news");  // another program adds a command
+  user->Track(3);
+  EXPECT_EQ(view.words, (Strings{"mail"}));  // same position: not read again
+  view.caret = 2;
+  user->Track();
+  view.caret = view.text.size();
+  user->Track();
+  EXPECT_EQ(view.words, (Strings{"mail", "news"}));
+}
+
+TEST_F(PromptTest, TheListFollowsTheCaretUpToTheTextBoxEdge) {
+  AddIndexed(store, "open mail");
+  Open();
+  EXPECT_EQ(view.offset, 0);
+  user->Type("open ");
+  EXPECT_EQ(view.offset, 5 * layout::kCaretStep);
+  user->Paste(std::string(300, 'x'));
+  user->Track();
+  EXPECT_EQ(view.offset, layout::kMaxWordsOffset);
+  user->Paste("caf\xC3\xA9 ");  // characters, not bytes
+  user->Track();
+  EXPECT_EQ(view.offset, 5 * layout::kCaretStep);
+}
+
+// ---- limits ----
+
+TEST_F(PromptTest, WordsBeyondTheListsOfferNothingAndNeverFail) {
+  auto w = [](int i) {
+    std::string word = "w";
+    word += std::to_string(i);
+    return word;
+  };
+  std::string text = w(0);
+  for (int i = 1; i < 25; ++i) text += ' ' + w(i);
+  AddIndexed(store, text);
+  Open();
+  // Word by word through all 25 words: candidates up to position 20.
+  std::string typed;
+  for (int i = 0; i < 25; ++i) {
+    if (i) typed += ' ';
+    typed += w(i);
+    user->Paste(typed + " ");
+    user->Track(2);
+    if (i + 1 <= 20) {
+      EXPECT_EQ(view.words, (Strings{w(i + 1)})) << i;
+    } else {
+      EXPECT_TRUE(view.words.empty()) << i;
+      EXPECT_FALSE(view.wordsVisible) << i;
+    }
+  }
+  EXPECT_EQ(prompt->typedWord(24), "w24");
+  user->Paste(text);
+  user->Track();
+  EXPECT_TRUE(view.matched);
+  user->Press(Key::Enter);
+  EXPECT_EQ(runs.size(), 1u);
+}
+
+TEST_F(PromptTest, ALongTextNeverFails) {
+  AddIndexed(store, "open mail");
+  Open();
+  std::string words;
+  for (int i = 0; i < 3000; ++i) words += "word ";
+  for (const std::string& text : {std::string(100000, 'x'), words, std::string(5000, ' ')}) {
+    user->Paste(text);
+    for (size_t caret : {text.size(), text.size() / 2, size_t{1}, size_t{0}}) {
+      view.caret = caret;
+      user->Track();
+      EXPECT_EQ(prompt->wordPosition(), promptor::prompt::WordPositionAt(text, caret));
+      EXPECT_LE(view.offset, layout::kMaxWordsOffset);
+    }
+    view.caret = text.size();
+    user->Type("y");
+    EXPECT_EQ(view.text.size(), text.size() + 1);
+    EXPECT_TRUE(user->Press(Key::Enter));
+    EXPECT_TRUE(runs.empty());
+  }
+}
+
+// ---- keys of the text box ----
+
+TEST_F(PromptTest, EnterOnTextThatIsNoCommandCompletesOrMovesToRun) {
+  AddIndexed(store, "open mail");
+  AddIndexed(store, "open my reports");
+  Open();
+  user->Type("open m");
+  EXPECT_TRUE(user->Press(Key::Enter));
+  EXPECT_EQ(view.text, "open mail ");
+  EXPECT_TRUE(runs.empty());
+  user->Track();
+  user->Type("x");
+  EXPECT_EQ(view.selected, -1);
+  EXPECT_TRUE(user->Press(Key::Enter));
+  EXPECT_EQ(view.focus, Control::RunButton);  // nothing to complete
+  EXPECT_TRUE(runs.empty());
+  EXPECT_FALSE(view.closed);
+}
+
+TEST_F(PromptTest, TheColourAndTheTipFollowWhetherTheTextIsACommand) {
+  AddIndexed(store, "open mail");
+  Open();
+  user->Type("open mail ");
+  EXPECT_TRUE(view.matched);
+  EXPECT_TRUE(view.words.empty());
+  EXPECT_EQ(TipAfterTick(), "Press <Enter> to run it");
+  // A key that leaves the text as it is (Shift): still a command.
+  EXPECT_FALSE(user->Press(Key::Other));
+  EXPECT_TRUE(view.matched);
+  // A key the prompt uses without matching turns it plain until the next tick.
+  EXPECT_TRUE(user->Press(Key::Down));
+  EXPECT_FALSE(view.matched);
+  EXPECT_EQ(prompt->tip().wanted(), texts::kTypingTip);
+  user->Track();
+  EXPECT_TRUE(view.matched);
+  EXPECT_EQ(prompt->tip().wanted(), "Press <Enter> to run it");
+  user->Type("x");
+  EXPECT_FALSE(view.matched);
+  EXPECT_FALSE(prompt->commandMatched());
+  user->Press(Key::Other);
+  EXPECT_EQ(prompt->tip().wanted(), texts::kTypingTip);
+  user->Backspace();
+  EXPECT_TRUE(view.matched);
+  EXPECT_EQ(prompt->tip().wanted(), "Press <Enter> to run it");
+}
+
+TEST_F(PromptTest, TheTypingTipScrollsInTheTipBox) {
+  AddIndexed(store, "open mail");
+  Open();
+  user->Type("o");
+  const std::string tip = texts::kTypingTip;
+  EXPECT_EQ(TipAfterTick(), tip);
+  EXPECT_EQ(TipAfterTick(), tip.substr(1) + tip[0]);
+  EXPECT_EQ(TipAfterTick(), tip.substr(2) + tip.substr(0, 2));
+}
+
+TEST_F(PromptTest, DownAndUpMoveIntoTheListWithoutCompleting) {
+  AddIndexed(store, "open mail");
+  AddIndexed(store, "open my reports");
+  Open();
+  user->Type("open ");
+  for (Key key : {Key::Down, Key::Up}) {
+    ASSERT_EQ(view.focus, Control::CommandBox);
+    EXPECT_TRUE(user->Press(key));
+    EXPECT_EQ(view.focus, Control::WordList);
+    EXPECT_TRUE(prompt->browsingList());
+    EXPECT_EQ(view.text, "open ");  // leaving the text box did not complete
+    EXPECT_EQ(key == Key::Down, prompt->listShown());
+    user->Track();  // the tracker shows the list again
+    EXPECT_TRUE(prompt->listShown());
+    EXPECT_TRUE(user->Press(Key::Left));
+    EXPECT_EQ(view.focus, Control::CommandBox);
+    EXPECT_FALSE(prompt->browsingList());
+    EXPECT_EQ(view.text, "open ");
+  }
+}
+
+TEST_F(PromptTest, DownNeverMovesIntoAnEmptyList) {
+  AddIndexed(store, "open mail");
+  Open();
+  user->Type("open mail ");
+  EXPECT_TRUE(view.words.empty());
+  EXPECT_TRUE(user->Press(Key::Down));
+  EXPECT_TRUE(user->Press(Key::Up));
+  EXPECT_EQ(view.focus, Control::CommandBox);
+}
+
+// ---- keys of the candidate list ----
+
+TEST_F(PromptTest, EnterInTheListCompletesWithTheChosenWord) {
+  AddIndexed(store, "open mail");
+  AddIndexed(store, "open my reports");
+  Open();
+  user->Type("open ");
+  user->Press(Key::Down);
+  EXPECT_FALSE(user->Press(Key::Down));  // the list moves its selection itself
+  view.selected = 1;
+  user->Track();
+  EXPECT_EQ(view.selected, 1);  // the tracker does not reselect while choosing
+  EXPECT_EQ(prompt->tip().wanted(), texts::kListTip);
+  EXPECT_TRUE(user->Press(Key::Enter));
+  EXPECT_EQ(view.text, "open my ");
+  EXPECT_EQ(view.focus, Control::CommandBox);
+  EXPECT_FALSE(prompt->browsingList());
+}
+
+TEST_F(PromptTest, UpOnTheFirstItemReturnsToTyping) {
+  AddIndexed(store, "open mail");
+  AddIndexed(store, "open my reports");
+  Open();
+  user->Type("open ");
+  user->Press(Key::Down);
+  view.selected = 1;
+  EXPECT_FALSE(user->Press(Key::Up));  // not the first item: the list moves
+  EXPECT_EQ(view.focus, Control::WordList);
+  view.selected = 0;
+  EXPECT_TRUE(user->Press(Key::Up));
+  EXPECT_EQ(view.focus, Control::CommandBox);
+  EXPECT_EQ(view.text, "open ");
+}
+
+TEST_F(PromptTest, BackspaceInTheListReturnsToTypingAndTheTrackerMatchesAgain) {
+  AddIndexed(store, "open mail");
+  AddIndexed(store, "open my reports");
+  Open();
+  user->Type("open ");
+  user->Press(Key::Down);
+  EXPECT_TRUE(user->Press(Key::Backspace));
+  EXPECT_EQ(view.focus, Control::CommandBox);
+  EXPECT_EQ(view.text, "open ");  // the key did not reach the text
+  user->Type("mail");
+  EXPECT_TRUE(view.matched);
+}
+
+TEST_F(PromptTest, LeavingTheListOtherwiseCompletes) {
+  AddIndexed(store, "open mail");
+  AddIndexed(store, "open my reports");
+  Open();
+  user->Type("open ");
+  user->Press(Key::Down);
+  view.selected = 1;
+  // Tab from the list: the next control in tab order, and the word completes.
+  EXPECT_TRUE(user->Press(Key::Tab));
+  EXPECT_EQ(view.text, "open my ");
+  EXPECT_EQ(view.focus, Control::CommandBox);
+
+  user->Track();
+  user->Type("r");
+  user->Press(Key::Down);
+  // A click elsewhere (the tip box) completes too.
+  view.focus = Control::TipBox;
+  prompt->FocusGained(Control::TipBox);
+  EXPECT_EQ(view.text, "open my reports ");
+  EXPECT_EQ(view.focus, Control::CommandBox);
+}
+
+// ---- list mode ----
+
+TEST_F(PromptTest, F2ListsEveryCommandAndRunsTheChosenOne) {
+  const int64_t name = AddIndexed(store, "name", 0, "X");
+  AddIndexed(store, "other");
+  AddIndexed(store, "group", 1, "G");
+  AddIndexed(store, "prospect", 2);
+  AddIndexed(store, "Orvane Maintenance", 4);
+  Open();
+  EXPECT_TRUE(user->Press(Key::F2));
+  EXPECT_TRUE(prompt->listMode());
+  EXPECT_EQ(view.entries, (Strings{"group <Alt G>", "name <Alt X>", "other"}));
+  EXPECT_FALSE(view.commandBoxVisible);
+  EXPECT_TRUE(view.listVisible);
+  EXPECT_FALSE(view.wordsVisible);
+  EXPECT_EQ(view.focus, Control::CommandList);
+  EXPECT_EQ(view.tip, "Press <Enter> to run it");
+  EXPECT_FALSE(view.tipTimer);
+  user->Track();
+  EXPECT_FALSE(view.wordsVisible);  // the tracker leaves the list hidden in list mode
+  view.listText = "name <Alt X>";
+  EXPECT_TRUE(user->Press(Key::Enter));
+  EXPECT_EQ(runs, (Runs{{name, 0}}));
+  EXPECT_TRUE(view.closed);
+}
+
+TEST_F(PromptTest, F2AgainReturnsToTypingAndTheListIsReadOnce) {
+  AddIndexed(store, "name", 0, "X");
+  Open();
+  user->Type("na");
+  user->Press(Key::F2);
+  EXPECT_TRUE(user->Press(Key::F2));
+  EXPECT_FALSE(prompt->listMode());
+  EXPECT_TRUE(view.commandBoxVisible);
+  EXPECT_FALSE(view.listVisible);
+  EXPECT_TRUE(view.wordsVisible);
+  EXPECT_TRUE(view.tipTimer);
+  EXPECT_EQ(view.focus, Control::CommandBox);
+  EXPECT_EQ(view.text, "na");  // leaving the text box for the list completed nothing
+  EXPECT_EQ(view.tip, prompt->tip().text());
+  AddIndexed(store, "later");
+  user->Press(Key::F2);
+  EXPECT_EQ(view.entries, (Strings{"name <Alt X>"}));
+}
+
+TEST_F(PromptTest, ListModeTextThatIsNoCommandSaysSo) {
+  AddIndexed(store, "name", 0, "X");
+  Open();
+  user->Press(Key::F2);
+  view.listText = "nothing <Alt X>";
+  user->Press(Key::Enter);
+  EXPECT_EQ(view.noCommandShown, 1);
+  EXPECT_EQ(view.focus, Control::CommandList);
+  EXPECT_TRUE(runs.empty());
+  EXPECT_FALSE(view.closed);
+}
+
+// ---- the Run button ----
+
+TEST_F(PromptTest, RunButtonWithTextThatIsNoCommandSaysSo) {
+  AddIndexed(store, "open mail");
+  AddIndexed(store, "prospect thing", 2);
+  AddIndexed(store, "hidden thing", 3);
+  AddIndexed(store, "Orvane Prospects", 4);
+  Open();
+  for (const char* text : {"prospect thing", "hidden thing", "Orvane Prospects", "open", "nothing at all", ""}) {
+    view.noCommandShown = 0;
+    user->Paste(text);
+    prompt->RunClicked();
+    EXPECT_EQ(view.noCommandShown, 1) << text;
+    EXPECT_EQ(view.focus, Control::CommandBox) << text;
+  }
+  EXPECT_TRUE(runs.empty());
+  EXPECT_FALSE(view.closed);
+}
+
+TEST_F(PromptTest, RunButtonRunsACompletedText) {
+  const int64_t mail = AddIndexed(store, "open mail");
+  Open();
+  user->Type("open ");
+  user->Press(Key::Tab);
+  ASSERT_EQ(view.text, "open mail ");
+  prompt->RunClicked();  // the blank the completion left is not part of the command
+  EXPECT_EQ(runs, (Runs{{mail, 0}}));
+  EXPECT_EQ(view.noCommandShown, 0);
+}
+
+TEST_F(PromptTest, EnterOnTheRunButtonClicksIt) {
+  const int64_t mail = AddIndexed(store, "Open Mail");
+  Open();
+  user->Type("open mail");
+  EXPECT_TRUE(prompt->KeyDown(Control::RunButton, Key::Enter));
+  EXPECT_EQ(runs, (Runs{{mail, 0}}));
+}
+
+TEST_F(PromptTest, AFailedRunIsShownAndThePromptStillEnds) {
+  AddIndexed(store, "open mail");
+  Open();
+  runFails = true;
+  user->Type("open mail");
+  user->Press(Key::Enter);
+  EXPECT_EQ(view.failures, (Strings{"the shell refused"}));
+  EXPECT_TRUE(view.closed);
+  EXPECT_TRUE(prompt->closed());
+  // Nothing acts once the prompt has closed.
+  EXPECT_FALSE(prompt->KeyDown(Control::CommandBox, Key::Enter));
+}
+
+// ---- Esc, tab order, the tip box ----
+
+TEST_F(PromptTest, EscClosesFromEveryControl) {
+  for (Control c : {Control::CommandBox, Control::WordList, Control::CommandList, Control::RunButton,
+                    Control::TipBox, Control::None}) {
+    FakeView v;
+    PromptController p(v, nullptr, nullptr);
+    p.Open();
+    EXPECT_TRUE(p.KeyDown(c, Key::Escape));
+    EXPECT_TRUE(v.closed);
+    EXPECT_TRUE(p.closed());
+  }
+}
+
+TEST_F(PromptTest, TabWithNothingToCompleteGoesToRunAndOn) {
+  AddIndexed(store, "open mail");
+  AddIndexed(store, "close door");
+  Open();
+  user->Type("xyz");
+  EXPECT_TRUE(user->Press(Key::Tab));
+  EXPECT_EQ(view.focus, Control::RunButton);
+  EXPECT_TRUE(user->Press(Key::Tab));
+  EXPECT_EQ(view.focus, Control::WordList);
+  view.selected = -1;
+  EXPECT_TRUE(user->Press(Key::Tab));  // leaving the list with nothing chosen: to Run
+  EXPECT_EQ(view.focus, Control::RunButton);
+  EXPECT_TRUE(user->Press(Key::Tab, true));  // Shift+Tab goes back
+  EXPECT_EQ(view.focus, Control::CommandBox);
+}
+
+TEST_F(PromptTest, LeftOrUpInTheTipBoxReturnsToTheTextBox) {
+  AddIndexed(store, "open mail");
+  AddIndexed(store, "close door");
+  Open();
+  for (Key key : {Key::Left, Key::Up}) {
+    view.focus = Control::TipBox;
+    prompt->FocusGained(Control::TipBox);
+    EXPECT_EQ(prompt->focus(), Control::RunButton);  // leaving the text box with nothing to complete
+    view.focus = Control::TipBox;
+    prompt->FocusGained(Control::TipBox);
+    EXPECT_TRUE(user->Press(key));
+    EXPECT_EQ(view.focus, Control::CommandBox);
+  }
+  EXPECT_FALSE(prompt->KeyDown(Control::TipBox, Key::Other));
+}
+
+// ---- without a store, with a failing store ----
+
+TEST_F(PromptTest, WithoutAStoreNothingIsOfferedOrRun) {
+  Open(false);
+  EXPECT_TRUE(view.words.empty());
+  user->Type("open mail");
+  EXPECT_FALSE(view.matched);
+  user->Press(Key::Enter);
+  prompt->RunClicked();
+  EXPECT_EQ(view.noCommandShown, 1);
+  user->Press(Key::F2);
+  EXPECT_TRUE(view.entries.empty());
+  EXPECT_TRUE(runs.empty());
+}
+
+TEST_F(PromptTest, AStoreThatFailsOffersNothingAndDoesNotThrow) {
+  AddIndexed(store, "open mail");
+  Open();
+  store.db().Exec("DROP TABLE WordGroups; DROP TABLE Commands;");
+  EXPECT_NO_THROW({
+    user->Type("open m");
+    user->Press(Key::Tab);
+    user->Press(Key::F2);
+    user->Press(Key::Enter);
+  });
+  EXPECT_TRUE(runs.empty());
+  EXPECT_EQ(view.noCommandShown, 1);
+}
