@@ -1,0 +1,14 @@
+// The About box: the program icon, the product name and version, OK and a
+// button that opens the maker's web page.
+#pragma once
+
+#include <windows.h>
+
+namespace sentrix {
+
+inline constexpr const wchar_t* kMakerWebPage = L"https://www.corvel-software.example/orvane/";
+
+// Modal; owned by `owner`, topmost while it is open.
+void ShowAboutBox(HINSTANCE instance, HWND owner);
+
+}  // namespace sentrix

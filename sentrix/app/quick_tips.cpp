@@ -1,0 +1,95 @@
+#include "sentrix/app/quick_tips.h"
+
+#include <algorithm>
+
+#include "sentrix/app/dpi.h"
+#include "sentrix/app/quick_tips_picture.h"
+#include "sentrix/app/resource.h"
+
+namespace sentrix {
+
+namespace {
+
+RECT ChildRect(HWND dialog, int id) {
+  RECT r{};
+  HWND child = GetDlgItem(dialog, id);
+  GetWindowRect(child, &r);
+  MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&r), 2);
+  return r;
+}
+
+// Lays the dialog out around the picture at its full size for this DPI.
+void Layout(HWND dialog) {
+  const UINT dpi = WindowDpi(dialog);
+  const int margin = Scaled(10, dpi);
+  const int gap = Scaled(8, dpi);
+  const int width = Scaled(kQuickTipsPictureWidth, dpi);
+  const int height = Scaled(kQuickTipsPictureHeight, dpi);
+  MoveWindow(GetDlgItem(dialog, IDC_QUICK_TIPS_PICTURE), margin, margin, width, height, FALSE);
+
+  const RECT box = ChildRect(dialog, IDC_QUICK_TIPS_DONT_SHOW);
+  const RECT button = ChildRect(dialog, IDOK);
+  const int boxHeight = box.bottom - box.top, buttonHeight = button.bottom - button.top;
+  const int buttonWidth = button.right - button.left;
+  const int row = std::max(boxHeight, buttonHeight);
+  const int top = margin + height + gap;
+  MoveWindow(GetDlgItem(dialog, IDC_QUICK_TIPS_DONT_SHOW), margin, top + (row - boxHeight) / 2, box.right - box.left,
+             boxHeight, FALSE);
+  MoveWindow(GetDlgItem(dialog, IDOK), margin + width - buttonWidth, top + (row - buttonHeight) / 2, buttonWidth,
+             buttonHeight, FALSE);
+
+  RECT window{}, client{};
+  GetWindowRect(dialog, &window);
+  GetClientRect(dialog, &client);
+  const int outerWidth = (window.right - window.left) - client.right + width + 2 * margin;
+  const int outerHeight = (window.bottom - window.top) - client.bottom + top + row + margin;
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof monitor;
+  GetMonitorInfoW(MonitorFromWindow(dialog, MONITOR_DEFAULTTONEAREST), &monitor);
+  const RECT& work = monitor.rcWork;
+  const int x = work.left + std::max(0L, (work.right - work.left - outerWidth) / 2);
+  const int y = work.top + std::max(0L, (work.bottom - work.top - outerHeight) / 2);
+  SetWindowPos(dialog, nullptr, x, y, outerWidth, outerHeight, SWP_NOZORDER);
+}
+
+INT_PTR CALLBACK QuickTipsProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_INITDIALOG:
+      SetWindowLongPtrW(dialog, DWLP_USER, lParam);
+      Layout(dialog);
+      return TRUE;
+    case WM_DRAWITEM: {
+      const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+      if (item->CtlID != IDC_QUICK_TIPS_PICTURE) break;
+      DrawQuickTipsPicture(item->hDC, item->rcItem);
+      return TRUE;
+    }
+    case WM_COMMAND: {
+      auto* options = reinterpret_cast<SentrixOptions*>(GetWindowLongPtrW(dialog, DWLP_USER));
+      switch (LOWORD(wParam)) {
+        case IDC_QUICK_TIPS_DONT_SHOW:
+          if (HIWORD(wParam) == BN_CLICKED && options) options->Toggle(Option::hasRegSuccess);
+          return TRUE;
+        case IDOK:
+        case IDCANCEL:
+          EndDialog(dialog, LOWORD(wParam));
+          return TRUE;
+        default:
+          break;
+      }
+      break;
+    }
+    default:
+      break;
+  }
+  return FALSE;
+}
+
+}  // namespace
+
+void ShowQuickTips(HINSTANCE instance, SentrixOptions& options) {
+  DialogBoxParamW(instance, MAKEINTRESOURCEW(IDD_QUICK_TIPS), GetDesktopWindow(), &QuickTipsProc,
+                  reinterpret_cast<LPARAM>(&options));
+}
+
+}  // namespace sentrix

@@ -1,0 +1,80 @@
+// Resource and command numbers of Sentrix. Plain defines, so that the
+// resource script and the C++ code share them. Other programs and the
+// installed menus rely on these exact numbers.
+#pragma once
+
+// Strings.
+#define IDS_CONSOLE_TITLE 103
+#define IDS_PRODUCT_NAME 106
+#define IDS_CLASS_NAME 109
+#define IDS_KEYHELP_PREFIX 110
+#define IDS_KEYHELP_INSERT 111
+#define IDS_KEYHELP_DIVIDE 112
+#define IDS_KEYHELP_MULTIPLY 113
+#define IDS_KEYHELP_PLUS 114
+#define IDS_KEYHELP_MINUS 115
+
+// Menus and accelerators.
+#define IDR_WINDOW_MENU 109
+#define IDR_ACCELERATORS 109
+#define IDR_TRAY_MENU 162
+
+// Icons and pictures.
+#define IDI_IDLE 157
+#define IDI_BUSY 163
+#define IDB_QUICK_TIPS 180
+
+// Dialogs and their controls.
+#define IDD_ABOUT 103
+#define IDC_ABOUT_ICON 1001
+#define IDC_ABOUT_NAME 1002
+#define IDC_ABOUT_WEB 1004
+#define IDD_QUICK_TIPS 177
+#define IDC_QUICK_TIPS_PICTURE 1026
+#define IDC_QUICK_TIPS_DONT_SHOW 1025
+
+// Console window menu.
+#define IDM_WINDOW_LOG 32771
+#define IDM_WINDOW_PROMPT 32773
+#define IDM_WINDOW_BEEP 32774
+#define IDM_WINDOW_KERNEL 32776
+#define IDM_WINDOW_MAINTENANCE 32777
+#define IDM_WINDOW_ALT_PLUS 32778
+#define IDM_WINDOW_ALT_MINUS 32779
+#define IDM_WINDOW_ALT_MULTIPLY 32780
+#define IDM_WINDOW_ALT_DIVIDE 32781
+#define IDM_WINDOW_PROSPECTS 32782
+#define IDM_WINDOW_SCHEDULE_MAINTENANCE 32784
+#define IDM_WINDOW_SCHEDULE_PROSPECTS 32785
+#define IDM_WINDOW_HELP 32801
+#define IDM_WINDOW_ALT_INSERT 32806
+#define IDM_WINDOW_DRAG_DROP 32809
+#define IDM_WINDOW_FEEDBACK 32811
+#define IDM_WINDOW_ABOUT 104
+#define IDM_WINDOW_EXIT 105
+
+// Tray menu.
+#define IDM_TRAY_KERNEL 32786
+#define IDM_TRAY_PROMPT 32787
+#define IDM_TRAY_MAINTENANCE 32788
+#define IDM_TRAY_PROSPECTS 32789
+#define IDM_TRAY_SCHEDULE_MAINTENANCE 32790
+#define IDM_TRAY_SCHEDULE_PROSPECTS 32791
+#define IDM_TRAY_CLOSE 32793
+#define IDM_TRAY_LOG 32794
+#define IDM_TRAY_BEEP 32795
+#define IDM_TRAY_ALT_PLUS 32796
+#define IDM_TRAY_ALT_MINUS 32797
+#define IDM_TRAY_ALT_MULTIPLY 32798
+#define IDM_TRAY_ALT_DIVIDE 32799
+#define IDM_TRAY_HELP 32803
+#define IDM_TRAY_ABOUT 32805
+#define IDM_TRAY_ALT_INSERT 32808
+#define IDM_TRAY_DRAG_DROP 32810
+#define IDM_TRAY_FEEDBACK 32812
+#define IDM_TRAY_THEME 32815
+#define IDM_TRAY_KEYBOARD_ANIM 32823
+#define IDM_TRAY_ON_STARTUP 32824
+
+// Opens the drop bar; the same number as the tray icon's callback message.
+#define IDM_DROP_BAR 65531

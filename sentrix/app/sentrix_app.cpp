@@ -1,0 +1,142 @@
+#include "sentrix/app/sentrix_app.h"
+
+#include <winsock2.h>
+
+#include <vector>
+
+#include "common/argtext.h"
+#include "sentrix/app/core/start_switch.h"
+#include "sentrix/app/resource.h"
+#include "sentrix/app/strings.h"
+#include "sentrix/registry/registry.h"
+#include "tally/tally.h"
+
+namespace sentrix {
+
+namespace {
+
+std::wstring ProgramPath() {
+  std::vector<wchar_t> path(MAX_PATH);
+  for (;;) {
+    const DWORD n = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+    if (n == 0) return L"";
+    if (n < path.size()) return std::wstring(path.data(), n);
+    path.resize(path.size() * 2);
+  }
+}
+
+}  // namespace
+
+SentrixApp::SentrixApp(HINSTANCE instance) : instance_(instance) {}
+
+SentrixApp::~SentrixApp() {
+  window_.reset();
+  CloseDropEvent();
+  CloseStore();
+  store_.reset();
+  CloseInstanceMapping();
+  if (socketsReady_) WSACleanup();
+}
+
+int SentrixApp::Run() {
+  title_ = LoadText(instance_, IDS_CONSOLE_TITLE);
+  ServiceWindow::RegisterClass(instance_);
+  paths_ = ModulePaths::FromProgramPath(ProgramPath());
+  if (!StartUp()) return 0;
+  return MessageLoop();
+}
+
+bool SentrixApp::StartUp() {
+  WSADATA wsa{};
+  if (WSAStartup(MAKEWORD(2, 2), &wsa) != 0) {
+    MessageBoxW(nullptr, L"Could not initialize app", L"Orvane", MB_OK | MB_ICONERROR);
+    return false;
+  }
+  socketsReady_ = true;
+  keyHelp_ = LoadKeyHelpTexts(instance_);
+  if (!ClaimSingleInstance()) return false;
+  LoadOptions();
+  if (!StartGoesOn(common::ArgumentTextOf(GetCommandLineW()), options_.On(Option::OnStartup))) return false;
+  store_ = std::make_unique<StoreLink>(paths_.folder);
+  store_->OpenDatabase();  // its result is not examined: every call fails quietly without a store
+  storeOpen_ = true;
+  // The feedback mailer joins here when it is built.
+  window_ = std::make_unique<ServiceWindow>(instance_, *this);
+  if (!window_->Create(title_)) return false;
+  dropEvent_ = CreateEventW(nullptr, FALSE, FALSE, kDropEventName);
+  window_->StartServices();
+  return true;
+}
+
+bool SentrixApp::ClaimSingleInstance() {
+  HANDLE other = OpenFileMappingW(FILE_MAP_WRITE, FALSE, kInstanceMappingName);
+  if (other) {
+    CloseHandle(other);
+    return false;
+  }
+  instanceMapping_ = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, 10, kInstanceMappingName);
+  // Two starts at the same moment both miss the open; the later create
+  // finds the mapping made by the other one.
+  if (instanceMapping_ && GetLastError() == ERROR_ALREADY_EXISTS) {
+    CloseHandle(instanceMapping_);
+    instanceMapping_ = nullptr;
+    return false;
+  }
+  return true;
+}
+
+void SentrixApp::LoadOptions() {
+  options_.Load([](const char* name) {
+    uint32_t value = 0;
+    registry::RGGetValue(name, nullptr, &value);
+    return value;
+  });
+  PublishThemeState(options_.On(Option::ThemeActive));
+}
+
+void SentrixApp::SaveOptions() {
+  options_.Save([](const char* name, uint32_t value) {
+    registry::RGSetValue(name, registry::kTypeNumber, nullptr, value);
+  });
+}
+
+int SentrixApp::MessageLoop() {
+  HACCEL accelerators = LoadAcceleratorsW(instance_, MAKEINTRESOURCEW(IDR_ACCELERATORS));
+  MSG msg{};
+  BOOL got;
+  while ((got = GetMessageW(&msg, nullptr, 0, 0)) != 0) {
+    if (got == -1) return 0;
+    if (accelerators && msg.hwnd && TranslateAcceleratorW(msg.hwnd, accelerators, &msg)) continue;
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+  }
+  return static_cast<int>(msg.wParam);
+}
+
+void SentrixApp::PublishThemeState(bool on) { tally::Box().SetThemeState(on); }
+void SentrixApp::PublishKeybAnim(bool on) { tally::Box().SetKeybAnim(on); }
+
+StoreAccess& SentrixApp::Store() { return *store_; }
+
+void SentrixApp::AdjustScheduledTimes() {
+  if (store_) store_->AdjustScheduledTimes();
+}
+
+void SentrixApp::CloseDropEvent() {
+  if (dropEvent_) CloseHandle(dropEvent_);
+  dropEvent_ = nullptr;
+}
+
+void SentrixApp::DestroyMailer() {}
+
+void SentrixApp::CloseStore() {
+  if (store_ && storeOpen_) store_->CloseDatabase();
+  storeOpen_ = false;
+}
+
+void SentrixApp::CloseInstanceMapping() {
+  if (instanceMapping_) CloseHandle(instanceMapping_);
+  instanceMapping_ = nullptr;
+}
+
+}  // namespace sentrix

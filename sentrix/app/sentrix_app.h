@@ -1,0 +1,63 @@
+// The Sentrix process: start-up (single instance, options, start switch,
+// command store, service window, drop event), the message loop, and the
+// process-wide objects that shutdown releases.
+#pragma once
+
+#include <windows.h>
+
+#include <memory>
+#include <string>
+
+#include "sentrix/app/service_process.h"
+#include "sentrix/app/service_window.h"
+#include "sentrix/app/store_link.h"
+
+namespace sentrix {
+
+inline constexpr const wchar_t* kInstanceMappingName = L"ZEZOZUVUVODI20";
+inline constexpr const wchar_t* kDropEventName = L"ZADERIDUVEVERORORUZAZ";
+
+class SentrixApp : public ServiceProcess {
+ public:
+  explicit SentrixApp(HINSTANCE instance);
+  ~SentrixApp() override;
+  SentrixApp(const SentrixApp&) = delete;
+  SentrixApp& operator=(const SentrixApp&) = delete;
+
+  // The whole life of the process; returns its exit code.
+  int Run();
+
+  // ServiceProcess.
+  const ModulePaths& Paths() const override { return paths_; }
+  SentrixOptions& Options() override { return options_; }
+  const KeyHelpTexts& KeyHelp() const override { return keyHelp_; }
+  void PublishThemeState(bool on) override;
+  void PublishKeybAnim(bool on) override;
+  StoreAccess& Store() override;
+  void AdjustScheduledTimes() override;
+  void CloseDropEvent() override;
+  void DestroyMailer() override;
+  void SaveOptions() override;
+  void CloseStore() override;
+  void CloseInstanceMapping() override;
+
+ private:
+  bool StartUp();
+  bool ClaimSingleInstance();
+  void LoadOptions();
+  int MessageLoop();
+
+  HINSTANCE instance_;
+  std::wstring title_;
+  ModulePaths paths_;
+  KeyHelpTexts keyHelp_;
+  SentrixOptions options_;
+  bool socketsReady_ = false;
+  HANDLE instanceMapping_ = nullptr;
+  HANDLE dropEvent_ = nullptr;
+  std::unique_ptr<StoreLink> store_;
+  bool storeOpen_ = false;
+  std::unique_ptr<ServiceWindow> window_;
+};
+
+}  // namespace sentrix

@@ -1,0 +1,38 @@
+// What the Sentrix process provides to its service window: the paths, the
+// options and their publication, the command store, and the process-wide
+// objects that shutdown releases around the window's own steps.
+#pragma once
+
+#include "sentrix/app/core/module_paths.h"
+#include "sentrix/app/core/option_items.h"
+#include "sentrix/app/core/options.h"
+#include "sentrix/engine/engine.h"
+
+namespace sentrix {
+
+class ServiceProcess {
+ public:
+  virtual ~ServiceProcess() = default;
+
+  virtual const ModulePaths& Paths() const = 0;
+  virtual SentrixOptions& Options() = 0;
+  virtual const KeyHelpTexts& KeyHelp() const = 0;
+
+  // The shared switches that the other programs read at their start.
+  virtual void PublishThemeState(bool on) = 0;
+  virtual void PublishKeybAnim(bool on) = 0;
+
+  // The command store, through Storelink.
+  virtual StoreAccess& Store() = 0;
+  virtual void AdjustScheduledTimes() = 0;
+
+  // Shutdown steps, called by the window in this order, with its own steps
+  // (hooks, tray icon) between CloseStore and CloseInstanceMapping.
+  virtual void CloseDropEvent() = 0;
+  virtual void DestroyMailer() = 0;
+  virtual void SaveOptions() = 0;
+  virtual void CloseStore() = 0;
+  virtual void CloseInstanceMapping() = 0;
+};
+
+}  // namespace sentrix
