@@ -1,0 +1,111 @@
+// The folder-browse dialog: its title, its initial selection, OK and Cancel.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+#include <commctrl.h>
+#include <objbase.h>
+
+#include <string>
+#include <thread>
+
+#include "common/win32/text.h"
+#include "kernel/browse_for_directory.h"
+#include "tests/harness/wine_harness.h"
+
+using namespace std::chrono_literals;
+
+namespace {
+
+struct FoundText {
+  const wchar_t* text;
+  bool found;
+};
+
+BOOL CALLBACK LookForText(HWND child, LPARAM lp) {
+  auto* f = reinterpret_cast<FoundText*>(lp);
+  wchar_t text[256] = {};
+  GetWindowTextW(child, text, 256);
+  if (std::wstring(text) == f->text) f->found = true;
+  return TRUE;
+}
+
+// The text of the item selected in the dialog's folder tree.
+std::wstring SelectedFolder(HWND dialog) {
+  HWND tree = FindWindowExW(dialog, nullptr, WC_TREEVIEWW, nullptr);
+  if (!tree) return L"";
+  auto item = reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_GETNEXTITEM, TVGN_CARET, 0));
+  wchar_t text[MAX_PATH] = {};
+  TVITEMW it{};
+  it.mask = TVIF_TEXT;
+  it.hItem = item;
+  it.pszText = text;
+  it.cchTextMax = MAX_PATH;
+  if (!item || !SendMessageW(tree, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&it))) return L"";
+  return text;
+}
+
+struct Outcome {
+  std::string chosen;
+  bool initialSelected = false;
+  bool titleShown = false;
+  bool ownedByOwner = false;
+  bool dialogSeen = false;
+};
+
+// Runs BrowseForDirectory on a thread of its own (with an owner window made
+// there) and answers the dialog with the button.
+Outcome Browse(const std::string& title, const std::string& initial, int button) {
+  Outcome out;
+  HWND owner = nullptr;
+  std::thread browsing([&] {
+    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    owner = CreateWindowExW(0, L"STATIC", L"owner", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    out.chosen = kernel::BrowseForDirectory(owner, title, initial);
+    DestroyWindow(owner);
+    CoUninitialize();
+  });
+  HWND dialog = nullptr;
+  out.dialogSeen = harness::WaitFor(
+      [&] { return (dialog = harness::FindProcessWindow(GetCurrentProcessId(), L"#32770", nullptr)) != nullptr; }, 20s);
+  if (dialog) {
+    std::wstring wanted = common::Widen(title);
+    FoundText f{wanted.c_str(), false};
+    harness::WaitFor([&] {
+      EnumChildWindows(dialog, LookForText, reinterpret_cast<LPARAM>(&f));
+      return f.found;
+    }, 5s);
+    out.titleShown = f.found;
+    out.ownedByOwner = GetWindow(dialog, GW_OWNER) == owner;
+    // The dialog selects the initial folder as it fills its tree.
+    const std::wstring leaf = common::Widen(initial.substr(initial.find_last_of('\\') + 1));
+    out.initialSelected = harness::WaitFor([&] { return SelectedFolder(dialog) == leaf; }, 10s);
+    PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), 0);
+  }
+  browsing.join();
+  return out;
+}
+
+std::string Lower(std::string s) {
+  for (auto& c : s) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  return s;
+}
+
+}  // namespace
+
+TEST(BrowseForDirectory, OkReturnsTheInitialFolderItSelected) {
+  harness::TestInstall install;
+  const std::string folder = common::Narrow(install.folder());
+  Outcome out = Browse("Please select a directory :\n", folder, IDOK);
+  ASSERT_TRUE(out.dialogSeen);
+  EXPECT_TRUE(out.initialSelected);
+  EXPECT_TRUE(out.titleShown);
+  EXPECT_TRUE(out.ownedByOwner);
+  EXPECT_EQ(Lower(out.chosen), Lower(folder));
+}
+
+TEST(BrowseForDirectory, CancelReturnsNothing) {
+  harness::TestInstall install;
+  Outcome out = Browse("Choose", common::Narrow(install.folder()), IDCANCEL);
+  ASSERT_TRUE(out.dialogSeen);
+  EXPECT_EQ(out.chosen, "");
+}

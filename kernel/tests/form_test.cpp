@@ -1,0 +1,515 @@
+// The editor window driven in-process: its controls, its settings and its
+// size rules.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+#include <commctrl.h>
+
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "common/win32/settings.h"
+#include "common/win32/store_key.h"
+#include "kernel/commands_toolbar.h"
+#include "kernel/core/type_lists.h"
+#include "kernel/frm_commands.h"
+#include "kernel/resource.h"
+#include "kernel/tests/kernel_test_support.h"
+#include "tests/harness/wine_harness.h"
+
+using namespace std::chrono_literals;
+
+namespace {
+
+void Pump() {
+  MSG msg;
+  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+  }
+}
+
+bool PumpUntil(const std::function<bool()>& cond, std::chrono::milliseconds deadline = 10s) {
+  return harness::WaitFor([&] {
+    Pump();
+    return cond();
+  }, deadline, 10ms);
+}
+
+std::string Stored(const char* section, const char* key) {
+  return common::GetSetting("Kernel", section, key, "(none)");
+}
+
+int Px(int twips) { return kerneltest::ScreenPixels(twips); }
+
+// Answers the message box that a call on this thread is about to show.
+class BoxAnswerer {
+ public:
+  BoxAnswerer() : thread_([this] { text_ = harness::DismissMessageBox(L"Orvane", 20s, GetCurrentProcessId()); }) {}
+  ~BoxAnswerer() {
+    if (thread_.joinable()) thread_.join();
+  }
+  std::wstring Text() {
+    thread_.join();
+    return text_;
+  }
+
+ private:
+  std::wstring text_;
+  std::thread thread_;
+};
+
+class EditorForm : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    kerneltest::ClearKernelSettings();
+    state_.quitWithLastForm = false;
+  }
+  void TearDown() override {
+    form_.reset();
+    Pump();
+    kerneltest::ClearKernelSettings();
+  }
+
+  kernel::FrmCommands& Open(bool withCommandLine = false) {
+    state_.startedWithCommandLine = withCommandLine;
+    form_ = std::make_unique<kernel::FrmCommands>(state_);
+    EXPECT_TRUE(form_->Create());
+    form_->Load();
+    PumpUntil([&] { return IsWindowVisible(form_->hwnd()) != FALSE; });
+    return *form_;
+  }
+  void Close() {
+    SendMessageW(form_->hwnd(), WM_CLOSE, 0, 0);
+    Pump();
+  }
+  std::wstring Panel(int n) { return form_->statusBar().PanelText(n); }
+
+  kernel::ModStructs state_;
+  std::unique_ptr<kernel::FrmCommands> form_;
+};
+
+}  // namespace
+
+TEST_F(EditorForm, FramesAndTreesStandInTheOrderTheSearchesExpect) {
+  auto& form = Open();
+  HWND w = form.hwnd();
+  wchar_t cls[64] = {};
+  GetClassNameW(w, cls, 64);
+  EXPECT_STREQ(cls, L"ThunderRT6FormDC");
+  EXPECT_EQ(FindWindowW(L"ThunderRT6FormDC", L"Orvane Kernel"), w);
+
+  HWND first = FindWindowExW(w, nullptr, L"ThunderRT6Frame", L"");
+  HWND second = FindWindowExW(w, first, L"ThunderRT6Frame", L"");
+  EXPECT_EQ(first, form.controls().frameAddSimple);
+  EXPECT_EQ(second, form.controls().frameTreeView);
+  EXPECT_EQ(FindWindowExW(w, second, L"ThunderRT6Frame", nullptr), nullptr) << "two frames only";
+
+  HWND groupTree = FindWindowExW(second, nullptr, L"TreeView20WndClass", L"");
+  HWND commandsTree = FindWindowExW(second, groupTree, L"TreeView20WndClass", L"");
+  EXPECT_EQ(groupTree, form.controls().treeViewNewGroup);
+  EXPECT_EQ(commandsTree, form.controls().TreeView);
+  EXPECT_EQ(FindWindowExW(first, nullptr, L"TreeView20WndClass", nullptr), nullptr);
+
+  // A superclass of the common tree view: it keeps items like one.
+  TVINSERTSTRUCTW ins{};
+  ins.hParent = TVI_ROOT;
+  ins.hInsertAfter = TVI_LAST;
+  ins.item.mask = TVIF_TEXT;
+  wchar_t text[] = L"open mail";
+  ins.item.pszText = text;
+  ASSERT_NE(SendMessageW(commandsTree, TVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&ins)), 0);
+  EXPECT_EQ(SendMessageW(commandsTree, TVM_GETCOUNT, 0, 0), 1);
+  SendMessageW(commandsTree, TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(TVI_ROOT));
+
+  EXPECT_NE(GetDlgItem(w, IDC_TOOLBAR1), nullptr);
+  EXPECT_NE(GetDlgItem(w, IDC_STATUSBAR1), nullptr);
+  EXPECT_EQ(GetParent(form.controls().cmbTipoOp), first);
+  EXPECT_EQ(GetParent(form.controls().cmbParametro), first);
+}
+
+TEST_F(EditorForm, TheFirstActivationShowsTheTreeFrameUnlessStartedWithACommandLine) {
+  for (bool withCommandLine : {false, true}) {
+    auto& form = Open(withCommandLine);
+    EXPECT_EQ(IsWindowVisible(form.controls().frameTreeView) != FALSE, !withCommandLine);
+    EXPECT_FALSE(IsWindowVisible(form.controls().frameAddSimple));
+    EXPECT_EQ(IsWindowVisible(form.controls().TreeView) != FALSE, !withCommandLine);
+    EXPECT_FALSE(IsWindowVisible(form.controls().treeViewNewGroup));
+    EXPECT_EQ(Panel(3), withCommandLine ? L"" : L"The commands tree is not available yet.");
+    Close();
+  }
+}
+
+TEST_F(EditorForm, TheToolbarHoldsItsThirteenButtons) {
+  auto& form = Open();
+  HWND tb = form.toolbar().hwnd();
+  ASSERT_EQ(SendMessageW(tb, TB_BUTTONCOUNT, 0, 0), 13);
+  const wchar_t* tips[13] = {
+      L"Exclude command <Ctrl - X>",
+      L"Add simple command <Ctrl - A>",
+      L"Add aggregated command <Ctrl - G>",
+      nullptr,
+      L"Attach a key shortcut to the command <Ctrl - S>",
+      nullptr,
+      L"Schedule command execution time(s) <Ctrl T>",
+      nullptr,
+      L"Execute command <Ctrl - R>",
+      nullptr,
+      L"Copy command <Ctrl - C>",
+      L"Command copied",
+      L"Paste command <Ctrl - V>",
+  };
+  for (int i = 1; i <= 13; ++i) {
+    TBBUTTON b{};
+    ASSERT_TRUE(SendMessageW(tb, TB_GETBUTTON, static_cast<WPARAM>(i - 1), reinterpret_cast<LPARAM>(&b)));
+    EXPECT_EQ(b.idCommand, IDB_TOOLBAR_FIRST + i - 1) << i;
+    const bool separator = tips[i - 1] == nullptr;
+    EXPECT_EQ((b.fsStyle & BTNS_SEP) != 0, separator) << i;
+    EXPECT_EQ(SendMessageW(tb, TB_ISBUTTONHIDDEN, static_cast<WPARAM>(b.idCommand), 0) != 0, i == 12) << i;
+    if (separator) continue;
+    NMTTDISPINFOW info{};
+    info.hdr.hwndFrom = reinterpret_cast<HWND>(SendMessageW(tb, TB_GETTOOLTIPS, 0, 0));
+    info.hdr.idFrom = static_cast<UINT_PTR>(b.idCommand);
+    info.hdr.code = TTN_GETDISPINFOW;
+    SendMessageW(form.hwnd(), WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&info));
+    ASSERT_NE(info.lpszText, nullptr) << i;
+    EXPECT_STREQ(info.lpszText, tips[i - 1]) << i;
+  }
+}
+
+TEST_F(EditorForm, AToolbarClickRunsTheActionOfItsKey) {
+  auto& form = Open();
+  struct Case {
+    int index;
+    const wchar_t* action;
+  } cases[] = {{1, L"Delete"}, {2, L"AddSimple"}, {3, L"AddGroup"}, {5, L"ShortCut"},
+               {7, L"Timer"},  {9, L"Execute"},   {11, L"copytoolbar"}, {13, L"pastetoolbar"}};
+  for (const auto& c : cases) {
+    SendMessageW(form.hwnd(), WM_COMMAND, MAKEWPARAM(IDB_TOOLBAR_FIRST + c.index - 1, BN_CLICKED), 0);
+    EXPECT_EQ(Panel(3), std::wstring(L"The action \"") + c.action + L"\" is not available yet.") << c.index;
+  }
+  form.SetStatusText(L"");
+  for (int quiet : {4, 12}) {
+    SendMessageW(form.hwnd(), WM_COMMAND, MAKEWPARAM(IDB_TOOLBAR_FIRST + quiet - 1, BN_CLICKED), 0);
+    EXPECT_EQ(Panel(3), L"") << quiet;
+  }
+}
+
+TEST_F(EditorForm, TheStatusBarShowsDateTimeAndWhatTheEditorDoes) {
+  auto& form = Open();
+  HWND bar = form.statusBar().hwnd();
+  EXPECT_EQ(SendMessageW(bar, SB_GETPARTS, 0, 0), 3);
+  wchar_t date[128] = {};
+  GetDateFormatEx(LOCALE_NAME_USER_DEFAULT, DATE_SHORTDATE, nullptr, nullptr, date, 128, nullptr);
+  EXPECT_EQ(Panel(1), date);
+  SYSTEMTIME now;
+  GetLocalTime(&now);
+  auto timeText = [](const SYSTEMTIME& t) {
+    wchar_t text[128] = {};
+    GetTimeFormatEx(LOCALE_NAME_USER_DEFAULT, TIME_NOSECONDS, &t, nullptr, text, 128);
+    return std::wstring(text);
+  };
+  std::wstring shown = Panel(2);
+  FILETIME ft;
+  SystemTimeToFileTime(&now, &ft);
+  ULARGE_INTEGER u{{ft.dwLowDateTime, ft.dwHighDateTime}};
+  u.QuadPart -= 60ull * 10000000ull;
+  FILETIME before{u.LowPart, u.HighPart};
+  SYSTEMTIME minuteBefore;
+  FileTimeToSystemTime(&before, &minuteBefore);
+  EXPECT_TRUE(shown == timeText(now) || shown == timeText(minuteBefore)) << "time panel";
+  form.SetStatusText(L"Deleting command");
+  EXPECT_EQ(Panel(3), L"Deleting command");
+}
+
+TEST_F(EditorForm, TheTypeListsAreFilledInTheirOrder) {
+  auto& form = Open();
+  auto entries = [](HWND combo) {
+    std::vector<std::wstring> out;
+    LRESULT n = SendMessageW(combo, CB_GETCOUNT, 0, 0);
+    for (LRESULT i = 0; i < n; ++i) {
+      wchar_t text[128] = {};
+      SendMessageW(combo, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+      out.push_back(text);
+    }
+    return out;
+  };
+  auto objects = entries(form.controls().cmbTipoOp);
+  ASSERT_EQ(objects.size(), 34u);
+  for (size_t i = 0; i < objects.size(); ++i) {
+    const auto& expected = kernel::ObjectTypeEntries()[i];
+    EXPECT_EQ(objects[i], std::wstring(expected.begin(), expected.end())) << i;
+  }
+  EXPECT_EQ(entries(form.controls().cmbParametro),
+            (std::vector<std::wstring>{L"(None)", L"Text", L"Files Of Folder", L"File"}));
+}
+
+TEST_F(EditorForm, TheViewSwitchesFollowTheSettingsAndTheMenu) {
+  struct Case {
+    const char* shortcuts;  // stored text, or null for none
+    const char* times;
+    bool shortcutsOn, timesOn;
+  } cases[] = {
+      {nullptr, nullptr, true, true},
+      {"False", "True", false, true},
+      {"True", "False", true, false},
+      {"0", "-1", false, true},
+  };
+  for (const auto& c : cases) {
+    kerneltest::ClearKernelSettings();
+    if (c.shortcuts) common::SaveSetting("Kernel", "viewshortcut", "laststate", c.shortcuts);
+    if (c.times) common::SaveSetting("Kernel", "viewtime", "laststate", c.times);
+    auto& form = Open();
+    HMENU menu = form.menu();
+    EXPECT_EQ(state_.viewShortcuts, c.shortcutsOn);
+    EXPECT_EQ(state_.viewScheduledTimes, c.timesOn);
+    EXPECT_EQ((GetMenuState(menu, IDM_VIEW_SHORTCUTS, MF_BYCOMMAND) & MF_CHECKED) != 0, c.shortcutsOn);
+    EXPECT_EQ((GetMenuState(menu, IDM_VIEW_SCHEDULED_TIMES, MF_BYCOMMAND) & MF_CHECKED) != 0, c.timesOn);
+    EXPECT_EQ(GetMenuState(menu, IDM_SOUND_WARNING, MF_BYCOMMAND) & MF_CHECKED, 0u) << "sound starts unchecked";
+    Close();
+  }
+}
+
+TEST_F(EditorForm, TheMenuTogglesItsSwitches) {
+  auto& form = Open();
+  HMENU menu = form.menu();
+  const wchar_t* captions[] = {L"Increase", L"Decrease", L"View shortcuts", L"View scheduled times", L"Sound warning"};
+  ASSERT_EQ(GetMenuItemCount(menu), 5);
+  for (int i = 0; i < 5; ++i) {
+    wchar_t text[64] = {};
+    GetMenuStringW(menu, static_cast<UINT>(i), text, 64, MF_BYPOSITION);
+    EXPECT_STREQ(text, captions[i]);
+  }
+  SendMessageW(form.hwnd(), WM_COMMAND, IDM_VIEW_SHORTCUTS, 0);
+  EXPECT_FALSE(state_.viewShortcuts);
+  EXPECT_EQ(GetMenuState(menu, IDM_VIEW_SHORTCUTS, MF_BYCOMMAND) & MF_CHECKED, 0u);
+  SendMessageW(form.hwnd(), WM_COMMAND, IDM_VIEW_SCHEDULED_TIMES, 0);
+  EXPECT_FALSE(state_.viewScheduledTimes);
+  SendMessageW(form.hwnd(), WM_COMMAND, IDM_VIEW_SHORTCUTS, 0);
+  EXPECT_TRUE(state_.viewShortcuts);
+  EXPECT_NE(GetMenuState(menu, IDM_VIEW_SHORTCUTS, MF_BYCOMMAND) & MF_CHECKED, 0u);
+
+  SendMessageW(form.hwnd(), WM_COMMAND, IDM_SOUND_WARNING, 0);
+  EXPECT_EQ(state_.beepFrequency, 1000);
+  EXPECT_EQ(state_.beepDuration, 200);
+  EXPECT_NE(GetMenuState(menu, IDM_SOUND_WARNING, MF_BYCOMMAND) & MF_CHECKED, 0u);
+  SendMessageW(form.hwnd(), WM_COMMAND, IDM_SOUND_WARNING, 0);
+  EXPECT_EQ(state_.beepFrequency, 0);
+  EXPECT_EQ(state_.beepDuration, 0);
+}
+
+TEST_F(EditorForm, TheWindowOpensAtTheStoredSizeWithinTheScreen) {
+  MONITORINFO mi{};
+  mi.cbSize = sizeof mi;
+  GetMonitorInfoW(MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY), &mi);
+  const int workW = mi.rcWork.right - mi.rcWork.left, workH = mi.rcWork.bottom - mi.rcWork.top;
+  struct Case {
+    const char* width;
+    const char* height;
+    int cx, cy;
+  } cases[] = {
+      {nullptr, nullptr, Px(8665), Px(5700)},
+      {"12000", "8000", Px(12000), Px(8000)},
+      {"wide", "", Px(8665), Px(5700)},
+      {"32767", "99999", std::min(Px(32767), workW), std::min(Px(32767), workH)},
+      {"100", "100", Px(8665), Px(5700)},  // never below the smallest size
+  };
+  for (const auto& c : cases) {
+    kerneltest::ClearKernelSettings();
+    if (c.width) common::SaveSetting("Kernel", "FlexGrid", "Width", c.width);
+    if (c.height) common::SaveSetting("Kernel", "FlexGrid", "Height", c.height);
+    auto& form = Open();
+    SIZE size = kerneltest::WindowPixels(form.hwnd());
+    EXPECT_EQ(size.cx, c.cx) << (c.width ? c.width : "(none)");
+    EXPECT_EQ(size.cy, c.cy) << (c.height ? c.height : "(none)");
+    RECT r;
+    GetWindowRect(form.hwnd(), &r);
+    EXPECT_NEAR(r.left - mi.rcWork.left, mi.rcWork.right - r.right, 1) << "centred";
+    EXPECT_TRUE(form.settingsLoaded());
+    Close();
+  }
+}
+
+TEST_F(EditorForm, StartedWithACommandLineTheStoredSizeIsNotUsed) {
+  common::SaveSetting("Kernel", "FlexGrid", "Width", "12000");
+  common::SaveSetting("Kernel", "FlexGrid", "Height", "8000");
+  common::SaveSetting("Kernel", "FlexGrid", "CantDecreaseWidth", "-1");
+  common::SaveSetting("Kernel", "FlexGrid", "CantIncreaseHeight", "-1");
+  auto& form = Open(true);
+  SIZE size = kerneltest::WindowPixels(form.hwnd());
+  EXPECT_EQ(size.cx, Px(8665));
+  EXPECT_EQ(size.cy, Px(5700));
+  EXPECT_FALSE(form.settingsLoaded());
+  Close();
+  // Unloading writes the size the window had; the flags stay as they were.
+  EXPECT_EQ(Stored("FlexGrid", "Width"), std::to_string(MulDiv(Px(8665), 1440, Px(1440))));
+  EXPECT_EQ(Stored("FlexGrid", "Height"), std::to_string(MulDiv(Px(5700), 1440, Px(1440))));
+  EXPECT_EQ(Stored("FlexGrid", "CantDecreaseWidth"), "-1");
+  EXPECT_EQ(Stored("FlexGrid", "CantIncreaseHeight"), "-1");
+  EXPECT_EQ(Stored("FlexGrid", "CantIncreaseWidth"), "0");
+}
+
+TEST_F(EditorForm, ClosingWritesEverySetting) {
+  auto& form = Open();
+  const int cx = Px(11520), cy = Px(7200);
+  SetWindowPos(form.hwnd(), nullptr, 0, 0, cx, cy, SWP_NOMOVE | SWP_NOZORDER);
+  SendMessageW(form.hwnd(), WM_COMMAND, IDM_VIEW_SHORTCUTS, 0);
+  Close();
+  EXPECT_EQ(state_.openForms, 0);
+  EXPECT_EQ(Stored("viewshortcut", "laststate"), "False");
+  EXPECT_EQ(Stored("viewtime", "laststate"), "True");
+  EXPECT_EQ(Stored("FlexGrid", "Width"), std::to_string(MulDiv(cx, 1440, Px(1440))));
+  EXPECT_EQ(Stored("FlexGrid", "Height"), std::to_string(MulDiv(cy, 1440, Px(1440))));
+  // A resize at or above the smallest size clears the two decrease flags.
+  EXPECT_EQ(Stored("FlexGrid", "CantDecreaseWidth"), "0");
+  EXPECT_EQ(Stored("FlexGrid", "CantDecreaseHeight"), "0");
+  EXPECT_EQ(Stored("FlexGrid", "CantIncreaseWidth"), "0");
+  EXPECT_EQ(Stored("FlexGrid", "CantIncreaseHeight"), "0");
+}
+
+TEST_F(EditorForm, AMinimizedOrMaximizedWindowWritesItsNormalSize) {
+  for (int show : {SW_MINIMIZE, SW_MAXIMIZE}) {
+    kerneltest::ClearKernelSettings();
+    auto& form = Open();
+    SIZE normal = kerneltest::WindowPixels(form.hwnd());
+    ShowWindow(form.hwnd(), show);
+    Pump();
+    Close();
+    EXPECT_EQ(Stored("FlexGrid", "Width"), std::to_string(MulDiv(normal.cx, 1440, Px(1440)))) << show;
+    EXPECT_EQ(Stored("FlexGrid", "Height"), std::to_string(MulDiv(normal.cy, 1440, Px(1440)))) << show;
+  }
+}
+
+TEST_F(EditorForm, TheTreeFrameGrowsAndShrinksWithTheWindow) {
+  auto& form = Open();
+  const SIZE design = form.treeFrameSize();
+  EXPECT_EQ(design.cx, form.simpleFrameSize().cx);
+  const SIZE start = kerneltest::WindowPixels(form.hwnd());
+  SetWindowPos(form.hwnd(), nullptr, 0, 0, start.cx + Px(1440), start.cy + Px(720), SWP_NOMOVE | SWP_NOZORDER);
+  Pump();
+  EXPECT_NEAR(form.treeFrameSize().cx, design.cx + 1440, 30);
+  EXPECT_NEAR(form.treeFrameSize().cy, design.cy + 720, 30);
+  RECT frame;
+  GetWindowRect(form.controls().frameTreeView, &frame);
+  EXPECT_NEAR(frame.right - frame.left, Px(static_cast<int>(form.treeFrameSize().cx)), 1);
+  // Back down, and below: never smaller than the simple-command frame.
+  SetWindowPos(form.hwnd(), nullptr, 0, 0, 100, 100, SWP_NOMOVE | SWP_NOZORDER);
+  Pump();
+  EXPECT_NEAR(form.treeFrameSize().cx, design.cx, 30);
+  EXPECT_GE(form.treeFrameSize().cx, form.simpleFrameSize().cx);
+  EXPECT_GE(form.treeFrameSize().cy, form.simpleFrameSize().cy);
+  SIZE snapped = kerneltest::WindowPixels(form.hwnd());
+  EXPECT_EQ(snapped.cx, Px(8665));
+  EXPECT_EQ(snapped.cy, Px(5700));
+}
+
+TEST_F(EditorForm, FramesAreCentredAndTheTreeFitsItsFrame) {
+  auto& form = Open();
+  RECT client, frame, tree;
+  GetClientRect(form.hwnd(), &client);
+  MapWindowPoints(form.hwnd(), nullptr, reinterpret_cast<POINT*>(&client), 2);
+  GetWindowRect(form.controls().frameTreeView, &frame);
+  GetWindowRect(form.controls().TreeView, &tree);
+  EXPECT_NEAR(frame.left - client.left, client.right - frame.right, 2);
+  EXPECT_GT(tree.left, frame.left);
+  EXPECT_LT(tree.right, frame.right);
+  EXPECT_GT(tree.top, frame.top);
+  EXPECT_LT(tree.bottom, frame.bottom);
+  const int fw = static_cast<int>(form.treeFrameSize().cx), fh = static_cast<int>(form.treeFrameSize().cy);
+  EXPECT_NEAR(tree.right - tree.left, Px(fw - 325), 1);
+  EXPECT_NEAR(tree.bottom - tree.top, Px(fh - 500), 1);
+}
+
+TEST_F(EditorForm, TheBackgroundFollowsTheThemeAndStaysBehindTheFrames) {
+  for (bool theme : {true, false}) {
+    state_.themeOn = theme;
+    auto& form = Open();
+    HWND flash = form.controls().flash;
+    EXPECT_EQ(IsWindowVisible(flash) != FALSE, theme);
+    EXPECT_EQ(GetWindow(flash, GW_HWNDNEXT), nullptr) << "last in window order, painted first";
+    Close();
+  }
+}
+
+TEST_F(EditorForm, SimpleRegisterSwapsTheFramesForTheEditor) {
+  state_.currentCommandId = 42;
+  auto& form = Open(true);
+  BoxAnswerer answer;
+  form.SimpleRegister();
+  EXPECT_EQ(answer.Text(), L"The simple-command editor for command 42 is not available yet.");
+  EXPECT_TRUE(IsWindowVisible(form.controls().frameAddSimple));
+  EXPECT_FALSE(IsWindowVisible(form.controls().frameTreeView));
+  EXPECT_EQ(Panel(3), L"Editing simple command");
+}
+
+TEST_F(EditorForm, AReloadRequestWithoutASelectedNodeDoesNothing) {
+  harness::TestInstall install;
+  state_.programFolder = install.folder();
+  state_.db = std::make_unique<store::Database>(common::OpenStoreIn(install.folder()));
+  const store::Database* before = state_.db.get();
+  auto& form = Open();
+  form.SetStatusText(L"idle");
+  SendMessageW(form.controls().TreeView, WM_KEYDOWN, VK_F5, 0);
+  Pump();
+  EXPECT_EQ(state_.db.get(), before) << "the store was not reopened";
+  EXPECT_EQ(Panel(3), L"idle");
+}
+
+TEST_F(EditorForm, ClosingAfterAProgramStartEndsOrGoesOnToTheWizardsChoices) {
+  harness::TestInstall install;
+  struct Case {
+    bool wantsShortcut, wantsSchedule, animation;
+    const wchar_t* shortcutText;  // null: no shortcut dialog
+    const wchar_t* scheduleText;  // null: no schedule editor
+  } cases[] = {
+      {false, false, false, nullptr, nullptr},
+      {true, false, false, L"The plain shortcut dialog for command 5 is not available yet.", nullptr},
+      {true, false, true, L"The animated shortcut dialog for command 5 is not available yet.", nullptr},
+      {false, true, false, nullptr, L"The schedule editor for command 5 is not available yet."},
+  };
+  for (const auto& c : cases) {
+    state_ = kernel::ModStructs();
+    state_.quitWithLastForm = false;
+    state_.db = std::make_unique<store::Database>(common::OpenStoreIn(install.folder()));
+    state_.commandLineIsProgram = true;
+    state_.currentCommandId = 5;
+    state_.wizardWantsShortcut = c.wantsShortcut;
+    state_.wizardWantsSchedule = c.wantsSchedule;
+    state_.keyboardAnimationOn = c.animation;
+    auto& form = Open(true);
+    HWND w = form.hwnd();
+    {
+      std::unique_ptr<BoxAnswerer> answer;
+      if (c.shortcutText || c.scheduleText) answer = std::make_unique<BoxAnswerer>();
+      SendMessageW(w, WM_CLOSE, 0, 0);
+      if (answer) {
+        EXPECT_EQ(answer->Text(), c.shortcutText ? c.shortcutText : c.scheduleText);
+      }
+    }
+    Pump();
+    EXPECT_FALSE(IsWindow(w));
+    EXPECT_EQ(state_.singleTaskDialog, c.wantsShortcut);
+    EXPECT_EQ(state_.db != nullptr, c.wantsSchedule) << "the store stays open only for the schedule editor";
+    form_.reset();
+  }
+}
+
+TEST(ReopenDatabase, ANewConnectionReplacesTheOldOnlyWhenItOpens) {
+  harness::TestInstall install;
+  kernel::ModStructs state;
+  state.programFolder = install.folder();
+  state.db = std::make_unique<store::Database>(common::OpenStoreIn(install.folder()));
+  state.db->Run("INSERT INTO Commands (type, typeMainObject, userCommand) VALUES (0, 5, 'bin')");
+  const store::Database* before = state.db.get();
+  kernel::ReopenDatabase(state);
+  ASSERT_NE(state.db, nullptr);
+  EXPECT_NE(state.db.get(), before) << "a connection of its own";
+  EXPECT_EQ(state.db->QueryInt("SELECT count(*) FROM Commands"), std::optional<int64_t>(1));
+
+  const store::Database* good = state.db.get();
+  state.programFolder = install.folder() + L"\\missing";
+  EXPECT_THROW(kernel::ReopenDatabase(state), store::Error);
+  EXPECT_EQ(state.db.get(), good);
+  EXPECT_EQ(state.db->QueryInt("SELECT count(*) FROM Commands"), std::optional<int64_t>(1));
+}
