@@ -513,3 +513,30 @@ TEST(ReopenDatabase, ANewConnectionReplacesTheOldOnlyWhenItOpens) {
   EXPECT_EQ(state.db.get(), good);
   EXPECT_EQ(state.db->QueryInt("SELECT count(*) FROM Commands"), std::optional<int64_t>(1));
 }
+
+TEST_F(EditorForm, SizesInTwipsFollowTheWindowsDpi) {
+  auto& form = Open();
+  HWND w = form.hwnd();
+  const UINT dpi = 144;
+  auto at = [&](int twips) { return MulDiv(twips, static_cast<int>(dpi), 1440); };
+  RECT r;
+  GetWindowRect(w, &r);
+  RECT suggested = {r.left, r.top, r.left + at(9000), r.top + at(6000)};
+  SendMessageW(w, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
+  Pump();
+  SIZE size = kerneltest::WindowPixels(w);
+  EXPECT_EQ(size.cx, at(9000));
+  EXPECT_EQ(size.cy, at(6000));
+  // The smallest size and the tree's place are reckoned at the new DPI.
+  SetWindowPos(w, nullptr, 0, 0, 100, 100, SWP_NOMOVE | SWP_NOZORDER);
+  Pump();
+  size = kerneltest::WindowPixels(w);
+  EXPECT_EQ(size.cx, at(8665));
+  EXPECT_EQ(size.cy, at(5700));
+  RECT tree;
+  GetWindowRect(form.controls().TreeView, &tree);
+  EXPECT_NEAR(tree.right - tree.left, at(static_cast<int>(form.treeFrameSize().cx) - 325), 1);
+  Close();
+  EXPECT_EQ(Stored("FlexGrid", "Width"), std::to_string(MulDiv(at(8665), 1440, static_cast<int>(dpi))));
+  EXPECT_EQ(Stored("FlexGrid", "Height"), std::to_string(MulDiv(at(5700), 1440, static_cast<int>(dpi))));
+}
