@@ -8,38 +8,9 @@
 
 namespace kerneltest {
 
-namespace {
-
-constexpr const wchar_t* kStateKey = L"Software\\Corvel\\Orvane\\SharedState";
-
-std::optional<DWORD> Stored(const wchar_t* name) {
-  DWORD value = 0, size = sizeof value;
-  if (RegGetValueW(HKEY_CURRENT_USER, kStateKey, name, RRF_RT_REG_DWORD, nullptr, &value, &size) != ERROR_SUCCESS)
-    return std::nullopt;
-  return value;
-}
-
-void Put(const wchar_t* name, std::optional<DWORD> value) {
-  HKEY key = nullptr;
-  if (RegCreateKeyExW(HKEY_CURRENT_USER, kStateKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr) !=
-      ERROR_SUCCESS)
-    return;
-  if (value) RegSetValueExW(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&*value), sizeof *value);
-  else RegDeleteValueW(key, name);
-  RegCloseKey(key);
-}
-
-}  // namespace
-
 void ClearKernelSettings() {
   RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\VB and VBA Program Settings\\Kernel");
   RegDeleteKeyW(HKEY_CURRENT_USER, L"Software\\VB and VBA Program Settings\\Kernel");
-}
-
-SharedStateKeeper::SharedStateKeeper() : theme_(Stored(L"ThemeState")), keyb_(Stored(L"KeybAnim")) {}
-SharedStateKeeper::~SharedStateKeeper() {
-  Put(L"ThemeState", theme_);
-  Put(L"KeybAnim", keyb_);
 }
 
 void SetTheme(bool on) {

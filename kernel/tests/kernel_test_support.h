@@ -3,9 +3,9 @@
 
 #include <windows.h>
 
-#include <optional>
 #include <string>
 
+#include "tally/tests/state_keeper.h"
 #include "tests/harness/wine_harness.h"
 
 namespace kerneltest {
@@ -13,17 +13,6 @@ namespace kerneltest {
 // Removes every stored setting of the application "Kernel".
 void ClearKernelSettings();
 
-// The stored shared switches, put back as they were at the end of a test.
-class SharedStateKeeper {
- public:
-  SharedStateKeeper();
-  ~SharedStateKeeper();
-  SharedStateKeeper(const SharedStateKeeper&) = delete;
-  SharedStateKeeper& operator=(const SharedStateKeeper&) = delete;
-
- private:
-  std::optional<DWORD> theme_, keyb_;
-};
 // Sets the theme switch through tallybox.dll, as Sentrix does.
 void SetTheme(bool on);
 

@@ -53,7 +53,7 @@ class KernelStart : public ::testing::Test {
     return install.db().QueryInt("SELECT count(*) FROM Commands").value_or(-1);
   }
 
-  kerneltest::SharedStateKeeper keeper_;
+  tallytest::StateKeeper keeper_;
 };
 
 }  // namespace

@@ -6,41 +6,17 @@
 #include <string>
 
 #include "tally/tally.h"
+#include "tally/tests/state_keeper.h"
 #include "tests/harness/wine_harness.h"
 
 namespace {
 
-constexpr const wchar_t* kStateKey = L"Software\\Corvel\\Orvane\\SharedState";
-
-std::optional<DWORD> StoredValue(const wchar_t* name) {
-  DWORD value = 0, size = sizeof value;
-  if (RegGetValueW(HKEY_CURRENT_USER, kStateKey, name, RRF_RT_REG_DWORD, nullptr, &value, &size) != ERROR_SUCCESS)
-    return std::nullopt;
-  return value;
-}
-
-void Restore(const wchar_t* name, std::optional<DWORD> value) {
-  HKEY key = nullptr;
-  if (RegCreateKeyExW(HKEY_CURRENT_USER, kStateKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr) !=
-      ERROR_SUCCESS)
-    return;
-  if (value) RegSetValueExW(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&*value), sizeof *value);
-  else RegDeleteValueW(key, name);
-  RegCloseKey(key);
-}
+using tallytest::kStateKey;
+using tallytest::StoredSwitch;
 
 // The state is the session's: leave it as the test found it.
 class SharedState : public ::testing::Test {
  protected:
-  void SetUp() override {
-    theme_ = StoredValue(L"ThemeState");
-    keyb_ = StoredValue(L"KeybAnim");
-  }
-  void TearDown() override {
-    Restore(L"ThemeState", theme_);
-    Restore(L"KeybAnim", keyb_);
-  }
-
   static int32_t GetTheme() {
     char scratch[10] = {};
     return SDGetThemeState(scratch);
@@ -51,7 +27,7 @@ class SharedState : public ::testing::Test {
   }
 
  private:
-  std::optional<DWORD> theme_, keyb_;
+  tallytest::StateKeeper keeper_;
 };
 
 // Exit code of "tallyprobe <args>" run from an install folder.
@@ -98,8 +74,8 @@ TEST_F(SharedState, GetReturnsTheLatestSetAndLeavesTheBufferAlone) {
   }
   // The registry holds what was set, as REG_DWORD 0/1.
   SDSetThemeState("1");
-  EXPECT_EQ(StoredValue(L"ThemeState"), std::optional<DWORD>(1));
-  EXPECT_EQ(StoredValue(L"KeybAnim"), std::optional<DWORD>(0));
+  EXPECT_EQ(StoredSwitch(L"ThemeState"), std::optional<DWORD>(1));
+  EXPECT_EQ(StoredSwitch(L"KeybAnim"), std::optional<DWORD>(0));
   EXPECT_EQ(SDGetThemeState(nullptr), 1);  // a null scratch buffer is fine
 }
 
