@@ -104,6 +104,16 @@ LRESULT ServiceWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_PAINT:
       OnPaint();
       return 0;
+    case WM_PRINTCLIENT: {
+      HDC dc = reinterpret_cast<HDC>(wParam);
+      if (lParam & PRF_ERASEBKGND) {
+        RECT client{};
+        GetClientRect(hwnd_, &client);
+        FillRect(dc, &client, reinterpret_cast<HBRUSH>(COLOR_WINDOWTEXT + 1));
+      }
+      PaintText(dc);
+      return 0;
+    }
     case WM_CLOSE:
       ShowWindow(hwnd_, SW_HIDE);
       return 0;
@@ -175,6 +185,11 @@ void ServiceWindow::OnPaint() {
   PAINTSTRUCT ps;
   HDC dc = BeginPaint(hwnd_, &ps);
   if (!dc) return;
+  PaintText(dc);
+  EndPaint(hwnd_, &ps);
+}
+
+void ServiceWindow::PaintText(HDC dc) {
   RECT client{};
   GetClientRect(hwnd_, &client);
   const UINT dpi = WindowDpi(hwnd_);
@@ -188,7 +203,6 @@ void ServiceWindow::OnPaint() {
   DrawTextW(dc, productName_.c_str(), -1, &client, DT_SINGLELINE | DT_CENTER | DT_VCENTER | DT_NOPREFIX);
   if (oldFont) SelectObject(dc, oldFont);
   if (font) DeleteObject(font);
-  EndPaint(hwnd_, &ps);
 }
 
 void ServiceWindow::OnTimer(UINT_PTR id) {

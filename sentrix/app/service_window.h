@@ -60,6 +60,7 @@ class ServiceWindow : private Host {
 
   void OnCreate();
   void OnPaint();
+  void PaintText(HDC dc);
   void OnTimer(UINT_PTR id);
   bool OnCommand(unsigned id);
   void OnTrayNotify(UINT mouseMessage);

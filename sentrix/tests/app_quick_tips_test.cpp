@@ -1,0 +1,206 @@
+// The Quick Tips window shown one second after start, its check box, and
+// the picture of the key table.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <atomic>
+#include <thread>
+
+#include "sentrix/app/dpi.h"
+#include "sentrix/app/quick_tips_picture.h"
+#include "sentrix/app/service_window.h"
+#include "sentrix/tests/app_test_support.h"
+#include "tests/harness/wine_harness.h"
+
+namespace {
+
+using sentrix::Option;
+using namespace std::chrono_literals;
+
+class QuickTipsTest : public ::testing::Test {
+ protected:
+  QuickTipsTest() : process_(folder_.folder()) {}
+  ~QuickTipsTest() override {
+    window_.reset();
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+    }
+  }
+  void Create() {
+    ASSERT_TRUE(sentrix::ServiceWindow::RegisterClass(GetModuleHandleW(nullptr)));
+    window_ = std::make_unique<sentrix::ServiceWindow>(GetModuleHandleW(nullptr), process_);
+    ASSERT_TRUE(window_->Create(L"Orvane Console"));
+    window_->StartServices();
+  }
+
+  harness::Probe probe_;
+  apptest::ProbeFolder folder_;
+  apptest::FakeProcess process_;
+  std::unique_ptr<sentrix::ServiceWindow> window_;
+};
+
+struct Seen {
+  bool shown = false;
+  bool ownerless = false;
+  std::wstring closeText, boxText;
+  SIZE picture{};
+  UINT dpi = 96;
+};
+
+// Waits for the Quick Tips, notes how they look, clicks the check box
+// `clicks` times and closes them with `how` (IDOK or WM_CLOSE).
+void HandleQuickTips(Seen* seen, int clicks, UINT how, std::chrono::milliseconds deadline = 10s) {
+  HWND dialog = apptest::WaitForOwnWindow(L"#32770", L"Orvane Quick Tips", deadline);
+  if (!dialog) return;
+  seen->shown = true;
+  seen->ownerless = GetWindow(dialog, GW_OWNER) == nullptr;
+  wchar_t text[128] = {};
+  GetWindowTextW(GetDlgItem(dialog, IDOK), text, 128);
+  seen->closeText = text;
+  GetWindowTextW(GetDlgItem(dialog, 1025), text, 128);
+  seen->boxText = text;
+  RECT picture{};
+  GetClientRect(GetDlgItem(dialog, 1026), &picture);
+  seen->picture = SIZE{picture.right, picture.bottom};
+  seen->dpi = sentrix::WindowDpi(dialog);
+  for (int i = 0; i < clicks; ++i) SendMessageW(GetDlgItem(dialog, 1025), BM_CLICK, 0, 0);
+  if (how == WM_CLOSE) PostMessageW(dialog, WM_CLOSE, 0, 0);
+  else PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+  harness::WaitFor([&] { return !IsWindow(dialog); }, 5s);
+}
+
+TEST_F(QuickTipsTest, ShownAfterStartWithPictureCloseAndCheckBox) {
+  Create();
+  Seen seen;
+  apptest::ServeWhile([&] { HandleQuickTips(&seen, 0, IDOK); });
+  ASSERT_TRUE(seen.shown);
+  EXPECT_TRUE(seen.ownerless) << "owned by the desktop";
+  EXPECT_EQ(seen.closeText, L"&Close");
+  EXPECT_EQ(seen.boxText, L"&Don't show me this again");
+  EXPECT_EQ(seen.picture.cx, sentrix::Scaled(596, seen.dpi));
+  EXPECT_EQ(seen.picture.cy, sentrix::Scaled(366, seen.dpi));
+  EXPECT_FALSE(process_.options.On(Option::hasRegSuccess));
+  // One shot: the timer is gone after its tick.
+  EXPECT_FALSE(KillTimer(window_->hwnd(), 16));
+}
+
+TEST_F(QuickTipsTest, EachClickOnTheCheckBoxInvertsTheOption) {
+  struct Case {
+    int clicks;
+    UINT how;
+    bool expected;
+  };
+  const Case cases[] = {{1, IDOK, true}, {2, IDOK, false}, {3, WM_CLOSE, true}, {0, WM_CLOSE, false}};
+  Create();
+  KillTimer(window_->hwnd(), 16);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.clicks);
+    process_.options.Set(Option::hasRegSuccess, false);
+    Seen seen;
+    PostMessageW(window_->hwnd(), WM_TIMER, 16, 0);
+    apptest::ServeWhile([&] { HandleQuickTips(&seen, c.clicks, c.how); });
+    ASSERT_TRUE(seen.shown);
+    EXPECT_EQ(process_.options.On(Option::hasRegSuccess), c.expected);
+  }
+  // The choice is saved with the other options at shutdown.
+  SendMessageW(window_->hwnd(), WM_DESTROY, 0, 0);
+  EXPECT_FALSE(process_.saved.On(Option::hasRegSuccess));
+}
+
+TEST_F(QuickTipsTest, NotShownWhenTheOptionIsOn) {
+  process_.options.Set(Option::hasRegSuccess, true);
+  Create();
+  KillTimer(window_->hwnd(), 16);
+  Seen seen;
+  // Were the window to open, this send would stay in it until the helper
+  // closes it.
+  std::thread helper([&] { HandleQuickTips(&seen, 0, IDOK, 3s); });
+  SendMessageW(window_->hwnd(), WM_TIMER, 16, 0);
+  helper.join();
+  EXPECT_FALSE(seen.shown);
+}
+
+// The picture drawn into a bitmap, read back pixel by pixel.
+class Picture {
+ public:
+  Picture(int width, int height, const RECT& area) : width_(width), height_(height) {
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    dc_ = CreateCompatibleDC(nullptr);
+    bitmap_ = CreateDIBSection(dc_, &info, DIB_RGB_COLORS, reinterpret_cast<void**>(&bits_), nullptr, 0);
+    old_ = SelectObject(dc_, bitmap_);
+    for (int i = 0; i < width * height; ++i) bits_[i] = 0x00FF00FF;  // magenta: not drawn
+    sentrix::DrawQuickTipsPicture(dc_, area);
+    GdiFlush();
+  }
+  ~Picture() {
+    SelectObject(dc_, old_);
+    DeleteObject(bitmap_);
+    DeleteDC(dc_);
+  }
+  Picture(const Picture&) = delete;
+  Picture& operator=(const Picture&) = delete;
+  COLORREF At(int x, int y) const {
+    const uint32_t p = bits_[y * width_ + x];
+    return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
+  }
+  int Count(const RECT& r, bool (*test)(COLORREF)) const {
+    int n = 0;
+    for (int y = r.top; y < r.bottom; ++y)
+      for (int x = r.left; x < r.right; ++x) n += test(At(x, y)) ? 1 : 0;
+    return n;
+  }
+  int height() const { return height_; }
+
+ private:
+  int width_, height_;
+  HDC dc_ = nullptr;
+  HBITMAP bitmap_ = nullptr;
+  HGDIOBJ old_ = nullptr;
+  uint32_t* bits_ = nullptr;
+};
+
+bool IsWhite(COLORREF c) { return GetRValue(c) > 230 && GetGValue(c) > 230 && GetBValue(c) > 230; }
+bool IsMagenta(COLORREF c) { return c == RGB(255, 0, 255); }
+bool IsKeycap(COLORREF c) { return c == RGB(236, 238, 244); }
+
+TEST(QuickTipsPicture, TitleKeyTableAndBackground) {
+  const Picture p(596, 366, RECT{0, 0, 596, 366});
+  EXPECT_EQ(p.Count(RECT{0, 0, 596, 366}, IsMagenta), 0) << "the whole area is drawn";
+  EXPECT_GT(p.Count(RECT{150, 10, 446, 46}, IsWhite), 100) << "a title";
+  // Six rows of keycaps, each with the Ctrl key's face.
+  for (int row = 0; row < 6; ++row) {
+    const int top = 86 + row * 38;
+    EXPECT_GT(p.Count(RECT{30, top + 3, 76, top + 23}, IsKeycap), 100) << "row " << row;
+    EXPECT_GT(p.Count(RECT{290, top, 586, top + 26}, IsWhite), 20) << "meaning of row " << row;
+  }
+  const COLORREF corner = p.At(2, 2);
+  EXPECT_LT(GetRValue(corner), 60);
+  EXPECT_GT(GetBValue(corner), GetRValue(corner)) << "a dark blue ground";
+}
+
+TEST(QuickTipsPicture, DrawsOnlyInsideItsArea) {
+  const Picture p(700, 420, RECT{50, 30, 646, 396});
+  EXPECT_EQ(p.Count(RECT{0, 0, 700, 30}, IsMagenta), 700 * 30);
+  EXPECT_EQ(p.Count(RECT{0, 396, 700, 420}, IsMagenta), 700 * 24);
+  EXPECT_EQ(p.Count(RECT{0, 30, 50, 396}, IsMagenta), 50 * 366);
+  EXPECT_EQ(p.Count(RECT{50, 30, 646, 396}, IsMagenta), 0);
+}
+
+TEST(QuickTipsPicture, ScalesWithItsArea) {
+  const Picture p(1192, 732, RECT{0, 0, 1192, 732});
+  EXPECT_EQ(p.Count(RECT{0, 0, 1192, 732}, IsMagenta), 0);
+  EXPECT_GT(p.Count(RECT{60, 2 * 86 + 6, 152, 2 * 86 + 46}, IsKeycap), 400) << "first row's Ctrl key, twice as big";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}

@@ -1,0 +1,656 @@
+// The service window in this process: class and title, menus with their
+// captions, check marks and ids, the commands, the tray icon, the console
+// window, and the shutdown steps in their order.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+#include <shellapi.h>
+
+#include <algorithm>
+#include <atomic>
+#include <thread>
+
+#include "common/argtext.h"
+#include "common/win32/text.h"
+#include "sentrix/app/service_window.h"
+#include "sentrix/tests/app_test_support.h"
+#include "tests/harness/wine_harness.h"
+
+namespace {
+
+using apptest::FakeProcess;
+using apptest::MenuEntry;
+using sentrix::Option;
+using namespace std::chrono_literals;
+
+bool TrayIconExists(HWND window) {
+  NOTIFYICONDATAW data{};
+  data.cbSize = NOTIFYICONDATAW_V1_SIZE;
+  data.hWnd = window;
+  data.uID = 0;
+  data.uFlags = NIF_TIP;
+  lstrcpynW(data.szTip, L"Orvane", 64);
+  return Shell_NotifyIconW(NIM_MODIFY, &data) != FALSE;
+}
+
+// Deletes a file, waiting for a program that just ran from it to end.
+bool RemoveFile(const std::wstring& path) {
+  return harness::WaitFor([&] { return DeleteFileW(path.c_str()) || GetLastError() == ERROR_FILE_NOT_FOUND; }, 10s);
+}
+
+void DrainQuit() {
+  MSG msg;
+  while (PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+  }
+}
+
+bool QuitPosted() {
+  MSG msg;
+  return PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE) != FALSE;
+}
+
+class ServiceWindowTest : public ::testing::Test {
+ protected:
+  ServiceWindowTest() : process_(folder_.folder()) {
+    // The Quick Tips stay away unless a test asks for them.
+    process_.options.Set(Option::hasRegSuccess, true);
+  }
+  ~ServiceWindowTest() override {
+    window_.reset();
+    DrainQuit();
+  }
+
+  void Create(bool startServices = true) {
+    ASSERT_TRUE(sentrix::ServiceWindow::RegisterClass(GetModuleHandleW(nullptr)));
+    window_ = std::make_unique<sentrix::ServiceWindow>(GetModuleHandleW(nullptr), process_);
+    ASSERT_TRUE(window_->Create(L"Orvane Console"));
+    if (startServices) window_->StartServices();
+  }
+  HWND hwnd() const { return window_->hwnd(); }
+  std::vector<MenuEntry> WindowMenu() const { return apptest::ReadMenu(GetMenu(hwnd())); }
+  std::vector<MenuEntry> TrayMenu() const { return apptest::ReadMenu(window_->menus().tray()); }
+  void Command(unsigned id) { SendMessageW(hwnd(), WM_COMMAND, MAKEWPARAM(id, 0), 0); }
+
+  harness::Probe probe_;
+  apptest::ProbeFolder folder_;
+  FakeProcess process_;
+  std::unique_ptr<sentrix::ServiceWindow> window_;
+};
+
+TEST_F(ServiceWindowTest, ClassTitleAndStyle) {
+  Create(false);
+  wchar_t cls[64] = {}, title[64] = {};
+  GetClassNameW(hwnd(), cls, 64);
+  GetWindowTextW(hwnd(), title, 64);
+  EXPECT_STREQ(cls, L"sentrix");
+  EXPECT_STREQ(title, L"Orvane Console");
+  EXPECT_FALSE(IsWindowVisible(hwnd()));
+  EXPECT_EQ(GetWindowLongW(hwnd(), GWL_STYLE) & WS_OVERLAPPEDWINDOW, static_cast<LONG>(WS_OVERLAPPEDWINDOW));
+  EXPECT_EQ(GetParent(hwnd()), nullptr);
+  WNDCLASSEXW wc{};
+  wc.cbSize = sizeof wc;
+  ASSERT_TRUE(GetClassInfoExW(GetModuleHandleW(nullptr), L"sentrix", &wc));
+  EXPECT_EQ(wc.style, static_cast<UINT>(CS_HREDRAW | CS_VREDRAW));
+  EXPECT_EQ(wc.hbrBackground, reinterpret_cast<HBRUSH>(COLOR_WINDOWTEXT + 1));
+  EXPECT_NE(wc.hIcon, nullptr);
+  EXPECT_EQ(wc.cbClsExtra, 0);
+  EXPECT_EQ(wc.cbWndExtra, 0);
+  EXPECT_EQ(FindWindowW(L"sentrix", L"Orvane Console"), hwnd());
+}
+
+struct Expected {
+  const wchar_t* caption;
+  UINT id;
+};
+
+void ExpectItems(const std::vector<MenuEntry>& items, std::initializer_list<Expected> expected) {
+  ASSERT_EQ(items.size(), expected.size());
+  size_t i = 0;
+  for (const Expected& e : expected) {
+    EXPECT_EQ(items[i].caption, e.caption) << "item " << i;
+    EXPECT_EQ(items[i].id, e.id) << "item " << i;
+    EXPECT_FALSE(items[i].popup) << "item " << i;
+    ++i;
+  }
+}
+
+// Option captions as they stand with every option off or every option on.
+std::wstring OptionCaption(Option option, bool on) {
+  return common::Widen(sentrix::ItemStateOf(option, on, apptest::ExpectedKeyHelp()).caption);
+}
+
+TEST_F(ServiceWindowTest, WindowMenuItemsCaptionsAndIds) {
+  for (bool on : {false, true}) {
+    SCOPED_TRACE(on ? "options on" : "options off");
+    for (const auto& item : sentrix::OptionItems()) process_.options.Set(item.option, on);
+    Create(false);
+    const auto menu = WindowMenu();
+    ASSERT_EQ(menu.size(), 6u);
+    const wchar_t* tops[] = {L"Launch", L"Schedule", L"Options", L"Log", L"Help", L"Exit"};
+    for (size_t i = 0; i < 6; ++i) EXPECT_EQ(menu[i].caption, tops[i]);
+    EXPECT_TRUE(menu[0].popup && menu[1].popup && menu[2].popup && menu[4].popup);
+    EXPECT_FALSE(menu[3].popup);
+    EXPECT_EQ(menu[3].id, 32771u);
+    EXPECT_FALSE(menu[5].popup);
+    EXPECT_EQ(menu[5].id, 105u);
+    ExpectItems(menu[0].items,
+                {{L"&Kernel", 32776}, {L"&Prompt", 32773}, {L"&Maintenance", 32777}, {L"Prospec&ts", 32782}});
+    ExpectItems(menu[1].items, {{L"&Maintenance", 32784}, {L"Prospec&ts", 32785}});
+    ExpectItems(menu[4].items, {{L"&Help", 32801}, {L"Send Feedback", 32811}, {L"&About ...", 104}});
+
+    const std::pair<UINT, Option> options[] = {
+        {32774, Option::BeepOn},      {32778, Option::AltPlus},   {32779, Option::AltMinus},
+        {32780, Option::AltMultiply}, {32781, Option::AltDivide}, {32806, Option::AltInsert},
+        {32809, Option::DragDrop}};
+    ASSERT_EQ(menu[2].items.size(), 7u);
+    for (size_t i = 0; i < 7; ++i) {
+      const MenuEntry& item = menu[2].items[i];
+      EXPECT_EQ(item.id, options[i].first);
+      EXPECT_EQ(item.caption, OptionCaption(options[i].second, on)) << item.id;
+      EXPECT_EQ(item.checked(), on) << item.id;
+    }
+    window_.reset();
+    DrainQuit();
+  }
+}
+
+TEST_F(ServiceWindowTest, WindowMenuShowsKeyHelpTextsAndSoundCaption) {
+  process_.options.Set(Option::BeepOn, true);
+  process_.options.Set(Option::AltInsert, true);
+  Create(false);
+  const auto menu = WindowMenu();
+  const MenuEntry* beep = apptest::FindEntry(menu, 32774);
+  ASSERT_NE(beep, nullptr);
+  EXPECT_EQ(beep->caption, L"&Shortcut Key Sound On");
+  EXPECT_TRUE(beep->checked());
+  const MenuEntry* insert = apptest::FindEntry(menu, 32806);
+  ASSERT_NE(insert, nullptr);
+  EXPECT_EQ(insert->caption, L"<Ctr+Shift+Insert> launches the Orvane Wizard for the focused Window");
+  EXPECT_TRUE(insert->checked());
+  const MenuEntry* plus = apptest::FindEntry(menu, 32778);
+  ASSERT_NE(plus, nullptr);
+  EXPECT_EQ(plus->caption, L"<Ctr+Shift+Numpad Plus (+)> launches the Orvane Prompt");
+  EXPECT_FALSE(plus->checked());
+  const MenuEntry* drop = apptest::FindEntry(menu, 32809);
+  ASSERT_NE(drop, nullptr);
+  EXPECT_EQ(drop->caption, L"Drag and Drop to Bottom of Desktop");
+  EXPECT_FALSE(drop->checked());
+}
+
+void ExpectTrayMenu(const std::vector<MenuEntry>& menu, bool on) {
+  // Separators between all top-level items.
+  ASSERT_EQ(menu.size(), 15u);
+  for (size_t i = 1; i < menu.size(); i += 2) EXPECT_TRUE(menu[i].separator()) << "position " << i;
+  EXPECT_EQ(menu[0].caption, L"&About Orvane Professional");
+  EXPECT_EQ(menu[0].id, 32805u);
+  EXPECT_EQ(menu[2].caption, L"&Close Orvane");
+  EXPECT_EQ(menu[2].id, 32793u);
+  EXPECT_EQ(menu[2].type & (MFT_RIGHTJUSTIFY | MFT_RIGHTORDER), static_cast<UINT>(MFT_RIGHTJUSTIFY | MFT_RIGHTORDER));
+  EXPECT_EQ(menu[4].caption, L"&Help");
+  EXPECT_EQ(menu[4].id, 32803u);
+  EXPECT_EQ(menu[6].caption, L"&View Log");
+  EXPECT_EQ(menu[6].id, 32794u);
+  ASSERT_TRUE(menu[8].popup);
+  ExpectItems(menu[8].items, {{L"&Send Feedback or Support Questions to Corvel Software", 32812}});
+  ASSERT_TRUE(menu[10].popup);
+  EXPECT_EQ(menu[10].caption, L"&Options");
+  const std::pair<UINT, Option> options[] = {
+      {32796, Option::AltPlus},   {32797, Option::AltMinus}, {32798, Option::AltMultiply}, {32799, Option::AltDivide},
+      {32808, Option::AltInsert}, {32824, Option::OnStartup}, {32795, Option::BeepOn},     {32823, Option::keyboardAnim},
+      {32810, Option::DragDrop},  {32815, Option::ThemeActive}};
+  ASSERT_EQ(menu[10].items.size(), 10u);
+  for (size_t i = 0; i < 10; ++i) {
+    const MenuEntry& item = menu[10].items[i];
+    EXPECT_EQ(item.id, options[i].first);
+    EXPECT_EQ(item.caption, OptionCaption(options[i].second, on)) << item.id;
+    EXPECT_EQ(item.checked(), on) << item.id;
+  }
+  ASSERT_TRUE(menu[12].popup);
+  EXPECT_EQ(menu[12].caption, L"&Schedule");
+  ExpectItems(menu[12].items, {{L"&Maintenance", 32790}, {L"&Prospects", 32791}});
+  ASSERT_TRUE(menu[14].popup);
+  EXPECT_EQ(menu[14].caption, L"&Launch");
+  ExpectItems(menu[14].items, {{L"Prospects <Ctrl+Shift+Numpad Plus (*)>", 32789},
+                               {L"&Kernel <Ctrl+Shift+Numpad Plus (-)>", 32786},
+                               {L"&Maintenance <Ctrl+Shift+Numpad Plus (/)>", 32788},
+                               {L"&Prompt <Ctrl+Shift+Numpad Plus (+)>", 32787}});
+}
+
+// The menu the tray icon really opens, read while it is open.
+std::vector<MenuEntry> OpenTrayMenuAndRead(HWND window) {
+  std::vector<MenuEntry> read;
+  PostMessageW(window, sentrix::kTrayCallbackMessage, 0, WM_RBUTTONDOWN);
+  apptest::ServeWhile([&] {
+    HWND popup = apptest::WaitForOwnWindow(L"#32768", nullptr);
+    if (!popup) return;
+    HMENU menu = reinterpret_cast<HMENU>(SendMessageW(popup, MN_GETHMENU, 0, 0));
+    if (menu) read = apptest::ReadMenu(menu);
+    PostMessageW(popup, WM_KEYDOWN, VK_ESCAPE, 0);
+    harness::WaitFor([&] { return !IsWindowVisible(popup); }, 5s);
+  });
+  return read;
+}
+
+TEST_F(ServiceWindowTest, TrayMenuOpensWithEveryItem) {
+  Create();
+  const auto menu = OpenTrayMenuAndRead(hwnd());
+  ExpectTrayMenu(menu, false);
+}
+
+TEST_F(ServiceWindowTest, TrayMenuWithEveryOptionOn) {
+  for (const auto& item : sentrix::OptionItems()) process_.options.Set(item.option, true);
+  Create(false);
+  ExpectTrayMenu(TrayMenu(), true);
+}
+
+TEST_F(ServiceWindowTest, EachToggleChangesItsOptionAndBothMenus) {
+  struct Case {
+    UINT id;
+    Option option;
+    UINT otherId;  // the same option's item in the other menu, 0 = none
+  };
+  const Case cases[] = {
+      {32774, Option::BeepOn, 32795},      {32795, Option::BeepOn, 32774},     {32778, Option::AltPlus, 32796},
+      {32796, Option::AltPlus, 32778},     {32779, Option::AltMinus, 32797},   {32797, Option::AltMinus, 32779},
+      {32780, Option::AltMultiply, 32798}, {32798, Option::AltMultiply, 32780}, {32781, Option::AltDivide, 32799},
+      {32799, Option::AltDivide, 32781},   {32806, Option::AltInsert, 32808},  {32808, Option::AltInsert, 32806},
+      {32809, Option::DragDrop, 32810},    {32810, Option::DragDrop, 32809},   {32823, Option::keyboardAnim, 0},
+      {32824, Option::OnStartup, 0},       {32815, Option::ThemeActive, 0},
+  };
+  Create(false);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    const sentrix::SentrixOptions before = process_.options;
+    for (bool expected : {true, false}) {
+      Command(c.id);
+      EXPECT_EQ(process_.options.On(c.option), expected);
+      for (const auto& item : sentrix::OptionItems())
+        if (item.option != c.option) {
+          EXPECT_EQ(process_.options.On(item.option), before.On(item.option));
+        }
+      const auto windowMenu = WindowMenu();
+      const auto trayMenu = TrayMenu();
+      for (UINT id : {c.id, c.otherId}) {
+        if (!id) continue;
+        const MenuEntry* entry = apptest::FindEntry(windowMenu, id);
+        if (!entry) entry = apptest::FindEntry(trayMenu, id);
+        ASSERT_NE(entry, nullptr) << id;
+        EXPECT_EQ(entry->checked(), expected) << id;
+        EXPECT_EQ(entry->caption, OptionCaption(c.option, expected)) << id;
+      }
+    }
+  }
+  EXPECT_EQ(process_.Calls(), (std::vector<std::string>{"keybanim 1", "keybanim 0", "theme 1", "theme 0"}));
+}
+
+TEST_F(ServiceWindowTest, ThemeAndAnimationTogglesPublishAtOnce) {
+  Create(false);
+  Command(32815);
+  Command(32823);
+  Command(32815);
+  Command(32774);  // the sound publishes nothing
+  Command(32823);
+  EXPECT_EQ(process_.Calls(), (std::vector<std::string>{"theme 1", "keybanim 1", "theme 0", "keybanim 0"}));
+}
+
+TEST_F(ServiceWindowTest, TogglesAreNotSavedBeforeShutdown) {
+  Create(false);
+  Command(32795);
+  for (const std::string& call : process_.Calls()) EXPECT_NE(call, "save options");
+  SendMessageW(hwnd(), WM_DESTROY, 0, 0);
+  EXPECT_TRUE(process_.saved.On(Option::BeepOn));
+}
+
+TEST_F(ServiceWindowTest, StartServicesAddsTrayIconTimersAndMovesSchedulesOn) {
+  Create();
+  EXPECT_TRUE(TrayIconExists(hwnd()));
+  EXPECT_EQ(process_.Calls(), std::vector<std::string>{"adjust"});
+  // KillTimer succeeds only for a running timer.
+  for (UINT_PTR id : {11u, 12u, 13u, 14u, 16u}) EXPECT_TRUE(KillTimer(hwnd(), id)) << id;
+}
+
+TEST_F(ServiceWindowTest, DestroyShutsDownInOrderOnce) {
+  Create();
+  ASSERT_TRUE(TrayIconExists(hwnd()));
+  SendMessageW(hwnd(), WM_DESTROY, 0, 0);
+  EXPECT_EQ(process_.Calls(), (std::vector<std::string>{"adjust", "close drop event", "destroy mailer", "save options",
+                                                        "close store", "close mapping"}));
+  EXPECT_TRUE(QuitPosted());
+  EXPECT_FALSE(TrayIconExists(hwnd()));
+  for (UINT_PTR id : {11u, 12u, 13u, 14u, 16u}) EXPECT_FALSE(KillTimer(hwnd(), id)) << id;
+  // The window really going later does not shut down again.
+  window_.reset();
+  EXPECT_EQ(process_.Calls().size(), 6u);
+}
+
+TEST_F(ServiceWindowTest, EndSessionShutsDownOnlyWhenItHappens) {
+  Create();
+  SendMessageW(hwnd(), WM_ENDSESSION, FALSE, 0);
+  EXPECT_EQ(process_.Calls(), std::vector<std::string>{"adjust"});
+  EXPECT_FALSE(QuitPosted());
+  EXPECT_TRUE(TrayIconExists(hwnd()));
+  SendMessageW(hwnd(), WM_ENDSESSION, TRUE, 0);
+  EXPECT_EQ(process_.Calls().size(), 6u);
+  EXPECT_TRUE(QuitPosted());
+  EXPECT_FALSE(TrayIconExists(hwnd()));
+}
+
+TEST_F(ServiceWindowTest, SaveSeesTheOptionsAsToggled) {
+  process_.options.Set(Option::AltMinus, true);
+  Create();
+  Command(32797);
+  Command(32824);
+  SendMessageW(hwnd(), WM_DESTROY, 0, 0);
+  EXPECT_FALSE(process_.saved.On(Option::AltMinus));
+  EXPECT_TRUE(process_.saved.On(Option::OnStartup));
+  EXPECT_TRUE(process_.saved.On(Option::hasRegSuccess));
+}
+
+TEST_F(ServiceWindowTest, CloseBoxOnlyHides) {
+  Create();
+  ShowWindow(hwnd(), SW_SHOW);
+  SendMessageW(hwnd(), WM_CLOSE, 0, 0);
+  EXPECT_TRUE(IsWindow(hwnd()));
+  EXPECT_FALSE(IsWindowVisible(hwnd()));
+  EXPECT_EQ(process_.Calls(), std::vector<std::string>{"adjust"});
+  EXPECT_FALSE(QuitPosted());
+}
+
+TEST_F(ServiceWindowTest, DoubleClickShowsTheConsoleCentred) {
+  Create();
+  ASSERT_TRUE(harness::WaitFor([&] { return window_->desktopSize().width() > 0; }, 10s));
+  SendMessageW(hwnd(), sentrix::kTrayCallbackMessage, 0, WM_LBUTTONDBLCLK);
+  EXPECT_TRUE(IsWindowVisible(hwnd()));
+  RECT window{}, client{};
+  GetWindowRect(hwnd(), &window);
+  GetClientRect(hwnd(), &client);
+  EXPECT_EQ(window.left, window_->desktopSize().width() / 2 - client.right / 2);
+  EXPECT_EQ(window.top, window_->desktopSize().height() / 2 - client.bottom / 2);
+  EXPECT_EQ(GetWindowLongW(hwnd(), GWL_EXSTYLE) & WS_EX_TOPMOST, 0);
+}
+
+TEST_F(ServiceWindowTest, OtherTrayNotificationsDoNothing) {
+  Create();
+  for (LPARAM m : {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_RBUTTONUP, WM_MOUSEMOVE}) {
+    SendMessageW(hwnd(), sentrix::kTrayCallbackMessage, 0, m);
+    EXPECT_FALSE(IsWindowVisible(hwnd())) << m;
+  }
+  HWND popup = harness::FindProcessWindow(GetCurrentProcessId(), L"#32768", nullptr);
+  EXPECT_TRUE(!popup || !IsWindowVisible(popup));
+  EXPECT_EQ(process_.Calls(), std::vector<std::string>{"adjust"});
+}
+
+TEST_F(ServiceWindowTest, TaskbarCreatedAddsTheIconAgain) {
+  Create();
+  NOTIFYICONDATAW data{};
+  data.cbSize = NOTIFYICONDATAW_V1_SIZE;
+  data.hWnd = hwnd();
+  ASSERT_TRUE(Shell_NotifyIconW(NIM_DELETE, &data));
+  ASSERT_FALSE(TrayIconExists(hwnd()));
+  SendMessageW(hwnd(), RegisterWindowMessageW(L"TaskbarCreated"), 0, 0);
+  EXPECT_TRUE(TrayIconExists(hwnd()));
+}
+
+TEST_F(ServiceWindowTest, CompanionStartsInTheProgramsFolder) {
+  Create(false);
+  ASSERT_TRUE(probe_.WaitForRecords(1, 10s));
+  const auto records = probe_.Records();
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(records[0].folder, folder_.folder());
+  // An empty command line: the starter names no arguments (Wine fills in
+  // the program's own name, which the receiving program skips).
+  EXPECT_EQ(common::ArgumentTextOf(records[0].commandLine), L"");
+}
+
+TEST_F(ServiceWindowTest, MissingCompanionIsIgnored) {
+  DeleteFileW((folder_.folder() + L"QUILLFEN.EXE").c_str());
+  Create();
+  EXPECT_TRUE(IsWindow(hwnd()));
+  EXPECT_TRUE(TrayIconExists(hwnd()));
+}
+
+TEST_F(ServiceWindowTest, MenuCommandsStartTheirProgramsWithExactCommandLines) {
+  struct Case {
+    UINT id;
+    const wchar_t* program;
+    const wchar_t* commandLine;
+  };
+  const Case cases[] = {
+      {32776, L"kernel.exe", L""},
+      {32786, L"kernel.exe", L""},
+      {32773, L"promptor.exe", L""},
+      {32787, L"promptor.exe", L""},
+      {32777, L"maintenance.exe", L""},
+      {32788, L"maintenance.exe", L""},
+      {32782, L"prospects.exe", L""},
+      {32789, L"prospects.exe", L""},
+      {32784, L"kernel.exe", L"        Orvane Maintenance"},
+      {32790, L"kernel.exe", L"        Orvane Maintenance"},
+      {32785, L"kernel.exe", L"        Orvane Prospects"},
+      {32791, L"kernel.exe", L"        Orvane Prospects"},
+  };
+  DeleteFileW((folder_.folder() + L"QUILLFEN.EXE").c_str());
+  Create();
+  size_t expected = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    // Each start runs a fresh copy, so the record tells which program ran.
+    for (const wchar_t* name : {L"kernel.exe", L"promptor.exe", L"maintenance.exe", L"prospects.exe"})
+      ASSERT_TRUE(RemoveFile(folder_.folder() + name)) << "a probe still runs";
+    ASSERT_TRUE(CopyFileW(harness::Probe::ProgramPath().c_str(), (folder_.folder() + c.program).c_str(), FALSE));
+    Command(c.id);
+    ++expected;
+    ASSERT_TRUE(probe_.WaitForRecords(expected, 10s));
+    const auto record = probe_.Records()[expected - 1];
+    if (*c.commandLine) {
+      EXPECT_EQ(record.commandLine, c.commandLine);
+    } else {
+      EXPECT_EQ(common::ArgumentTextOf(record.commandLine), L"") << record.commandLine;
+    }
+    EXPECT_EQ(record.folder, folder_.folder());
+  }
+  EXPECT_TRUE(TrayIconExists(hwnd()));
+}
+
+TEST_F(ServiceWindowTest, MissingProgramIsIgnored) {
+  DeleteFileW((folder_.folder() + L"kernel.exe").c_str());
+  Create();
+  Command(32776);
+  Command(32784);
+  EXPECT_TRUE(IsWindow(hwnd()));
+  EXPECT_TRUE(TrayIconExists(hwnd()));
+}
+
+TEST_F(ServiceWindowTest, UnknownCommandGoesToTheDefaultHandling) {
+  Create();
+  Command(40000);
+  Command(32772);
+  EXPECT_EQ(process_.Calls(), std::vector<std::string>{"adjust"});
+  EXPECT_FALSE(IsWindowVisible(hwnd()));
+}
+
+TEST_F(ServiceWindowTest, ItemsOfLaterFeaturesSaySoPlainly) {
+  struct Case {
+    UINT id;
+    const wchar_t* text;
+  };
+  const Case cases[] = {
+      {32771, L"The log viewer is not available yet."},     {32794, L"The log viewer is not available yet."},
+      {32811, L"The feedback window is not available yet."}, {32812, L"The feedback window is not available yet."},
+      {65531, L"The drop bar is not available yet."},
+  };
+  Create();
+  for (const Case& c : cases) {
+    std::wstring text;
+    PostMessageW(hwnd(), WM_COMMAND, MAKEWPARAM(c.id, 0), 0);
+    apptest::ServeWhile([&] { text = harness::DismissMessageBox(L"Orvane", 10s, GetCurrentProcessId()); });
+    EXPECT_EQ(text, c.text) << c.id;
+  }
+}
+
+// Finds the confirmation, checks how it is made and answers it.
+std::wstring AnswerCloseConfirmation(int answer, bool* ownerless, bool* topmost) {
+  std::wstring text;
+  HWND box = apptest::WaitForOwnWindow(L"#32770", L"Orvane");
+  if (!box) return text;
+  wchar_t buffer[256] = {};
+  GetWindowTextW(GetDlgItem(box, 0xFFFF), buffer, 256);
+  text = buffer;
+  *ownerless = GetWindow(box, GW_OWNER) == nullptr;
+  *topmost = (GetWindowLongW(box, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
+  EXPECT_NE(GetDlgItem(box, IDOK), nullptr);
+  EXPECT_NE(GetDlgItem(box, IDCANCEL), nullptr);
+  PostMessageW(box, WM_COMMAND, MAKEWPARAM(answer, BN_CLICKED), 0);
+  harness::WaitFor([&] { return !IsWindow(box); }, 5s);
+  return text;
+}
+
+TEST_F(ServiceWindowTest, CloseAsksAndCancelKeepsRunning) {
+  Create();
+  for (UINT id : {32793u, 105u}) {
+    PostMessageW(hwnd(), WM_COMMAND, MAKEWPARAM(id, 0), 0);
+    bool ownerless = false, topmost = false;
+    std::wstring text;
+    apptest::ServeWhile([&] { text = AnswerCloseConfirmation(IDCANCEL, &ownerless, &topmost); });
+    EXPECT_EQ(text, L"Are you sure you want to close Orvane ?") << id;
+    EXPECT_TRUE(ownerless) << id;
+    EXPECT_TRUE(topmost) << "system-modal, id " << id;
+    EXPECT_TRUE(IsWindow(hwnd()));
+    EXPECT_EQ(process_.Calls(), std::vector<std::string>{"adjust"});
+    EXPECT_TRUE(TrayIconExists(hwnd()));
+  }
+}
+
+TEST_F(ServiceWindowTest, CloseConfirmedShutsDown) {
+  Create();
+  PostMessageW(hwnd(), WM_COMMAND, MAKEWPARAM(32793, 0), 0);
+  bool ownerless = false, topmost = false;
+  apptest::ServeWhile([&] { AnswerCloseConfirmation(IDOK, &ownerless, &topmost); });
+  EXPECT_FALSE(IsWindow(hwnd()));
+  EXPECT_EQ(process_.Calls().size(), 6u);
+  EXPECT_EQ(process_.Calls().back(), "close mapping");
+  EXPECT_TRUE(QuitPosted());
+}
+
+void CheckAndEndAboutBox(HWND owner, bool* seen) {
+  HWND box = apptest::WaitForOwnWindow(L"#32770", L"About Orvane Professional");
+  if (!box) return;
+  *seen = true;
+  EXPECT_EQ(GetWindow(box, GW_OWNER), owner);
+  EXPECT_NE(GetWindowLongW(box, GWL_EXSTYLE) & WS_EX_TOPMOST, 0);
+  EXPECT_NE(GetDlgItem(box, IDOK), nullptr);
+  wchar_t web[64] = {};
+  GetWindowTextW(GetDlgItem(box, 1004), web, 64);
+  EXPECT_STREQ(web, L"&Web Page");
+  wchar_t name[64] = {};
+  GetWindowTextW(GetDlgItem(box, 1002), name, 64);
+  EXPECT_STREQ(name, L"Orvane Professional");
+  PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+  harness::WaitFor([&] { return !IsWindow(box); }, 5s);
+}
+
+TEST_F(ServiceWindowTest, AboutBoxFromEitherMenu) {
+  Create();
+  for (UINT id : {104u, 32805u}) {
+    bool seen = false;
+    PostMessageW(hwnd(), WM_COMMAND, MAKEWPARAM(id, 0), 0);
+    apptest::ServeWhile([&] { CheckAndEndAboutBox(hwnd(), &seen); });
+    EXPECT_TRUE(seen) << id;
+  }
+}
+
+TEST_F(ServiceWindowTest, AltQuestionMarkAcceleratorOpensTheAboutBox) {
+  Create();
+  HACCEL table = LoadAcceleratorsW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(109));
+  ASSERT_NE(table, nullptr);
+  ACCEL entries[4] = {};
+  ASSERT_EQ(CopyAcceleratorTableW(table, entries, 4), 1);
+  EXPECT_EQ(entries[0].key, '?');
+  EXPECT_EQ(entries[0].cmd, 104);
+  EXPECT_EQ(entries[0].fVirt & (FALT | FVIRTKEY | FCONTROL | FSHIFT), FALT);
+
+  // Alt held: in the thread's key state and in the message.
+  BYTE keys[256] = {};
+  GetKeyboardState(keys);
+  BYTE held[256];
+  memcpy(held, keys, sizeof held);
+  held[VK_MENU] = held[VK_LMENU] = 0x80;
+  SetKeyboardState(held);
+  bool seen = false;
+  std::thread helper([&] { CheckAndEndAboutBox(hwnd(), &seen); });
+  MSG msg{};
+  msg.hwnd = hwnd();
+  msg.message = WM_SYSCHAR;
+  msg.wParam = '?';
+  msg.lParam = 0x20000000;
+  const int translated = TranslateAcceleratorW(hwnd(), table, &msg);
+  helper.join();
+  SetKeyboardState(keys);
+  EXPECT_NE(translated, 0);
+  EXPECT_TRUE(seen);
+}
+
+TEST_F(ServiceWindowTest, KeyMessagesReachTheShortcutCollector) {
+  Create();
+  // lParam carries nothing the window reads.
+  const LPARAM junk = 0x12345678;
+  for (WPARAM key : {WPARAM{0xA2}, WPARAM{0xA0}, WPARAM{'K'}, WPARAM{'2'}}) SendMessageW(hwnd(), sentrix::kKeyDownMessage, key, junk);
+  SendMessageW(hwnd(), sentrix::kKeyUpMessage, 0xA0, junk);
+  EXPECT_EQ(process_.store.Lookups(), std::vector<std::string>{"K2"});
+}
+
+TEST_F(ServiceWindowTest, DisplayChangeStartsAWatcherThatRecordsTheSize) {
+  Create();
+  ASSERT_TRUE(window_->taskbarPresent()) << "no taskbar window under this desktop";
+  ASSERT_TRUE(harness::WaitFor([&] { return window_->desktopSize().RunningWatchers() == 0; }, 10s));
+  RECT desktop{};
+  GetClientRect(GetDesktopWindow(), &desktop);
+  EXPECT_EQ(window_->desktopSize().width(), desktop.right);
+  EXPECT_EQ(window_->desktopSize().height(), desktop.bottom);
+  SendMessageW(hwnd(), WM_DISPLAYCHANGE, 32, MAKELPARAM(desktop.right, desktop.bottom));
+  EXPECT_EQ(window_->desktopSize().RunningWatchers(), 1);
+  // An unchanged size ends the watcher at its time limit, size kept.
+  EXPECT_TRUE(harness::WaitFor([&] { return window_->desktopSize().RunningWatchers() == 0; }, 15s));
+  EXPECT_EQ(window_->desktopSize().width(), desktop.right);
+  EXPECT_EQ(window_->desktopSize().height(), desktop.bottom);
+}
+
+TEST_F(ServiceWindowTest, PaintsTheProductNameGreenOnBlackInTheCentre) {
+  Create();
+  RECT client{};
+  GetClientRect(hwnd(), &client);
+  HDC screen = GetDC(nullptr);
+  HDC dc = CreateCompatibleDC(screen);
+  HBITMAP bitmap = CreateCompatibleBitmap(screen, client.right, client.bottom);
+  ReleaseDC(nullptr, screen);
+  HGDIOBJ old = SelectObject(dc, bitmap);
+  SendMessageW(hwnd(), WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT | PRF_ERASEBKGND);
+  int left = client.right, right = -1, top = client.bottom, bottom = -1;
+  for (int y = 0; y < client.bottom; ++y) {
+    for (int x = 0; x < client.right; ++x) {
+      const COLORREF c = GetPixel(dc, x, y);
+      if (GetGValue(c) > 160 && GetRValue(c) < 90 && GetBValue(c) < 90) {
+        left = std::min(left, x);
+        right = std::max(right, x);
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
+      }
+    }
+  }
+  const COLORREF corner = GetPixel(dc, 1, 1);
+  SelectObject(dc, old);
+  DeleteObject(bitmap);
+  DeleteDC(dc);
+  EXPECT_EQ(corner, RGB(0, 0, 0));
+  ASSERT_GE(right, left) << "no green text";
+  EXPECT_NEAR((left + right) / 2, client.right / 2, 4);
+  EXPECT_NEAR((top + bottom) / 2, client.bottom / 2, 4);
+  EXPECT_GT(right - left, 40) << "a line of text";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
