@@ -55,7 +55,8 @@ TEST_F(EngineBackground, DueListLongerThanOneBufferStillStartsOnePromptor) {
   for (int call = 0; call < 3; ++call) {
     std::string list;
     while (list.size() + 5 <= 199) {
-      list += "-" + std::to_string(id);
+      list += '-';
+      list += std::to_string(id);
       expected += L"-" + std::to_wstring(id);
       ++id;
     }

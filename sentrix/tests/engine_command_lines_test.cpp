@@ -100,6 +100,13 @@ TEST(CommandLines, HugeDueListIsSplitWithinTheCommandLineLimit) {
   EXPECT_EQ(ParseIdList(joined), ids);
 }
 
+// "-" and the id (built by appending: GCC 12 warns falsely on "-" + text).
+std::string Dash(int64_t id) {
+  std::string text(1, '-');
+  text += std::to_string(id);
+  return text;
+}
+
 // A store that hands out its due ids a bufferful at a time, like Storelink.
 struct FakeDue {
   std::vector<int32_t> due;
@@ -109,7 +116,7 @@ struct FakeDue {
     ++calls;
     std::string list;
     while (next < due.size()) {
-      const std::string part = "-" + std::to_string(due[next]);
+      const std::string part = Dash(due[next]);
       if (list.size() + part.size() > 199) break;
       list += part;
       ++next;
@@ -159,7 +166,7 @@ TEST(DueList, CallsAreBounded) {
   auto ids = GatherDueIds(
       [&] {
         ++calls;
-        return "-" + std::to_string(calls);
+        return Dash(calls);
       },
       50);
   EXPECT_EQ(calls, 50);

@@ -1,0 +1,217 @@
+// The engine inside the real sentrix.exe: chords typed with SendInput run
+// the command behind the shortcut through Promptor, a scheduler tick starts
+// one Promptor for every due command, the wheel reaches a grid window, and
+// the hooks come back with their modifiers cleared after an unlock.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+
+#include "common/win32/text.h"
+#include "sentrix/tests/engine_test_host.h"
+#include "tests/harness/wine_harness.h"
+
+namespace enginetest {
+namespace {
+
+const std::wstring kTwelve(12, L' ');
+
+// Sentrix's options for a test run: no Quick Tips, no sound, module keys
+// as given.
+void SetSentrixOptions(bool beepOn) {
+  HKEY key = nullptr;
+  ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\Corvel\\Orvane\\Sentrix", 0, nullptr, 0, KEY_SET_VALUE,
+                            nullptr, &key, nullptr),
+            ERROR_SUCCESS);
+  const struct {
+    const wchar_t* name;
+    DWORD value;
+  } values[] = {{L"hasRegSuccess", 1}, {L"BeepOn", beepOn ? 1u : 0u}, {L"DragDrop", 0}, {L"AltInsert", 0},
+                {L"AltPlus", 0},       {L"AltMinus", 0},               {L"AltDivide", 0}, {L"AltMultiply", 0}};
+  for (const auto& v : values)
+    RegSetValueExW(key, v.name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&v.value), sizeof v.value);
+  RegCloseKey(key);
+}
+
+struct FindSentrix {
+  DWORD processId;
+  HWND found;
+};
+
+BOOL CALLBACK FindSentrixWindow(HWND window, LPARAM param) {
+  auto* find = reinterpret_cast<FindSentrix*>(param);
+  wchar_t cls[32];
+  DWORD owner = 0;
+  GetWindowThreadProcessId(window, &owner);
+  if (owner == find->processId && GetClassNameW(window, cls, 32) && std::wstring(cls) == L"sentrix") {
+    find->found = window;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+class SentrixEngine : public ::testing::Test {
+ protected:
+  // Starts sentrix.exe from the install and waits until its start-up has
+  // finished. Its window may answer messages while start-up still waits on
+  // the tray, so the sign is the last step: the schedules that passed while
+  // it was not running are moved on (a row due yesterday is cleared), which
+  // comes after the hooks are in place.
+  void StartSentrix(bool beepOn = false) {
+    SetSentrixOptions(beepOn);
+    const int64_t passed = install_.AddCommand("passed while not running", 0, "C:\\none.exe");
+    install_.db().Run("UPDATE Commands SET firstdate = '2001-01-01 10:00:00', interval = 0 WHERE IdCommand = ?",
+                      passed);
+    sentrix_ = install_.Run(L"sentrix.exe", L"");
+    FindSentrix find{sentrix_.id(), nullptr};
+    ASSERT_TRUE(harness::WaitFor([&] {
+      EnumWindows(&FindSentrixWindow, reinterpret_cast<LPARAM>(&find));
+      return find.found != nullptr || !sentrix_.Running();
+    }));
+    ASSERT_NE(find.found, nullptr) << "sentrix.exe ended or showed no window";
+    window_ = find.found;
+    ASSERT_TRUE(harness::WaitFor([&] {
+      install_.Reopen();
+      return !install_.db().QueryText("SELECT firstdate FROM Commands WHERE IdCommand = ?", passed).has_value();
+    })) << "sentrix.exe did not finish its start-up";
+  }
+
+  void TearDown() override {
+    if (window_ && IsWindow(window_)) SendMessageTimeoutW(window_, WM_DESTROY, 0, 0, SMTO_NORMAL, 10000, nullptr);
+    if (sentrix_.valid()) sentrix_.Wait(std::chrono::seconds(10));
+  }
+
+  // A command that starts the probe with `parameter`, holding `shortcut`.
+  int64_t AddProbeCommand(const std::string& text, const std::string& parameter, const char* shortcut = nullptr) {
+    const int64_t id = install_.AddCommand(text, 0, common::Narrow(harness::Probe::ProgramPath()), 0, parameter);
+    if (shortcut) install_.db().Run("UPDATE Commands SET shortcut = ? WHERE IdCommand = ?", shortcut, id);
+    return id;
+  }
+
+  std::vector<std::wstring> ProbeLines() {
+    std::vector<std::wstring> lines;
+    for (const auto& r : probe_.Records()) lines.push_back(r.commandLine);
+    return lines;
+  }
+
+  harness::Probe probe_;
+  harness::TestInstall install_{{L"promptor.exe", L"Storelink.dll", L"sentrix.exe"}};
+  harness::Process sentrix_;
+  HWND window_ = nullptr;
+};
+
+TEST_F(SentrixEngine, TypedChordRunsTheCommandBehindTheShortcut) {
+  AddProbeCommand("run probe by shortcut", "by-shortcut", "K2");
+  StartSentrix();
+  TypeChord("K2", VK_LSHIFT);
+  ASSERT_TRUE(probe_.WaitForRecords(1));
+  TypeChord("K2", VK_LCONTROL);
+  ASSERT_TRUE(probe_.WaitForRecords(2));
+  EXPECT_EQ(ProbeLines(), (std::vector<std::wstring>{kTwelve + L"by-shortcut", kTwelve + L"by-shortcut"}));
+  // Promptor logged both runs.
+  install_.Reopen();
+  EXPECT_EQ(install_.db().QueryInt("SELECT COUNT(*) FROM Log WHERE userCommand = ?", "run probe by shortcut"),
+            std::optional<int64_t>(2));
+}
+
+TEST_F(SentrixEngine, ChordWithTheSoundOnRunsTheCommand) {
+  AddProbeCommand("run probe with sound", "with-sound", "S1");
+  StartSentrix(true);
+  TypeChord("S1");
+  ASSERT_TRUE(probe_.WaitForRecords(1));
+  EXPECT_EQ(ProbeLines(), (std::vector<std::wstring>{kTwelve + L"with-sound"}));
+}
+
+TEST_F(SentrixEngine, WheelReachesTheMaintenanceWindow) {
+  StartSentrix();
+  KeyWindow maintenance(L"ThunderRT6FormDC", L"Orvane Maintenance");
+  Wheel(-120);
+  ASSERT_TRUE(PumpUntil([&] { return maintenance.Keys().size() >= 1; }));
+  Wheel(120);
+  ASSERT_TRUE(PumpUntil([&] { return maintenance.Keys().size() >= 2; }));
+  PumpUntil([] { return false; }, std::chrono::milliseconds(300));
+  EXPECT_EQ(maintenance.Keys(), (std::vector<WPARAM>{VK_DOWN, VK_UP}));
+}
+
+TEST_F(SentrixEngine, AfterAnUnlockHooksWorkAndNoModifierSticks) {
+  AddProbeCommand("shift alone would run this", "wrong", "B");
+  AddProbeCommand("run probe after unlock", "after-unlock", "K2");
+  StartSentrix();
+  // Ctrl goes down before the lock; its key-up is lost on the secure desktop.
+  KeyDown(VK_LCONTROL);
+  PumpUntil([] { return false; }, std::chrono::milliseconds(200));
+  DWORD_PTR result = 0;
+  ASSERT_TRUE(SendMessageTimeoutW(window_, WM_WTSSESSION_CHANGE, WTS_SESSION_LOCK, 0, SMTO_NORMAL, 10000, &result));
+  ASSERT_TRUE(SendMessageTimeoutW(window_, WM_WTSSESSION_CHANGE, WTS_SESSION_UNLOCK, 0, SMTO_NORMAL, 10000, &result));
+  KeyDown(VK_LSHIFT);
+  Press('B');
+  KeyUp(VK_LSHIFT);
+  KeyUp(VK_LCONTROL);
+  TypeChord("K2");
+  ASSERT_TRUE(probe_.WaitForRecords(1));
+  PumpUntil([] { return false; }, std::chrono::milliseconds(500));
+  EXPECT_EQ(ProbeLines(), (std::vector<std::wstring>{kTwelve + L"after-unlock"}));
+}
+
+// The local time now, and the store's text of its minute.
+std::string ThisMinute(SYSTEMTIME& now) {
+  GetLocalTime(&now);
+  char text[32];
+  std::snprintf(text, sizeof text, "%04u-%02u-%02u %02u:%02u:00", now.wYear, now.wMonth, now.wDay, now.wHour,
+                now.wMinute);
+  return text;
+}
+
+class SentrixScheduler : public SentrixEngine {
+ protected:
+  // Makes the rows due in the current minute and runs the scheduler tick
+  // (timer 11) at once; starts again in the next minute when the minute
+  // turned in between.
+  void RunTickWithDue(const std::vector<int64_t>& ids) {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      SYSTEMTIME now;
+      ThisMinute(now);
+      if (now.wSecond >= 55) {
+        PumpUntil([] { return false; }, std::chrono::milliseconds((61 - now.wSecond) * 1000));
+      }
+      SYSTEMTIME at;
+      const std::string minute = ThisMinute(at);
+      for (int64_t id : ids)
+        install_.db().Run("UPDATE Commands SET firstdate = ?, interval = 0 WHERE IdCommand = ?", minute, id);
+      DWORD_PTR result = 0;
+      SendMessageTimeoutW(window_, WM_TIMER, 11, 0, SMTO_NORMAL, 20000, &result);
+      SYSTEMTIME after;
+      if (ThisMinute(after) == minute) return;
+    }
+  }
+};
+
+TEST_F(SentrixScheduler, DueCommandsStartOnePromptorForAllIds) {
+  // Probe stands in for Promptor, so its records are Sentrix's starts.
+  install_.Copy(L"probe.exe");
+  ASSERT_TRUE(MoveFileExW(install_.Path(L"probe.exe").c_str(), install_.Path(L"promptor.exe").c_str(),
+                          MOVEFILE_REPLACE_EXISTING));
+  const int64_t a = AddProbeCommand("first due", "a");
+  const int64_t b = AddProbeCommand("second due", "b");
+  StartSentrix();
+  RunTickWithDue({a, b});
+  ASSERT_TRUE(probe_.WaitForRecords(1));
+  PumpUntil([] { return false; }, std::chrono::milliseconds(500));
+  EXPECT_EQ(ProbeLines(), (std::vector<std::wstring>{kTwelve + L"-" + std::to_wstring(a) + L"-" + std::to_wstring(b)}));
+  // Their schedules were used up: a further tick starts nothing.
+  install_.Reopen();
+  EXPECT_EQ(install_.db().QueryInt("SELECT COUNT(*) FROM Commands WHERE firstdate IS NOT NULL"),
+            std::optional<int64_t>(0));
+}
+
+TEST_F(SentrixScheduler, DueCommandsRunThroughPromptor) {
+  const int64_t a = AddProbeCommand("first due", "run-a");
+  const int64_t b = AddProbeCommand("second due", "run-b");
+  StartSentrix();
+  RunTickWithDue({a, b});
+  ASSERT_TRUE(probe_.WaitForRecords(2));
+  EXPECT_EQ(ProbeLines(), (std::vector<std::wstring>{kTwelve + L"run-a", kTwelve + L"run-b"}));
+}
+
+}  // namespace
+}  // namespace enginetest
