@@ -25,12 +25,27 @@ constexpr COLORREF kCapLetter = RGB(210, 240, 248);
 }  // namespace
 
 ThemeBackground::~ThemeBackground() {
+  if (brush_) DeleteObject(brush_);
   if (bitmap_) DeleteObject(bitmap_);
 }
 
-void ThemeBackground::Paint(HDC dc, const RECT& area, SIZE size, UINT dpi) {
+void ThemeBackground::Ensure(HDC reference, SIZE size, UINT dpi) {
   if (size.cx <= 0 || size.cy <= 0) return;
-  if (!bitmap_ || size.cx != size_.cx || size.cy != size_.cy || dpi != dpi_) Draw(dc, size, dpi);
+  if (bitmap_ && size.cx == size_.cx && size.cy == size_.cy && dpi == dpi_) return;
+  if (brush_) DeleteObject(brush_);
+  brush_ = nullptr;
+  Draw(reference, size, dpi);
+  if (bitmap_) brush_ = CreatePatternBrush(bitmap_);
+}
+
+HBRUSH ThemeBackground::BrushFor(HDC dc, POINT at, SIZE size, UINT dpi) {
+  Ensure(dc, size, dpi);
+  SetBrushOrgEx(dc, -at.x, -at.y, nullptr);
+  return brush_ ? brush_ : static_cast<HBRUSH>(GetStockObject(NULL_BRUSH));
+}
+
+void ThemeBackground::Paint(HDC dc, const RECT& area, SIZE size, UINT dpi) {
+  Ensure(dc, size, dpi);
   if (!bitmap_) return;
   HDC mem = CreateCompatibleDC(dc);
   HGDIOBJ old = SelectObject(mem, bitmap_);
@@ -81,7 +96,7 @@ void ThemeBackground::Draw(HDC reference, SIZE size, UINT dpi) {
     FillColour(dc, star, Mix(RGB(255, 255, 255), kTop, static_cast<int>((seed >> 12) % 3), 4));
   }
 
-  // A row of key caps spelling the product's name along the bottom left.
+  // A row of key caps spelling the product's name, right of the middle.
   HFONT font = CreatePointFont(L"Arial", 1000, true, dpi);
   HGDIOBJ oldFont = SelectObject(dc, font);
   SetBkMode(dc, TRANSPARENT);
@@ -91,7 +106,7 @@ void ThemeBackground::Draw(HDC reference, SIZE size, UINT dpi) {
   SetDCBrushColor(dc, kCap);
   HGDIOBJ oldBrush = SelectObject(dc, GetStockObject(DC_BRUSH));
   const wchar_t* letters = L"ORVANE";
-  const int cap = px(360), gap = px(90), top = px(1360), left = px(240), round = px(90);
+  const int cap = px(330), gap = px(90), top = px(960), left = px(6480), round = px(90);
   for (int i = 0; letters[i]; ++i) {
     const int x = left + i * (cap + gap);
     // Each cap sits a little higher than the last, like a rising scale.

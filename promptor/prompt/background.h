@@ -16,12 +16,17 @@ class ThemeBackground {
   // Paints `area` of a client area of `size`, drawing the bitmap again when
   // the size or the DPI changed.
   void Paint(HDC dc, const RECT& area, SIZE size, UINT dpi);
+  // A brush of the background, for a control that shows it behind its text:
+  // its origin is moved so that the control at `at` shows its own part.
+  HBRUSH BrushFor(HDC dc, POINT at, SIZE size, UINT dpi);
   // The colour of text drawn straight on the background.
   static COLORREF TextColour() { return RGB(236, 244, 255); }
 
  private:
   void Draw(HDC reference, SIZE size, UINT dpi);
+  void Ensure(HDC reference, SIZE size, UINT dpi);
   HBITMAP bitmap_ = nullptr;
+  HBRUSH brush_ = nullptr;
   SIZE size_{};
   UINT dpi_ = 0;
 };

@@ -218,6 +218,9 @@ void PromptController::Complete() {
     enteringList_ = false;
     return;
   }
+  // Keys typed since the last tick would otherwise meet the word position
+  // and the list of that tick.
+  TrackWords();
   const int selected = view_.SelectedWord();
   const std::string word = selected >= 0 && selected < view_.WordCount() ? view_.WordAt(selected) : std::string();
   if (word.empty()) {
@@ -232,6 +235,9 @@ void PromptController::Complete() {
   if (wordPosition_ < kTypedWords) typedWords_[wordPosition_] = word;
   view_.SetCaretPosition(completed.size());
   browsingList_ = false;
+  // Leaving the list for the text box now is the end of this completion,
+  // not the start of another.
+  if (focus_ == Control::WordList) leavingList_ = true;
   MoveFocus(Control::CommandBox);
 }
 

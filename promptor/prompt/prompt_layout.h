@@ -12,7 +12,7 @@ inline constexpr int kRunLeft = 9330, kRunTop = 540, kRunWidth = 945, kRunHeight
 inline constexpr int kWordsLeft = 90, kWordsTop = 360, kWordsWidth = 2505;
 inline constexpr int kWordRowHeight = 240;
 inline constexpr int kTipLeft = 6390, kTipTop = 1380, kTipWidth = 3945, kTipHeight = 315;
-inline constexpr int kLabelLeft = 2700, kLabelTop = 540, kLabelWidth = 6480, kLabelHeight = 720;
+inline constexpr int kLabelLeft = 90, kLabelTop = 1110, kLabelWidth = 6200, kLabelHeight = 600;
 
 // The candidate list follows the caret by this much per character, and
 // stops where its right edge meets the text box's.

@@ -286,11 +286,11 @@ void PromptWindow::OnCreate() {
   label_ = child(L"STATIC", Widen(texts::kKeysLabel), WS_VISIBLE | SS_LEFT | SS_NOPREFIX, 0, kKeysLabelId);
   status_ = child(STATUSCLASSNAMEW, L"", WS_VISIBLE | SBARS_TOOLTIPS, 0, kStatusBarId);
   SetWindowPos(words_, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  MakeFonts();
+  Layout(std::nullopt);  // also makes the status bar's panels
   const std::wstring f2 = Widen(texts::kF2Panel);
   SendMessageW(status_, SB_SETTEXTW, 2, reinterpret_cast<LPARAM>(f2.c_str()));
   SendMessageW(status_, SB_SETTIPTEXTW, 2, reinterpret_cast<LPARAM>(f2.c_str()));
-  MakeFonts();
-  Layout(std::nullopt);
   UpdateClock();
 }
 
@@ -443,10 +443,11 @@ void PromptWindow::OnCommand(WORD id, WORD code) {
 
 LRESULT PromptWindow::OnColour(UINT msg, HDC dc, HWND control) {
   if (control == command_) {
-    // The plain colours are the system's caption-text and menu-text colours.
-    SetTextColor(dc, GetSysColor(COLOR_MENUTEXT));
-    SetBkColor(dc, matched_ ? kLightGreen : GetSysColor(COLOR_CAPTIONTEXT));
-    return reinterpret_cast<LRESULT>(matched_ ? green_.get() : GetSysColorBrush(COLOR_CAPTIONTEXT));
+    // The plain colours are the window colours of the colour scheme, which
+    // always stand apart from each other.
+    SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+    SetBkColor(dc, matched_ ? kLightGreen : GetSysColor(COLOR_WINDOW));
+    return reinterpret_cast<LRESULT>(matched_ ? green_.get() : GetSysColorBrush(COLOR_WINDOW));
   }
   if (control == tip_) {
     SetTextColor(dc, RGB(0, 0, 0));
@@ -459,9 +460,15 @@ LRESULT PromptWindow::OnColour(UINT msg, HDC dc, HWND control) {
     return reinterpret_cast<LRESULT>(grey_.get());
   }
   if (control == label_ && theme_) {
+    // The label shows its part of the background behind its text.
+    RECT client, at;
+    GetClientRect(hwnd_, &client);
+    GetWindowRect(label_, &at);
+    MapWindowPoints(nullptr, hwnd_, reinterpret_cast<POINT*>(&at), 2);
     SetTextColor(dc, ThemeBackground::TextColour());
     SetBkMode(dc, TRANSPARENT);
-    return reinterpret_cast<LRESULT>(GetStockObject(NULL_BRUSH));
+    return reinterpret_cast<LRESULT>(
+        background_.BrushFor(dc, POINT{at.left, at.top}, SIZE{client.right, client.bottom}, dpi_));
   }
   return DefWindowProcW(hwnd_, msg, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(control));
 }

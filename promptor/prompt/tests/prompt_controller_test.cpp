@@ -272,6 +272,22 @@ TEST_F(PromptTest, FastTypingAndPastingStillOfferTheNextWords) {
   EXPECT_EQ(view.words, (Strings{"reports"}));
 }
 
+TEST_F(PromptTest, TabRightAfterFastTypingCompletesWhatWasTyped) {
+  AddIndexed(store, "run probe");
+  AddIndexed(store, "run other");
+  Open();
+  user->Type("run");  // the tracker saw the first word, and selected it
+  ASSERT_EQ(view.WordAt(view.selected), "run");
+  for (Key key : {Key::Tab, Key::Enter}) {
+    user->Paste("run");
+    user->Track();
+    user->Type(" p", false);  // then two keys and Tab before its next tick
+    EXPECT_TRUE(user->Press(key));
+    EXPECT_EQ(view.text, "run probe ");
+    EXPECT_EQ(view.focus, Control::CommandBox);
+  }
+}
+
 TEST_F(PromptTest, AWordTypedByHandEmptiesAndHidesTheList) {
   AddIndexed(store, "open mail");
   Open();

@@ -1,0 +1,145 @@
+// Promptor started without arguments, as the tray menu starts it: the prompt
+// opens, keys typed into it choose a command, and the command runs through
+// the executor (the probe records its start).
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "common/win32/text.h"
+#include "store/word_index.h"
+#include "tests/harness/wine_harness.h"
+
+using namespace harness;
+
+namespace {
+
+constexpr int kCommandBoxId = 101;
+
+class PromptProcess {
+ public:
+  explicit PromptProcess(TestInstall& install) : process_(install.Run(L"promptor.exe", L"")) {
+    WaitFor([&] { return (window_ = FindProcessWindow(process_.id(), L"ThunderRT6FormDC", L"Orvane Prompt")) != nullptr; },
+            30s);
+    if (window_) thread_ = GetWindowThreadProcessId(window_, nullptr);
+  }
+  ~PromptProcess() { process_.Kill(); }
+  PromptProcess(const PromptProcess&) = delete;
+  PromptProcess& operator=(const PromptProcess&) = delete;
+
+  HWND window() const { return window_; }
+  const Process& process() const { return process_; }
+  HWND Focus() const {
+    GUITHREADINFO info{};
+    info.cbSize = sizeof info;
+    return GetGUIThreadInfo(thread_, &info) ? info.hwndFocus : nullptr;
+  }
+  std::wstring CommandText() const { return TextOf(GetDlgItem(window_, kCommandBoxId)); }
+  // The text of a control of the other process (GetWindowText reads only
+  // captions there).
+  static std::wstring TextOf(HWND control) {
+    wchar_t buf[512] = {};
+    SendMessageW(control, WM_GETTEXT, 512, reinterpret_cast<LPARAM>(buf));
+    return buf;
+  }
+  // A key down and up, sent where the keyboard would send it: to the
+  // control with the focus.
+  void Press(WORD vk) const {
+    const LPARAM scan = static_cast<LPARAM>(MapVirtualKeyW(vk, MAPVK_VK_TO_VSC)) << 16;
+    HWND to = Focus();
+    PostMessageW(to, WM_KEYDOWN, vk, 1 | scan);
+    PostMessageW(to, WM_KEYUP, vk, 1 | scan | (LPARAM{3} << 30));
+  }
+  // Lower-case letters and blanks into the text box, each once the one
+  // before has arrived.
+  bool Type(const std::wstring& chars) const {
+    for (wchar_t c : chars) {
+      const std::wstring expected = CommandText() + c;
+      Press(static_cast<WORD>(LOBYTE(VkKeyScanW(c))));
+      if (!WaitFor([&] { return CommandText() == expected; }, 10s)) return false;
+    }
+    return true;
+  }
+  bool Ended(DWORD* code) const { return process_.Wait(30s, code); }
+
+ private:
+  Process process_;
+  HWND window_ = nullptr;
+  DWORD thread_ = 0;
+};
+
+std::vector<std::string> LogTexts(TestInstall& install) {
+  install.Reopen();
+  auto s = install.db().Prepare("SELECT userCommand FROM Log ORDER BY rowid");
+  std::vector<std::string> out;
+  while (s.Step()) out.push_back(s.Text(0));
+  return out;
+}
+
+int64_t AddProbeCommand(TestInstall& install, const std::string& text, const std::string& parameter = "") {
+  const int64_t id = install.AddCommand(text, 0, common::Narrow(Probe::ProgramPath()), 0, parameter);
+  store::IndexCommandWords(install.db(), text);
+  return id;
+}
+
+}  // namespace
+
+TEST(PromptEndToEnd, TypedWordsCompleteAndEnterRunsTheCommand) {
+  Probe probe;
+  TestInstall install({L"promptor.exe"});
+  AddProbeCommand(install, "run probe", "chosen");
+  AddProbeCommand(install, "run other", "other");
+  PromptProcess prompt(install);
+  ASSERT_TRUE(prompt.window());
+  ASSERT_TRUE(WaitFor([&] { return prompt.Focus() == GetDlgItem(prompt.window(), kCommandBoxId); }));
+  ASSERT_TRUE(prompt.Type(L"run p"));
+  prompt.Press(VK_TAB);
+  ASSERT_TRUE(WaitFor([&] { return prompt.CommandText() == L"run probe "; })) << common::Narrow(prompt.CommandText());
+  ASSERT_TRUE(WaitFor([&] { return prompt.Focus() == GetDlgItem(prompt.window(), kCommandBoxId); }));
+  prompt.Press(VK_RETURN);
+  ASSERT_TRUE(probe.WaitForRecords(1));
+  EXPECT_EQ(probe.Records()[0].commandLine, std::wstring(12, L' ') + L"chosen");
+  DWORD code = 99;
+  ASSERT_TRUE(prompt.Ended(&code));
+  EXPECT_EQ(code, 0u);
+  EXPECT_EQ(LogTexts(install), (std::vector<std::string>{"run probe"}));
+  EXPECT_EQ(probe.Records().size(), 1u);
+}
+
+TEST(PromptEndToEnd, TheListOfAllCommandsRunsTheOneChosenByKeys) {
+  Probe probe;
+  TestInstall install({L"promptor.exe"});
+  const int64_t name = AddProbeCommand(install, "name", "by list");
+  install.db().Run("UPDATE Commands SET shortcut = 'X' WHERE IdCommand = ?", name);
+  PromptProcess prompt(install);
+  ASSERT_TRUE(prompt.window());
+  ASSERT_TRUE(WaitFor([&] { return prompt.Focus() == GetDlgItem(prompt.window(), kCommandBoxId); }));
+  prompt.Press(VK_F2);
+  HWND list = GetDlgItem(prompt.window(), 102);
+  ASSERT_TRUE(WaitFor([&] { return IsWindowVisible(list) && GetParent(prompt.Focus()) == list; }));
+  prompt.Press(VK_DOWN);  // the combo box's edit picks the first entry
+  ASSERT_TRUE(WaitFor([&] { return PromptProcess::TextOf(list) == L"name <Alt X>"; }));
+  prompt.Press(VK_RETURN);
+  ASSERT_TRUE(probe.WaitForRecords(1));
+  EXPECT_EQ(probe.Records()[0].commandLine, std::wstring(12, L' ') + L"by list");
+  DWORD code = 99;
+  EXPECT_TRUE(prompt.Ended(&code));
+  EXPECT_EQ(LogTexts(install), (std::vector<std::string>{"name"}));
+}
+
+TEST(PromptEndToEnd, EscEndsThePromptAndRunsNothing) {
+  Probe probe;
+  TestInstall install({L"promptor.exe"});
+  AddProbeCommand(install, "run probe");
+  PromptProcess prompt(install);
+  ASSERT_TRUE(prompt.window());
+  ASSERT_TRUE(prompt.Type(L"run probe"));
+  prompt.Press(VK_ESCAPE);
+  DWORD code = 99;
+  ASSERT_TRUE(prompt.Ended(&code));
+  EXPECT_EQ(code, 0u);
+  EXPECT_TRUE(probe.Records().empty());
+  EXPECT_TRUE(LogTexts(install).empty());
+}

@@ -1,0 +1,385 @@
+// The prompt window itself, in this process on a thread of its own, driven
+// by keys posted to its controls as the keyboard would send them.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+#include <commctrl.h>
+
+#include <atomic>
+#include <filesystem>
+#include <mutex>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "common/win32/text.h"
+#include "promptor/prompt/dpi.h"
+#include "promptor/prompt/prompt_layout.h"
+#include "promptor/prompt/prompt_window.h"
+#include "store/word_index.h"
+#include "tests/harness/wine_harness.h"
+#ifdef ORVANE_HAVE_TALLY
+#include "tally/tally.h"
+#endif
+
+using namespace promptor::prompt;
+using namespace std::chrono_literals;
+using harness::WaitFor;
+
+namespace {
+
+using Runs = std::vector<std::pair<int64_t, int>>;
+using Strings = std::vector<std::wstring>;
+
+std::wstring TextOf(HWND w) {
+  wchar_t buf[4096] = {};
+  GetWindowTextW(w, buf, 4096);
+  return buf;
+}
+
+class PromptWindowTest : public ::testing::Test {
+ protected:
+  PromptWindowTest()
+      : folder_(std::filesystem::temp_directory_path() /
+                ("orvane-prompt-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(GetTickCount()))),
+        db_((std::filesystem::create_directories(folder_), store::Database::Create((folder_ / "kernel.mdb").string(),
+                                                                                     "prompt-window-test"))) {}
+
+  ~PromptWindowTest() override {
+    if (ui_.joinable()) {
+      if (!done_ && hwnd_) PostMessageW(hwnd_, WM_CLOSE, 0, 0);
+      ui_.join();
+    }
+    std::error_code ec;
+    std::filesystem::remove_all(folder_, ec);
+  }
+
+  int64_t Add(const std::string& text, int type = 0, const std::string& shortcut = "") {
+    db_.Run("INSERT INTO Commands (type, typeMainObject, mainObject, userCommand) VALUES (?, 0, 'c:\\x.exe', ?)", type,
+            text);
+    const int64_t id = db_.LastInsertId();
+    if (!shortcut.empty()) db_.Run("UPDATE Commands SET shortcut = ? WHERE IdCommand = ?", shortcut, id);
+    store::IndexCommandWords(db_, text);
+    return id;
+  }
+
+  // Opens the prompt on its own thread and waits for its window.
+  void Open() {
+    ui_ = std::thread([this] {
+      thread_ = GetCurrentThreadId();
+      RunPromptWindow(GetModuleHandleW(nullptr), &db_, [this](int64_t id, int mode) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        runs_.emplace_back(id, mode);
+      });
+      done_ = true;
+    });
+    ASSERT_TRUE(WaitFor([&] {
+      if (thread_) EnumThreadWindows(thread_, TakeVisibleWindow, reinterpret_cast<LPARAM>(&hwnd_));
+      return hwnd_ != nullptr;
+    }));
+    ASSERT_TRUE(WaitFor([&] { return Focus() == Child(kCommandBoxId); }));
+  }
+
+  // Closes the prompt if it is open and opens a new one.
+  void Reopen() {
+    if (ui_.joinable()) {
+      if (!done_ && hwnd_) PostMessageW(hwnd_, WM_CLOSE, 0, 0);
+      ui_.join();
+    }
+    done_ = false;
+    hwnd_ = nullptr;
+    thread_ = 0;
+    Open();
+  }
+
+  static BOOL CALLBACK TakeVisibleWindow(HWND w, LPARAM found) {
+    if (IsWindowVisible(w)) *reinterpret_cast<HWND*>(found) = w;
+    return TRUE;
+  }
+
+  HWND Child(int id) const { return GetDlgItem(hwnd_, id); }
+  HWND Focus() const {
+    GUITHREADINFO info{};
+    info.cbSize = sizeof info;
+    return GetGUIThreadInfo(thread_, &info) ? info.hwndFocus : nullptr;
+  }
+  bool FocusIn(int id) const {
+    HWND f = Focus();
+    return f && (f == Child(id) || GetParent(f) == Child(id));
+  }
+
+  // A key as the keyboard sends it to the control with the focus; the
+  // window's own loop turns it into characters.
+  void Press(WORD vk) {
+    const UINT scan = MapVirtualKeyW(vk, MAPVK_VK_TO_VSC);
+    PostMessageW(Focus(), WM_KEYDOWN, vk, static_cast<LPARAM>(1 | (scan << 16)));
+    PostMessageW(Focus(), WM_KEYUP, vk, static_cast<LPARAM>(1 | (scan << 16) | (3u << 30)));
+  }
+  // Types lower-case letters, digits and blanks into the text box, one key
+  // after the other has arrived.
+  void Type(const std::wstring& chars) {
+    for (wchar_t c : chars) {
+      const std::wstring before = TextOf(Child(kCommandBoxId));
+      Press(static_cast<WORD>(LOBYTE(VkKeyScanW(c))));
+      ASSERT_TRUE(WaitFor([&] { return TextOf(Child(kCommandBoxId)) == before + c; }, 10s))
+          << "typing " << common::Narrow(chars);
+    }
+  }
+
+  Strings Words() const {
+    HWND list = Child(kWordListId);
+    Strings out;
+    const int n = static_cast<int>(SendMessageW(list, LB_GETCOUNT, 0, 0));
+    for (int i = 0; i < n; ++i) {
+      wchar_t buf[256] = {};
+      SendMessageW(list, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(buf));
+      out.push_back(buf);
+    }
+    return out;
+  }
+  std::wstring SelectedWord() const {
+    HWND list = Child(kWordListId);
+    const LRESULT i = SendMessageW(list, LB_GETCURSEL, 0, 0);
+    if (i == LB_ERR) return L"";
+    wchar_t buf[256] = {};
+    SendMessageW(list, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(buf));
+    return buf;
+  }
+  // The background the window gives the text box.
+  COLORREF CommandBoxColour() const {
+    HDC dc = CreateCompatibleDC(nullptr);
+    SendMessageW(hwnd_, WM_CTLCOLOREDIT, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(Child(kCommandBoxId)));
+    const COLORREF c = GetBkColor(dc);
+    DeleteDC(dc);
+    return c;
+  }
+  bool Green() const { return CommandBoxColour() == RGB(0x80, 0xFF, 0x80); }
+  Runs TakeRuns() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return runs_;
+  }
+  bool Closed() const { return done_ && !IsWindow(hwnd_); }
+  int Px(int twips) const { return TwipsToPixels(twips, DpiOf(hwnd_)); }
+
+  std::filesystem::path folder_;
+  store::Database db_;
+  std::thread ui_;
+  std::atomic<DWORD> thread_{0};
+  std::atomic<bool> done_{false};
+  HWND hwnd_ = nullptr;
+  std::mutex mutex_;
+  Runs runs_;
+};
+
+RECT ClientRectIn(HWND parent, HWND child) {
+  RECT r;
+  GetWindowRect(child, &r);
+  MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&r), 2);
+  return r;
+}
+
+}  // namespace
+
+TEST_F(PromptWindowTest, OpensCentredTopmostWithItsControls) {
+  Add("open mail");
+  Add("close door");
+  Open();
+  wchar_t cls[64] = {};
+  GetClassNameW(hwnd_, cls, 64);
+  EXPECT_STREQ(cls, L"ThunderRT6FormDC");
+  EXPECT_EQ(TextOf(hwnd_), L"Orvane Prompt");
+  EXPECT_TRUE(GetWindowLongW(hwnd_, GWL_EXSTYLE) & WS_EX_TOPMOST);
+  EXPECT_EQ(harness::FindProcessWindow(GetCurrentProcessId(), L"ThunderRT6FormDC", L"Orvane Prompt"), hwnd_);
+
+  RECT client, outer;
+  GetClientRect(hwnd_, &client);
+  GetWindowRect(hwnd_, &outer);
+  EXPECT_EQ(client.right, Px(layout::kClientWidth));
+  EXPECT_GE(client.bottom, Px(layout::kClientHeight));
+  EXPECT_NEAR((outer.left + outer.right) / 2, GetSystemMetrics(SM_CXSCREEN) / 2, 1);
+  EXPECT_NEAR((outer.top + outer.bottom) / 2, GetSystemMetrics(SM_CYSCREEN) / 2, 1);
+
+  RECT box = ClientRectIn(hwnd_, Child(kCommandBoxId));
+  EXPECT_EQ(box.left, Px(layout::kCommandLeft));
+  EXPECT_EQ(box.top, Px(layout::kCommandTop));
+  EXPECT_EQ(box.right - box.left, Px(layout::kCommandWidth));
+  EXPECT_EQ(box.bottom - box.top, Px(layout::kCommandHeight));
+  RECT run = ClientRectIn(hwnd_, Child(kRunButtonId));
+  EXPECT_EQ(run.left, Px(layout::kRunLeft));
+  EXPECT_EQ(run.top, Px(layout::kRunTop));
+  EXPECT_EQ(TextOf(Child(kRunButtonId)), L"Run");
+  RECT tip = ClientRectIn(hwnd_, Child(kTipBoxId));
+  EXPECT_EQ(tip.left, Px(layout::kTipLeft));
+  EXPECT_EQ(tip.top, Px(layout::kTipTop));
+  RECT words = ClientRectIn(hwnd_, Child(kWordListId));
+  EXPECT_EQ(words.left, Px(layout::kWordsLeft));
+  EXPECT_EQ(words.top, Px(layout::kWordsTop));
+  EXPECT_EQ(words.right - words.left, Px(layout::kWordsWidth));
+  // The status bar keeps clear of the tip box.
+  RECT status = ClientRectIn(hwnd_, Child(kStatusBarId));
+  EXPECT_GE(status.top, tip.bottom);
+  EXPECT_EQ(status.bottom, client.bottom);
+
+  EXPECT_EQ(TextOf(Child(kTipBoxId)), L"Tips");
+  EXPECT_EQ(TextOf(Child(kKeysLabelId)), common::Widen(texts::kKeysLabel));
+  wchar_t panel[128] = {};
+  SendMessageW(Child(kStatusBarId), SB_GETTEXTW, 2, reinterpret_cast<LPARAM>(panel));
+  EXPECT_STREQ(panel, L"<F2> switches to list and back");
+  EXPECT_EQ(SendMessageW(Child(kStatusBarId), SB_GETPARTS, 0, 0), 3);
+  wchar_t date[64] = {}, today[64] = {};
+  SendMessageW(Child(kStatusBarId), SB_GETTEXTW, 0, reinterpret_cast<LPARAM>(date));
+  GetDateFormatW(LOCALE_USER_DEFAULT, DATE_SHORTDATE, nullptr, nullptr, today, 64);
+  EXPECT_STREQ(date, today);
+  EXPECT_FALSE(IsWindowVisible(Child(kCommandListId)));
+  EXPECT_TRUE(IsWindowVisible(Child(kCommandBoxId)));
+  EXPECT_EQ(Words(), (Strings{L"close", L"open"}));
+
+  LOGFONTW font{};
+  GetObjectW(reinterpret_cast<HFONT>(SendMessageW(Child(kCommandBoxId), WM_GETFONT, 0, 0)), sizeof font, &font);
+  EXPECT_STREQ(font.lfFaceName, L"Arial");
+  EXPECT_EQ(font.lfWeight, FW_BOLD);
+  EXPECT_EQ(font.lfHeight, -MulDiv(975, static_cast<int>(DpiOf(hwnd_)), 7200));
+  // Plain colours: the scheme's window colour behind the text.
+  EXPECT_EQ(CommandBoxColour(), GetSysColor(COLOR_WINDOW));
+}
+
+TEST_F(PromptWindowTest, TypedKeysCompleteTheWordAndEnterRunsTheCommand) {
+  const int64_t mail = Add("open mail");
+  Add("open my reports");
+  Open();
+  Type(L"open ");
+  ASSERT_TRUE(WaitFor([&] { return Words() == Strings{L"mail", L"my"}; }));
+  EXPECT_TRUE(IsWindowVisible(Child(kWordListId)));
+  // The list follows the caret.
+  EXPECT_EQ(ClientRectIn(hwnd_, Child(kWordListId)).left, Px(layout::kCommandLeft + 5 * layout::kCaretStep));
+  Type(L"m");
+  ASSERT_TRUE(WaitFor([&] { return SelectedWord() == L"mail"; }));
+  Press(VK_TAB);
+  ASSERT_TRUE(WaitFor([&] { return TextOf(Child(kCommandBoxId)) == L"open mail "; }));
+  EXPECT_TRUE(WaitFor([&] { return FocusIn(kCommandBoxId); }));
+  EXPECT_TRUE(WaitFor([&] { return Green(); }));
+  EXPECT_TRUE(WaitFor([&] { return TextOf(Child(kTipBoxId)) == L"Press <Enter> to run it"; }));
+  Press(VK_RETURN);
+  ASSERT_TRUE(WaitFor([&] { return Closed(); }));
+  EXPECT_EQ(TakeRuns(), (Runs{{mail, 0}}));
+}
+
+TEST_F(PromptWindowTest, DownChoosesFromTheListAndEnterCompletes) {
+  Add("open mail");
+  const int64_t reports = Add("open my reports");
+  Open();
+  Type(L"open ");
+  ASSERT_TRUE(WaitFor([&] { return Words() == Strings{L"mail", L"my"}; }));
+  Press(VK_DOWN);
+  ASSERT_TRUE(WaitFor([&] { return FocusIn(kWordListId); }));
+  EXPECT_EQ(TextOf(Child(kCommandBoxId)), L"open ");
+  Press(VK_DOWN);  // the list box itself moves the selection
+  Press(VK_DOWN);
+  ASSERT_TRUE(WaitFor([&] { return SelectedWord() == L"my"; }));
+  EXPECT_TRUE(WaitFor([&] { return TextOf(Child(kTipBoxId)).rfind(L"Press <Tab> or <Enter> to complete the word - Press <Left>", 0) == 0; }));
+  Press(VK_RETURN);
+  ASSERT_TRUE(WaitFor([&] { return TextOf(Child(kCommandBoxId)) == L"open my "; }));
+  ASSERT_TRUE(WaitFor([&] { return FocusIn(kCommandBoxId); }));
+  Type(L"reports");
+  EXPECT_TRUE(WaitFor([&] { return Green(); }));
+  Press(VK_RETURN);
+  ASSERT_TRUE(WaitFor([&] { return Closed(); }));
+  EXPECT_EQ(TakeRuns(), (Runs{{reports, 0}}));
+}
+
+TEST_F(PromptWindowTest, F2ListRunsTheChosenCommand) {
+  Add("other");
+  const int64_t name = Add("name", 0, "X");
+  Add("prospect", 2);
+  Open();
+  Press(VK_F2);
+  ASSERT_TRUE(WaitFor([&] { return FocusIn(kCommandListId); }));
+  HWND list = Child(kCommandListId);
+  EXPECT_TRUE(IsWindowVisible(list));
+  EXPECT_FALSE(IsWindowVisible(Child(kCommandBoxId)));
+  EXPECT_FALSE(IsWindowVisible(Child(kWordListId)));
+  EXPECT_EQ(TextOf(Child(kTipBoxId)), L"Press <Enter> to run it");
+  ASSERT_EQ(SendMessageW(list, CB_GETCOUNT, 0, 0), 2);
+  wchar_t entry[64] = {};
+  SendMessageW(list, CB_GETLBTEXT, 0, reinterpret_cast<LPARAM>(entry));
+  EXPECT_STREQ(entry, L"name <Alt X>");
+  SendMessageW(list, CB_SETCURSEL, 0, 0);
+  Press(VK_RETURN);
+  ASSERT_TRUE(WaitFor([&] { return Closed(); }));
+  EXPECT_EQ(TakeRuns(), (Runs{{name, 0}}));
+}
+
+TEST_F(PromptWindowTest, F2TwiceReturnsToTheTextBox) {
+  Add("name", 0, "X");
+  Open();
+  Type(L"na");
+  Press(VK_F2);
+  ASSERT_TRUE(WaitFor([&] { return FocusIn(kCommandListId); }));
+  Press(VK_F2);
+  ASSERT_TRUE(WaitFor([&] { return FocusIn(kCommandBoxId); }));
+  EXPECT_TRUE(IsWindowVisible(Child(kCommandBoxId)));
+  EXPECT_FALSE(IsWindowVisible(Child(kCommandListId)));
+  EXPECT_EQ(TextOf(Child(kCommandBoxId)), L"na");
+}
+
+TEST_F(PromptWindowTest, RunWithTextThatIsNoCommandSaysSo) {
+  Add("open mail");
+  Add("prospect thing", 2);
+  Open();
+  Type(L"prospect thing");
+  PostMessageW(Child(kRunButtonId), BM_CLICK, 0, 0);
+  EXPECT_EQ(harness::DismissMessageBox(L"Orvane", 20s, GetCurrentProcessId()), L"Command does not exist");
+  EXPECT_TRUE(WaitFor([&] { return FocusIn(kCommandBoxId); }));
+  EXPECT_FALSE(done_);
+  EXPECT_TRUE(TakeRuns().empty());
+}
+
+TEST_F(PromptWindowTest, EscClosesFromTheTextBoxTheListAndTheCommandList) {
+  Add("open mail");
+  Add("open my reports");
+  for (WORD before : {WORD{0}, WORD{VK_DOWN}, WORD{VK_F2}}) {
+    Reopen();
+    if (before == VK_DOWN) {
+      Type(L"open ");
+      ASSERT_TRUE(WaitFor([&] { return Words() == Strings{L"mail", L"my"}; }));
+    }
+    if (before) {
+      Press(before);
+      ASSERT_TRUE(WaitFor([&] { return FocusIn(before == VK_F2 ? kCommandListId : kWordListId); })) << before;
+    }
+    Press(VK_ESCAPE);
+    EXPECT_TRUE(WaitFor([&] { return Closed(); })) << before;
+  }
+  EXPECT_TRUE(TakeRuns().empty());
+}
+
+#ifdef ORVANE_HAVE_TALLY
+TEST_F(PromptWindowTest, TheThemeDrawsItsBackground) {
+  const bool was = tally::Port().ThemeState();
+  for (bool on : {false, true}) {
+    ASSERT_TRUE(tally::Port().SetThemeState(on));
+    Reopen();
+    RECT rc;
+    GetClientRect(hwnd_, &rc);
+    HDC screen = GetDC(nullptr);
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP bmp = CreateCompatibleBitmap(screen, rc.right, rc.bottom);
+    ReleaseDC(nullptr, screen);
+    HGDIOBJ old = SelectObject(dc, bmp);
+    SendMessageW(hwnd_, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
+    // Top left and bottom left of the background differ in the themed sky.
+    const COLORREF top = GetPixel(dc, 2, 2), bottom = GetPixel(dc, 2, rc.bottom - Px(600));
+    SelectObject(dc, old);
+    DeleteObject(bmp);
+    DeleteDC(dc);
+    if (on) {
+      EXPECT_NE(top, GetSysColor(COLOR_BTNFACE));
+      EXPECT_NE(top, bottom);
+    } else {
+      EXPECT_EQ(top, GetSysColor(COLOR_BTNFACE));
+      EXPECT_EQ(bottom, GetSysColor(COLOR_BTNFACE));
+    }
+  }
+  tally::Port().SetThemeState(was);
+}
+#endif
