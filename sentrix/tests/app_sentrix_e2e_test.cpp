@@ -1,0 +1,352 @@
+// sentrix.exe itself, started from a test install with exact command
+// lines: single instance, the start switch, shutdown from another process,
+// options kept in the registry across runs, the companion, the menu
+// commands, the console window and the Quick Tips.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <list>
+#include <map>
+#include <optional>
+
+#include "common/argtext.h"
+#include "sentrix/tests/app_test_support.h"
+#include "tally/tally.h"
+#include "tally/tests/state_keeper.h"
+#include "tests/harness/wine_harness.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr const wchar_t* kOptionsKey = L"Software\\Corvel\\Orvane\\Sentrix";
+const wchar_t* const kOptionNames[] = {L"OnStartup", L"keyboardAnim", L"hasRegSuccess", L"BeepOn",
+                                       L"DragDrop",  L"AltInsert",    L"AltPlus",       L"AltMinus",
+                                       L"AltDivide", L"AltMultiply",  L"ThemeActive"};
+
+std::optional<DWORD> StoredOption(const wchar_t* name) {
+  DWORD value = 0, size = sizeof value;
+  if (RegGetValueW(HKEY_CURRENT_USER, kOptionsKey, name, RRF_RT_REG_DWORD, nullptr, &value, &size) != ERROR_SUCCESS)
+    return std::nullopt;
+  return value;
+}
+
+void StoreOption(const wchar_t* name, DWORD value) {
+  HKEY key = nullptr;
+  ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, kOptionsKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr),
+            ERROR_SUCCESS);
+  RegSetValueExW(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value);
+  RegCloseKey(key);
+}
+
+bool MappingExists() {
+  HANDLE m = OpenFileMappingW(FILE_MAP_READ, FALSE, L"ZEZOZUVUVODI20");
+  if (m) CloseHandle(m);
+  return m != nullptr;
+}
+
+class SentrixE2E : public ::testing::Test {
+ protected:
+  SentrixE2E() : install_({L"sentrix.exe", L"Storelink.dll", L"tallybox.dll"}) {
+    RegDeleteTreeW(HKEY_CURRENT_USER, kOptionsKey);
+    apptest::CopyProbeAsPrograms(install_.folder() + L"\\");
+  }
+  ~SentrixE2E() override {
+    for (auto& run : runs_) EndRun(run);
+    install_.KillAll();
+    RegDeleteTreeW(HKEY_CURRENT_USER, kOptionsKey);
+  }
+
+  // Starts sentrix.exe with an exact command line.
+  harness::Process& Start(const std::wstring& commandLine) {
+    runs_.push_back(install_.Run(L"sentrix.exe", commandLine));
+    return runs_.back();
+  }
+  // The service window of a run, once it is up.
+  static HWND WindowOf(const harness::Process& run, std::chrono::milliseconds deadline = 20s) {
+    HWND found = nullptr;
+    harness::WaitFor([&] { return (found = harness::FindProcessWindow(run.id(), L"sentrix", L"Orvane Console")); },
+                     deadline);
+    return found;
+  }
+  // Ends a run the way Remover does and waits for its end.
+  static bool DestroyAndWait(const harness::Process& run, DWORD* exitCode = nullptr) {
+    HWND window = WindowOf(run, 5s);
+    if (!window) return false;
+    DWORD_PTR result = 0;
+    SendMessageTimeoutW(window, WM_DESTROY, 0, 0, SMTO_ABORTIFHUNG, 10000, &result);
+    return run.Wait(20s, exitCode);
+  }
+  static void EndRun(harness::Process& run) {
+    if (!run.Running()) return;
+    if (!DestroyAndWait(run)) run.Kill();
+  }
+  // Sent, so that it has been handled before anything sent after it.
+  static void Command(HWND window, UINT id) {
+    DWORD_PTR result = 0;
+    SendMessageTimeoutW(window, WM_COMMAND, MAKEWPARAM(id, 0), 0, SMTO_ABORTIFHUNG, 10000, &result);
+  }
+  // Posted, for commands that open a modal window.
+  static void PostCommand(HWND window, UINT id) { PostMessageW(window, WM_COMMAND, MAKEWPARAM(id, 0), 0); }
+  std::wstring Folder() const { return install_.folder() + L"\\"; }
+
+  tallytest::StateKeeper sharedState_;
+  harness::Probe probe_;
+  harness::TestInstall install_;
+  std::list<harness::Process> runs_;  // a list: references to runs stay valid
+};
+
+TEST_F(SentrixE2E, SecondInstanceEndsSilentlyAndTheFirstRuns) {
+  StoreOption(L"hasRegSuccess", 1);
+  auto& first = Start(L"");
+  HWND window = WindowOf(first);
+  ASSERT_NE(window, nullptr);
+  EXPECT_TRUE(MappingExists());
+  auto& second = Start(L"");
+  DWORD code = 99;
+  ASSERT_TRUE(second.Wait(20s, &code));
+  EXPECT_EQ(code, 0u);
+  EXPECT_EQ(harness::FindProcessWindow(second.id(), nullptr, nullptr), nullptr);
+  EXPECT_TRUE(first.Running());
+  EXPECT_EQ(WindowOf(first, 1s), window);
+}
+
+TEST_F(SentrixE2E, StartSwitchAgainstOnStartup) {
+  struct Case {
+    const wchar_t* commandLine;
+    bool onStartup;
+    bool runs;
+  };
+  const Case cases[] = {
+      {L"sentrix.exe /S", false, false}, {L"sentrix.exe /S", true, true}, {L"   /S", false, false},
+      {L"sentrix.exe /U", false, true},  {L"sentrix.exe", false, true},   {L"sentrix.exe /s", false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::wstring(c.commandLine) + (c.onStartup ? L" with OnStartup on" : L" with OnStartup off"));
+    RegDeleteTreeW(HKEY_CURRENT_USER, kOptionsKey);
+    StoreOption(L"hasRegSuccess", 1);
+    if (c.onStartup) StoreOption(L"OnStartup", 1);
+    auto& run = Start(c.commandLine);
+    if (c.runs) {
+      EXPECT_NE(WindowOf(run), nullptr);
+      DWORD code = 99;
+      EXPECT_TRUE(DestroyAndWait(run, &code));
+      EXPECT_EQ(code, 0u);
+    } else {
+      DWORD code = 99;
+      ASSERT_TRUE(run.Wait(20s, &code));
+      EXPECT_EQ(code, 0u);
+      EXPECT_FALSE(MappingExists()) << "a quiet end leaves no instance behind";
+    }
+  }
+}
+
+TEST_F(SentrixE2E, FirstRunWithNothingStoredEndsAtOnceForSlashS) {
+  auto& run = Start(L"sentrix.exe /S");
+  DWORD code = 99;
+  ASSERT_TRUE(run.Wait(20s, &code));
+  EXPECT_EQ(code, 0u);
+  EXPECT_FALSE(StoredOption(L"OnStartup").has_value()) << "nothing is written by a start that ends at once";
+}
+
+TEST_F(SentrixE2E, DestroyFromAnotherProcessSavesEndsAndFreesTheInstance) {
+  StoreOption(L"hasRegSuccess", 1);
+  StoreOption(L"AltPlus", 5);  // any non-zero value is on, and saved as 1
+  auto& run = Start(L"");
+  HWND window = WindowOf(run);
+  ASSERT_NE(window, nullptr);
+  Command(window, 32795);  // sound on
+  Command(window, 32797);  // keypad minus on
+  DWORD code = 99;
+  ASSERT_TRUE(DestroyAndWait(run, &code));
+  EXPECT_EQ(code, 0u);
+  EXPECT_FALSE(MappingExists());
+  const std::map<std::wstring, DWORD> expected = {{L"BeepOn", 1}, {L"AltMinus", 1}, {L"AltPlus", 1},
+                                                  {L"hasRegSuccess", 1}};
+  for (const wchar_t* name : kOptionNames) {
+    auto it = expected.find(name);
+    EXPECT_EQ(StoredOption(name), std::optional<DWORD>(it == expected.end() ? 0 : it->second)) << name;
+  }
+  // A new Sentrix can start now.
+  auto& again = Start(L"");
+  EXPECT_NE(WindowOf(again), nullptr);
+}
+
+TEST_F(SentrixE2E, ToggleIsSavedAtShutdownAndReadAtTheNextStart) {
+  StoreOption(L"hasRegSuccess", 1);
+  auto& first = Start(L"");
+  HWND window = WindowOf(first);
+  ASSERT_NE(window, nullptr);
+  Command(window, 32824);  // runs on start-up: on
+  // Nothing is written before shutdown.
+  Sleep(300);
+  EXPECT_FALSE(StoredOption(L"OnStartup").has_value());
+  ASSERT_TRUE(DestroyAndWait(first));
+  EXPECT_EQ(StoredOption(L"OnStartup"), std::optional<DWORD>(1));
+
+  // The log-on start goes on now, and toggling again turns it off.
+  auto& second = Start(L"sentrix.exe /S");
+  window = WindowOf(second);
+  ASSERT_NE(window, nullptr);
+  Command(window, 32824);
+  ASSERT_TRUE(DestroyAndWait(second));
+  EXPECT_EQ(StoredOption(L"OnStartup"), std::optional<DWORD>(0));
+  auto& third = Start(L"sentrix.exe /S");
+  EXPECT_TRUE(third.Wait(20s));
+}
+
+TEST_F(SentrixE2E, EndSessionOnlyWhenItReallyEnds) {
+  StoreOption(L"hasRegSuccess", 1);
+  auto& run = Start(L"");
+  HWND window = WindowOf(run);
+  ASSERT_NE(window, nullptr);
+  Command(window, 32810);  // drag and drop on
+  DWORD_PTR result = 0;
+  SendMessageTimeoutW(window, WM_ENDSESSION, FALSE, 0, SMTO_ABORTIFHUNG, 10000, &result);
+  EXPECT_FALSE(run.Wait(500ms));
+  EXPECT_FALSE(StoredOption(L"DragDrop").has_value());
+  SendMessageTimeoutW(window, WM_ENDSESSION, TRUE, 0, SMTO_ABORTIFHUNG, 10000, &result);
+  DWORD code = 99;
+  ASSERT_TRUE(run.Wait(20s, &code));
+  EXPECT_EQ(code, 0u);
+  EXPECT_EQ(StoredOption(L"DragDrop"), std::optional<DWORD>(1));
+}
+
+TEST_F(SentrixE2E, CompanionStartsFromTheProgramsFolder) {
+  StoreOption(L"hasRegSuccess", 1);
+  auto& run = Start(L"");
+  ASSERT_NE(WindowOf(run), nullptr);
+  ASSERT_TRUE(probe_.WaitForRecords(1));
+  const auto records = probe_.Records();
+  EXPECT_EQ(common::ArgumentTextOf(records[0].commandLine), L"");
+  EXPECT_EQ(records[0].folder, Folder());
+}
+
+TEST_F(SentrixE2E, MenuCommandsStartTheModules) {
+  StoreOption(L"hasRegSuccess", 1);
+  DeleteFileW((Folder() + L"QUILLFEN.EXE").c_str());
+  auto& run = Start(L"");
+  HWND window = WindowOf(run);
+  ASSERT_NE(window, nullptr);
+  Command(window, 32786);  // Kernel from the tray menu
+  Command(window, 32790);  // schedule Maintenance
+  Command(window, 32785);  // schedule Prospects, from the window menu
+  ASSERT_TRUE(probe_.WaitForRecords(3));
+  std::vector<std::wstring> lines;
+  for (const auto& r : probe_.Records()) {
+    lines.push_back(r.commandLine);
+    EXPECT_EQ(r.folder, Folder());
+  }
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(common::ArgumentTextOf(lines[0]), L"");
+  EXPECT_EQ(lines[1], L"        Orvane Maintenance");
+  EXPECT_EQ(lines[2], L"        Orvane Prospects");
+  EXPECT_TRUE(run.Running());
+}
+
+TEST_F(SentrixE2E, ThemePublishedAtStartAndWhenToggled) {
+  tally::Library port(harness::BinFolder() + L"\\" + tally::kPortFile);
+  ASSERT_TRUE(port.SetThemeState(false));
+  StoreOption(L"hasRegSuccess", 1);
+  StoreOption(L"ThemeActive", 1);
+  auto& run = Start(L"");
+  HWND window = WindowOf(run);
+  ASSERT_NE(window, nullptr);
+  EXPECT_TRUE(harness::WaitFor([&] { return port.ThemeState(); }));
+  Command(window, 32815);
+  EXPECT_TRUE(harness::WaitFor([&] { return !port.ThemeState(); }));
+  ASSERT_TRUE(port.SetKeybAnim(false));
+  Command(window, 32823);
+  EXPECT_TRUE(harness::WaitFor([&] { return port.KeybAnim(); }));
+  ASSERT_TRUE(DestroyAndWait(run));
+  EXPECT_EQ(StoredOption(L"ThemeActive"), std::optional<DWORD>(0));
+  EXPECT_EQ(StoredOption(L"keyboardAnim"), std::optional<DWORD>(1));
+}
+
+TEST_F(SentrixE2E, CloseAsksFirstAndEndsOnOk) {
+  StoreOption(L"hasRegSuccess", 1);
+  auto& run = Start(L"");
+  HWND window = WindowOf(run);
+  ASSERT_NE(window, nullptr);
+  PostCommand(window, 32793);
+  HWND box = nullptr;
+  ASSERT_TRUE(harness::WaitFor([&] { return (box = harness::FindProcessWindow(run.id(), L"#32770", L"Orvane")); }));
+  PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+  EXPECT_TRUE(harness::WaitFor([&] { return !IsWindow(box); }));
+  EXPECT_FALSE(run.Wait(500ms)) << "Cancel keeps Sentrix running";
+  PostCommand(window, 105);
+  EXPECT_EQ(harness::DismissMessageBox(L"Orvane", 20s, run.id()), L"Are you sure you want to close Orvane ?");
+  DWORD code = 99;
+  ASSERT_TRUE(run.Wait(20s, &code));
+  EXPECT_EQ(code, 0u);
+  EXPECT_EQ(StoredOption(L"hasRegSuccess"), std::optional<DWORD>(1));
+}
+
+TEST_F(SentrixE2E, ConsoleWindowShowsOnDoubleClickAndCloseBoxHides) {
+  StoreOption(L"hasRegSuccess", 1);
+  auto& run = Start(L"");
+  HWND window = WindowOf(run);
+  ASSERT_NE(window, nullptr);
+  EXPECT_FALSE(IsWindowVisible(window));
+  PostMessageW(window, 0xFFFB, 0, WM_LBUTTONDBLCLK);
+  ASSERT_TRUE(harness::WaitFor([&] { return IsWindowVisible(window) != FALSE; }));
+  PostMessageW(window, WM_CLOSE, 0, 0);
+  EXPECT_TRUE(harness::WaitFor([&] { return !IsWindowVisible(window); }));
+  EXPECT_TRUE(run.Running());
+  EXPECT_TRUE(IsWindow(window));
+}
+
+TEST_F(SentrixE2E, TrayMenuOpensOnRightClick) {
+  StoreOption(L"hasRegSuccess", 1);
+  auto& run = Start(L"");
+  HWND window = WindowOf(run);
+  ASSERT_NE(window, nullptr);
+  PostMessageW(window, 0xFFFB, 0, WM_RBUTTONDOWN);
+  HWND popup = nullptr;
+  ASSERT_TRUE(harness::WaitFor([&] {
+    popup = harness::FindProcessWindow(run.id(), L"#32768", nullptr);
+    return popup && IsWindowVisible(popup);
+  }));
+  PostMessageW(popup, WM_KEYDOWN, VK_ESCAPE, 0);
+  EXPECT_TRUE(harness::WaitFor([&] { return !IsWindowVisible(popup); }));
+  EXPECT_TRUE(run.Running());
+}
+
+TEST_F(SentrixE2E, QuickTipsChoiceIsKeptForTheNextStart) {
+  auto& first = Start(L"");
+  ASSERT_NE(WindowOf(first), nullptr);
+  HWND tips = nullptr;
+  ASSERT_TRUE(harness::WaitFor([&] {
+    tips = harness::FindProcessWindow(first.id(), L"#32770", L"Orvane Quick Tips");
+    return tips && IsWindowVisible(tips);
+  }));
+  SendMessageW(GetDlgItem(tips, 1025), BM_CLICK, 0, 0);
+  PostMessageW(tips, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+  ASSERT_TRUE(harness::WaitFor([&] { return !IsWindow(tips); }));
+  ASSERT_TRUE(DestroyAndWait(first));
+  EXPECT_EQ(StoredOption(L"hasRegSuccess"), std::optional<DWORD>(1));
+
+  auto& second = Start(L"");
+  ASSERT_NE(WindowOf(second), nullptr);
+  // The tips come one second after start; three seconds without them.
+  EXPECT_FALSE(harness::WaitFor(
+      [&] { return harness::FindProcessWindow(second.id(), L"#32770", L"Orvane Quick Tips") != nullptr; }, 3s));
+}
+
+TEST_F(SentrixE2E, LaterFeaturesSayTheyAreNotThereYet) {
+  StoreOption(L"hasRegSuccess", 1);
+  auto& run = Start(L"");
+  HWND window = WindowOf(run);
+  ASSERT_NE(window, nullptr);
+  PostCommand(window, 32794);
+  EXPECT_EQ(harness::DismissMessageBox(L"Orvane", 20s, run.id()), L"The log viewer is not available yet.");
+  EXPECT_TRUE(run.Running());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
