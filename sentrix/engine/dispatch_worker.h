@@ -1,4 +1,4 @@
-// Runs the slow part of a command start away from the window's thread, so
+// Runs the slow steps of a command start away from the window's thread, so
 // the hooks are never held up: the sound (or pause), the process start and
 // Kernel's refresh. Jobs run one after another in the order queued; after
 // each start the service window gets kMsgRunDone, so the idle icon follows

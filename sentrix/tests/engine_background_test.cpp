@@ -5,6 +5,8 @@
 #include <algorithm>
 
 #include "sentrix/engine/command_list.h"
+#include "sentrix/engine/kernel_refresh.h"
+#include "sentrix/engine/process_programs.h"
 #include "sentrix/tests/engine_test_host.h"
 #include "tests/harness/wine_harness.h"
 
@@ -180,6 +182,43 @@ TEST_F(EngineBackground, WheelReachesTheGridWindowsAsOneArrowKey) {
   EXPECT_EQ(maintenance.Keys(), expected);
   EXPECT_EQ(prospects.Keys(), expected);
   EXPECT_TRUE(other.Keys().empty());
+}
+
+std::wstring Upper(std::wstring text) {
+  CharUpperW(text.data());
+  return text;
+}
+
+TEST(ProcessPrograms, OwnProcessGivesItsProgramFile) {
+  wchar_t path[MAX_PATH];
+  const DWORD n = GetModuleFileNameW(nullptr, path, MAX_PATH);
+  const std::wstring own(path, n);
+  auto programs = sentrix::ProgramFilesOfProcess(GetCurrentProcessId());
+  ASSERT_EQ(programs.size(), 1u);
+  // Letter case may differ between the loader's name and the image path.
+  EXPECT_EQ(Upper(programs[0]), Upper(own));
+  EXPECT_EQ(sentrix::ProgramOfProcess(GetCurrentProcessId()), programs[0]);
+}
+
+TEST(ProcessPrograms, ProcessThatCannotBeOpenedGivesNothing) {
+  EXPECT_TRUE(sentrix::ProgramFilesOfProcess(0).empty());
+  // An id no process has (ids are multiples of four).
+  EXPECT_TRUE(sentrix::ProgramFilesOfProcess(0x7FFFFFF1).empty());
+  EXPECT_EQ(sentrix::ProgramOfProcess(0x7FFFFFF1), L"");
+}
+
+TEST(ProcessPrograms, WindowOwnersAreListedOnce) {
+  KeyWindow a(L"EngineOwnerWindow", L"a");
+  KeyWindow b(L"EngineOwnerWindow", L"b");
+  auto ids = sentrix::ProcessesWithTopLevelWindows();
+  EXPECT_EQ(std::count(ids.begin(), ids.end(), GetCurrentProcessId()), 1);
+  EXPECT_EQ(std::count(ids.begin(), ids.end(), 0u), 0);
+}
+
+TEST(KernelRefresh, NoKernelWindowNothingToRefresh) {
+  ASSERT_EQ(FindWindowW(nullptr, L"Orvane Kernel"), nullptr);
+  EXPECT_EQ(sentrix::FindKernelCommandsTree(), nullptr);
+  EXPECT_FALSE(sentrix::RefreshKernel(100));
 }
 
 }  // namespace
