@@ -334,6 +334,21 @@ TEST_F(SentrixE2E, QuickTipsChoiceIsKeptForTheNextStart) {
       [&] { return harness::FindProcessWindow(second.id(), L"#32770", L"Orvane Quick Tips") != nullptr; }, 3s));
 }
 
+TEST_F(SentrixE2E, DestroyWhileTheQuickTipsAreOpenStillEnds) {
+  auto& run = Start(L"");
+  ASSERT_NE(WindowOf(run), nullptr);
+  HWND tips = nullptr;
+  ASSERT_TRUE(harness::WaitFor([&] {
+    tips = harness::FindProcessWindow(run.id(), L"#32770", L"Orvane Quick Tips");
+    return tips && IsWindowVisible(tips);
+  }));
+  DWORD code = 99;
+  ASSERT_TRUE(DestroyAndWait(run, &code));
+  EXPECT_EQ(code, 0u);
+  EXPECT_EQ(StoredOption(L"hasRegSuccess"), std::optional<DWORD>(0));
+  EXPECT_FALSE(MappingExists());
+}
+
 TEST_F(SentrixE2E, LaterFeaturesSayTheyAreNotThereYet) {
   StoreOption(L"hasRegSuccess", 1);
   auto& run = Start(L"");
