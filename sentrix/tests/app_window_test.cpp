@@ -67,6 +67,10 @@ class ServiceWindowTest : public ::testing::Test {
     if (startServices) window_->StartServices();
   }
   HWND hwnd() const { return window_->hwnd(); }
+  // The icon's calls are made by a thread of its own: wait for them.
+  bool IconShown() const {
+    return harness::WaitFor([&] { return TrayIconExists(hwnd()); }, 10s);
+  }
   std::vector<MenuEntry> WindowMenu() const { return apptest::ReadMenu(GetMenu(hwnd())); }
   std::vector<MenuEntry> TrayMenu() const { return apptest::ReadMenu(window_->menus().tray()); }
   void Command(unsigned id) { SendMessageW(hwnd(), WM_COMMAND, MAKEWPARAM(id, 0), 0); }
@@ -303,7 +307,7 @@ TEST_F(ServiceWindowTest, TogglesAreNotSavedBeforeShutdown) {
 
 TEST_F(ServiceWindowTest, StartServicesAddsTrayIconTimersAndMovesSchedulesOn) {
   Create();
-  EXPECT_TRUE(TrayIconExists(hwnd()));
+  EXPECT_TRUE(IconShown());
   EXPECT_EQ(process_.Calls(), std::vector<std::string>{"adjust"});
   // KillTimer succeeds only for a running timer.
   for (UINT_PTR id : {11u, 12u, 13u, 14u, 16u}) EXPECT_TRUE(KillTimer(hwnd(), id)) << id;
@@ -311,7 +315,7 @@ TEST_F(ServiceWindowTest, StartServicesAddsTrayIconTimersAndMovesSchedulesOn) {
 
 TEST_F(ServiceWindowTest, DestroyShutsDownInOrderOnce) {
   Create();
-  ASSERT_TRUE(TrayIconExists(hwnd()));
+  ASSERT_TRUE(IconShown());
   SendMessageW(hwnd(), WM_DESTROY, 0, 0);
   EXPECT_EQ(process_.Calls(), (std::vector<std::string>{"adjust", "close drop event", "destroy mailer", "save options",
                                                         "close store", "close mapping"}));
@@ -328,7 +332,7 @@ TEST_F(ServiceWindowTest, EndSessionShutsDownOnlyWhenItHappens) {
   SendMessageW(hwnd(), WM_ENDSESSION, FALSE, 0);
   EXPECT_EQ(process_.Calls(), std::vector<std::string>{"adjust"});
   EXPECT_FALSE(QuitPosted());
-  EXPECT_TRUE(TrayIconExists(hwnd()));
+  EXPECT_TRUE(IconShown());
   SendMessageW(hwnd(), WM_ENDSESSION, TRUE, 0);
   EXPECT_EQ(process_.Calls().size(), 6u);
   EXPECT_TRUE(QuitPosted());
@@ -382,13 +386,14 @@ TEST_F(ServiceWindowTest, OtherTrayNotificationsDoNothing) {
 
 TEST_F(ServiceWindowTest, TaskbarCreatedAddsTheIconAgain) {
   Create();
+  ASSERT_TRUE(IconShown());
   NOTIFYICONDATAW data{};
   data.cbSize = NOTIFYICONDATAW_V1_SIZE;
   data.hWnd = hwnd();
   ASSERT_TRUE(Shell_NotifyIconW(NIM_DELETE, &data));
   ASSERT_FALSE(TrayIconExists(hwnd()));
   SendMessageW(hwnd(), RegisterWindowMessageW(L"TaskbarCreated"), 0, 0);
-  EXPECT_TRUE(TrayIconExists(hwnd()));
+  EXPECT_TRUE(IconShown());
 }
 
 TEST_F(ServiceWindowTest, CompanionStartsInTheProgramsFolder) {
@@ -406,7 +411,7 @@ TEST_F(ServiceWindowTest, MissingCompanionIsIgnored) {
   DeleteFileW((folder_.folder() + L"QUILLFEN.EXE").c_str());
   Create();
   EXPECT_TRUE(IsWindow(hwnd()));
-  EXPECT_TRUE(TrayIconExists(hwnd()));
+  EXPECT_TRUE(IconShown());
 }
 
 TEST_F(ServiceWindowTest, MenuCommandsStartTheirProgramsWithExactCommandLines) {
@@ -449,7 +454,7 @@ TEST_F(ServiceWindowTest, MenuCommandsStartTheirProgramsWithExactCommandLines) {
     }
     EXPECT_EQ(record.folder, folder_.folder());
   }
-  EXPECT_TRUE(TrayIconExists(hwnd()));
+  EXPECT_TRUE(IconShown());
 }
 
 TEST_F(ServiceWindowTest, MissingProgramIsIgnored) {
@@ -458,7 +463,7 @@ TEST_F(ServiceWindowTest, MissingProgramIsIgnored) {
   Command(32776);
   Command(32784);
   EXPECT_TRUE(IsWindow(hwnd()));
-  EXPECT_TRUE(TrayIconExists(hwnd()));
+  EXPECT_TRUE(IconShown());
 }
 
 TEST_F(ServiceWindowTest, UnknownCommandGoesToTheDefaultHandling) {
@@ -517,7 +522,7 @@ TEST_F(ServiceWindowTest, CloseAsksAndCancelKeepsRunning) {
     EXPECT_TRUE(topmost) << "system-modal, id " << id;
     EXPECT_TRUE(IsWindow(hwnd()));
     EXPECT_EQ(process_.Calls(), std::vector<std::string>{"adjust"});
-    EXPECT_TRUE(TrayIconExists(hwnd()));
+    EXPECT_TRUE(IconShown());
   }
 }
 
