@@ -73,8 +73,8 @@ void ThemeBackground::Draw(HDC reference, SIZE size, UINT dpi) {
   // A beam of light falling from the upper right.
   {
     const COLORREF beam = Mix(Mix(kTop, kBottom, 1, 2), RGB(90, 150, 190), 1, 4);
-    POINT beamShape[] = {{size.cx * 55 / 100, 0}, {size.cx * 75 / 100, 0}, {size.cx * 45 / 100, size.cy},
-                         {size.cx * 20 / 100, size.cy}};
+    POINT beamShape[] = {
+        {size.cx * 55 / 100, 0}, {size.cx * 75 / 100, 0}, {size.cx * 45 / 100, size.cy}, {size.cx * 20 / 100, size.cy}};
     SetDCBrushColor(dc, beam);
     SetDCPenColor(dc, beam);
     HGDIOBJ oldBrush = SelectObject(dc, GetStockObject(DC_BRUSH));

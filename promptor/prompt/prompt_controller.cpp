@@ -284,8 +284,10 @@ bool PromptController::CommandBoxKey(Key key) {
   switch (key) {
     case Key::Enter: {
       const std::string text = view_.CommandText();
-      if (auto command = FindCommand(common::TrimBlanks(std::string_view(text)))) Run(*command);
-      else Complete();
+      if (auto command = FindCommand(common::TrimBlanks(std::string_view(text))))
+        Run(*command);
+      else
+        Complete();
       return true;
     }
     case Key::Up:
@@ -452,8 +454,8 @@ bool PromptController::CanFocus(Control c) const {
 }
 
 Control PromptController::NextInTabOrder(Control from, bool backwards) const {
-  static constexpr Control kOrder[] = {Control::CommandBox, Control::CommandList, Control::RunButton,
-                                       Control::WordList, Control::TipBox};
+  static constexpr Control kOrder[] = {Control::CommandBox, Control::CommandList, Control::RunButton, Control::WordList,
+                                       Control::TipBox};
   constexpr int n = static_cast<int>(std::size(kOrder));
   int at = 0;
   for (int i = 0; i < n; ++i)

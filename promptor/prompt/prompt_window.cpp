@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "common/win32/text.h"
 #include "promptor/executor.h"
@@ -41,17 +42,13 @@ std::wstring WindowText(HWND w) {
 }
 
 Key KeyOf(WPARAM vk) {
-  switch (vk) {
-    case VK_RETURN: return Key::Enter;
-    case VK_TAB: return Key::Tab;
-    case VK_UP: return Key::Up;
-    case VK_DOWN: return Key::Down;
-    case VK_LEFT: return Key::Left;
-    case VK_BACK: return Key::Backspace;
-    case VK_F2: return Key::F2;
-    case VK_ESCAPE: return Key::Escape;
-    default: return Key::Other;
-  }
+  static constexpr std::pair<WPARAM, Key> kKeys[] = {
+      {VK_RETURN, Key::Enter}, {VK_TAB, Key::Tab},       {VK_UP, Key::Up}, {VK_DOWN, Key::Down},
+      {VK_LEFT, Key::Left},    {VK_BACK, Key::Backspace}, {VK_F2, Key::F2}, {VK_ESCAPE, Key::Escape},
+  };
+  for (const auto& [code, key] : kKeys)
+    if (code == vk) return key;
+  return Key::Other;
 }
 
 class Brush {
@@ -278,8 +275,8 @@ void PromptWindow::OnCreate() {
   // Created in tab order; the candidate list stays on top of its neighbours.
   command_ = child(L"EDIT", L"", WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE, kCommandBoxId);
   list_ = child(L"COMBOBOX", L"", WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWN | CBS_AUTOHSCROLL, 0, kCommandListId);
-  run_ = child(L"BUTTON", Widen(texts::kRunCaption), WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON | BS_NOTIFY, 0,
-               kRunButtonId);
+  run_ =
+      child(L"BUTTON", Widen(texts::kRunCaption), WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON | BS_NOTIFY, 0, kRunButtonId);
   words_ = child(L"LISTBOX", L"", WS_VISIBLE | WS_TABSTOP | WS_BORDER | WS_VSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT,
                  0, kWordListId);
   tip_ = child(L"EDIT", L"", WS_VISIBLE | WS_TABSTOP | ES_READONLY | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE, kTipBoxId);
@@ -392,12 +389,18 @@ void PromptWindow::TakeInputFocus() {
 
 HWND PromptWindow::HandleOf(Control c) const {
   switch (c) {
-    case Control::CommandBox: return command_;
-    case Control::WordList: return words_;
-    case Control::CommandList: return list_;
-    case Control::RunButton: return run_;
-    case Control::TipBox: return tip_;
-    case Control::None: break;
+    case Control::CommandBox:
+      return command_;
+    case Control::WordList:
+      return words_;
+    case Control::CommandList:
+      return list_;
+    case Control::RunButton:
+      return run_;
+    case Control::TipBox:
+      return tip_;
+    case Control::None:
+      break;
   }
   return nullptr;
 }
@@ -433,8 +436,10 @@ void PromptWindow::OnCommand(WORD id, WORD code) {
       if (code == CBN_SETFOCUS) controller_.FocusGained(Control::CommandList);
       break;
     case kRunButtonId:
-      if (code == BN_SETFOCUS) controller_.FocusGained(Control::RunButton);
-      else if (code == BN_CLICKED) controller_.RunClicked();
+      if (code == BN_SETFOCUS)
+        controller_.FocusGained(Control::RunButton);
+      else if (code == BN_CLICKED)
+        controller_.RunClicked();
       break;
     default:
       break;
@@ -497,7 +502,8 @@ std::string PromptWindow::WordAt(int index) const {
   const LRESULT n = SendMessageW(words_, LB_GETTEXTLEN, static_cast<WPARAM>(index), 0);
   if (n == LB_ERR) return {};
   std::wstring text(static_cast<size_t>(n) + 1, L'\0');
-  const LRESULT got = SendMessageW(words_, LB_GETTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text.data()));
+  const LRESULT got =
+      SendMessageW(words_, LB_GETTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text.data()));
   text.resize(got == LB_ERR ? 0 : static_cast<size_t>(got));
   return Narrow(text);
 }
@@ -520,8 +526,10 @@ void PromptWindow::SetTipText(const std::string& text) {
 }
 
 void PromptWindow::EnableTipTimer(bool enabled) {
-  if (enabled) SetTimer(hwnd_, kTipTimer, kTipInterval, nullptr);
-  else KillTimer(hwnd_, kTipTimer);
+  if (enabled)
+    SetTimer(hwnd_, kTipTimer, kTipInterval, nullptr);
+  else
+    KillTimer(hwnd_, kTipTimer);
 }
 
 void PromptWindow::FocusControl(Control control) {
@@ -562,7 +570,8 @@ int RunPromptWindow(HINSTANCE instance, const store::Database* db, RunCommand ru
 }  // namespace prompt
 
 int RunPromptWindow(HINSTANCE instance, const store::Database& db, Executor& executor) {
-  return prompt::RunPromptWindow(instance, &db, [&executor](int64_t id, int mode) { executor.ExecuteCommand(id, mode); });
+  return prompt::RunPromptWindow(instance, &db,
+                                 [&executor](int64_t id, int mode) { executor.ExecuteCommand(id, mode); });
 }
 
 }  // namespace promptor

@@ -93,9 +93,8 @@ Figures Measure(int commands) {
   std::vector<int64_t> verbs, objects;
   for (int i = 0; i < kVerbs; ++i) verbs.push_back(*queries.WordId(Word("verb", i)));
   for (int i = 0; i < kObjects; ++i) objects.push_back(*queries.WordId(Word("object", i)));
-  f.secondWords = MedianMicros(2001, [&](int i) {
-    return Micros([&] { queries.NextWords(1, verbs[static_cast<size_t>(i % kVerbs)], ""); });
-  });
+  f.secondWords = MedianMicros(
+      2001, [&](int i) { return Micros([&] { queries.NextWords(1, verbs[static_cast<size_t>(i % kVerbs)], ""); }); });
   f.thirdWords = MedianMicros(2001, [&](int i) {
     const std::string prefix = Word("verb", i % kVerbs) + ' ' + Word("object", i % kObjects);
     return Micros([&] { queries.NextWords(2, objects[static_cast<size_t>(i % kObjects)], prefix); });
@@ -114,8 +113,8 @@ int main() {
   Figures small{}, large{};
   for (int n : {1000, 100000}) {
     const Figures f = Measure(n);
-    std::printf("%-9d %9.0f %9.1f %11.1f %9.1f (%3zu) %9.1f (%3zu)\n", n, f.open, f.tick, f.tickWithLoad,
-                f.secondWords, f.secondCount, f.thirdWords, f.thirdCount);
+    std::printf("%-9d %9.0f %9.1f %11.1f %9.1f (%3zu) %9.1f (%3zu)\n", n, f.open, f.tick, f.tickWithLoad, f.secondWords,
+                f.secondCount, f.thirdWords, f.thirdCount);
     (n == 1000 ? small : large) = f;
   }
   std::printf("100,000 / 1,000: tick %.2f, tick+load %.2f, 2nd-word query %.2f\n", large.tick / small.tick,

@@ -657,8 +657,8 @@ TEST_F(PromptTest, AFailedRunIsShownAndThePromptStillEnds) {
 // ---- Esc, tab order, the tip box ----
 
 TEST_F(PromptTest, EscClosesFromEveryControl) {
-  for (Control c : {Control::CommandBox, Control::WordList, Control::CommandList, Control::RunButton,
-                    Control::TipBox, Control::None}) {
+  for (Control c : {Control::CommandBox, Control::WordList, Control::CommandList, Control::RunButton, Control::TipBox,
+                    Control::None}) {
     FakeView v;
     PromptController p(v, nullptr, nullptr);
     p.Open();

@@ -21,20 +21,37 @@ constexpr int kCommandBoxId = 101;
 class PromptProcess {
  public:
   explicit PromptProcess(TestInstall& install) : process_(install.Run(L"promptor.exe", L"")) {
-    WaitFor([&] { return (window_ = FindProcessWindow(process_.id(), L"ThunderRT6FormDC", L"Orvane Prompt")) != nullptr; },
-            30s);
-    if (window_) thread_ = GetWindowThreadProcessId(window_, nullptr);
+    WaitFor(
+        [&] { return (window_ = FindProcessWindow(process_.id(), L"ThunderRT6FormDC", L"Orvane Prompt")) != nullptr; },
+        30s);
+    if (!window_) return;
+    thread_ = GetWindowThreadProcessId(window_, nullptr);
+    // Ready for keys once the text box has the focus.
+    ready_ = WaitFor([&] { return FocusedControl() == GetDlgItem(window_, kCommandBoxId); });
   }
   ~PromptProcess() { process_.Kill(); }
   PromptProcess(const PromptProcess&) = delete;
   PromptProcess& operator=(const PromptProcess&) = delete;
 
-  HWND window() const { return window_; }
+  HWND window() const { return ready_ ? window_ : nullptr; }
   const Process& process() const { return process_; }
   HWND Focus() const {
     GUITHREADINFO info{};
     info.cbSize = sizeof info;
     return GetGUIThreadInfo(thread_, &info) ? info.hwndFocus : nullptr;
+  }
+  // The control with the focus. A window of another test may have taken
+  // the foreground: the prompt gets its focus back with its activation.
+  HWND FocusedControl() const {
+    HWND f = nullptr;
+    WaitFor(
+        [&] {
+          if (GetForegroundWindow() != window_) SetForegroundWindow(window_);
+          f = Focus();
+          return f && IsChild(window_, f);
+        },
+        5s);
+    return f;
   }
   std::wstring CommandText() const { return TextOf(GetDlgItem(window_, kCommandBoxId)); }
   // The text of a control of the other process (GetWindowText reads only
@@ -48,7 +65,7 @@ class PromptProcess {
   // control with the focus.
   void Press(WORD vk) const {
     const LPARAM scan = static_cast<LPARAM>(MapVirtualKeyW(vk, MAPVK_VK_TO_VSC)) << 16;
-    HWND to = Focus();
+    HWND to = FocusedControl();
     PostMessageW(to, WM_KEYDOWN, vk, 1 | scan);
     PostMessageW(to, WM_KEYUP, vk, 1 | scan | (LPARAM{3} << 30));
   }
@@ -68,6 +85,7 @@ class PromptProcess {
   Process process_;
   HWND window_ = nullptr;
   DWORD thread_ = 0;
+  bool ready_ = false;
 };
 
 std::vector<std::string> LogTexts(TestInstall& install) {
@@ -93,11 +111,10 @@ TEST(PromptEndToEnd, TypedWordsCompleteAndEnterRunsTheCommand) {
   AddProbeCommand(install, "run other", "other");
   PromptProcess prompt(install);
   ASSERT_TRUE(prompt.window());
-  ASSERT_TRUE(WaitFor([&] { return prompt.Focus() == GetDlgItem(prompt.window(), kCommandBoxId); }));
   ASSERT_TRUE(prompt.Type(L"run p"));
   prompt.Press(VK_TAB);
   ASSERT_TRUE(WaitFor([&] { return prompt.CommandText() == L"run probe "; })) << common::Narrow(prompt.CommandText());
-  ASSERT_TRUE(WaitFor([&] { return prompt.Focus() == GetDlgItem(prompt.window(), kCommandBoxId); }));
+  ASSERT_TRUE(WaitFor([&] { return prompt.FocusedControl() == GetDlgItem(prompt.window(), kCommandBoxId); }));
   prompt.Press(VK_RETURN);
   ASSERT_TRUE(probe.WaitForRecords(1));
   EXPECT_EQ(probe.Records()[0].commandLine, std::wstring(12, L' ') + L"chosen");
@@ -115,10 +132,9 @@ TEST(PromptEndToEnd, TheListOfAllCommandsRunsTheOneChosenByKeys) {
   install.db().Run("UPDATE Commands SET shortcut = 'X' WHERE IdCommand = ?", name);
   PromptProcess prompt(install);
   ASSERT_TRUE(prompt.window());
-  ASSERT_TRUE(WaitFor([&] { return prompt.Focus() == GetDlgItem(prompt.window(), kCommandBoxId); }));
   prompt.Press(VK_F2);
   HWND list = GetDlgItem(prompt.window(), 102);
-  ASSERT_TRUE(WaitFor([&] { return IsWindowVisible(list) && GetParent(prompt.Focus()) == list; }));
+  ASSERT_TRUE(WaitFor([&] { return IsWindowVisible(list) && GetParent(prompt.FocusedControl()) == list; }));
   prompt.Press(VK_DOWN);  // the combo box's edit picks the first entry
   ASSERT_TRUE(WaitFor([&] { return PromptProcess::TextOf(list) == L"name <Alt X>"; }));
   prompt.Press(VK_RETURN);

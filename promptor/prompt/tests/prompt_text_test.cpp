@@ -16,13 +16,13 @@ TEST(PromptText, WordPositionCountsBlanksBeforeTheCaret) {
   } cases[] = {
       {"", 0, 0},
       {"open", 4, 0},
-      {"open ", 4, 0},           // caret before the blank
-      {"open ", 5, 1},           // caret right after it
-      {"open mail now", 2, 0},   // back in the first word
+      {"open ", 4, 0},          // caret before the blank
+      {"open ", 5, 1},          // caret right after it
+      {"open mail now", 2, 0},  // back in the first word
       {"open mail now", 7, 1},
       {"open mail now", 13, 2},
-      {"open  mail", 6, 2},      // a doubled blank counts twice
-      {"open mail", 999, 1},     // a caret past the end stands at the end
+      {"open  mail", 6, 2},   // a doubled blank counts twice
+      {"open mail", 999, 1},  // a caret past the end stands at the end
   };
   for (const auto& c : cases)
     EXPECT_EQ(WordPositionAt(c.text, c.caret), c.position) << '"' << c.text << "\" caret " << c.caret;
@@ -39,7 +39,7 @@ TEST(PromptText, WordAtAndWordStart) {
       {"open mail now", 1, "mail", 5},
       {"open mail now", 2, "now", 10},
       {"open ", 1, "", 5},
-      {"open", 1, "", 0},        // fewer words: no word, the start falls back to 0
+      {"open", 1, "", 0},  // fewer words: no word, the start falls back to 0
       {"", 0, "", 0},
       {"a  b", 1, "", 2},
       {"a  b", 2, "b", 3},
@@ -56,12 +56,9 @@ TEST(PromptText, WordForMatching) {
     size_t position;
     const char* word;
   } cases[] = {
-      {"open m", 1, "m"},
-      {"open mail now", 1, "mail"},  // the words after it are not part of it
-      {"op", 0, "op"},
-      {"open", 1, "open"},           // the text changed since the position was taken
-      {"m", 1, "m"},
-      {"open ", 1, ""},
+      {"open m", 1, "m"}, {"open mail now", 1, "mail"},  // the words after it are not part of it
+      {"op", 0, "op"},    {"open", 1, "open"},           // the text changed since the position was taken
+      {"m", 1, "m"},      {"open ", 1, ""},
   };
   for (const auto& c : cases) EXPECT_EQ(WordForMatching(c.text, c.position), c.word) << c.text << " @" << c.position;
 }
@@ -72,13 +69,10 @@ TEST(PromptText, TextBeforeCurrentWord) {
     size_t caret;
     const char* before;
   } cases[] = {
-      {"open m", 6, "open"},
-      {"open ", 5, ""},               // the blank right before the caret does not count
-      {"open my r", 9, "open my"},
-      {"open my ", 8, "open"},
-      {"open my reports", 3, ""},     // caret in the first word
-      {"open my reports", 6, "open"},
-      {"", 0, ""},
+      {"open m", 6, "open"},          {"open ", 5, ""},  // the blank right before the caret does not count
+      {"open my r", 9, "open my"},    {"open my ", 8, "open"},
+      {"open my reports", 3, ""},  // caret in the first word
+      {"open my reports", 6, "open"}, {"", 0, ""},
       {"open my", 100, "open"},
   };
   for (const auto& c : cases)
@@ -109,12 +103,9 @@ TEST(PromptText, ListEntriesAndTheCommandTheyStandFor) {
     const char* entry;
     const char* command;
   } cases[] = {
-      {"name <Alt X>", "name"},
-      {"  open my reports <Alt K2>  ", "open my reports"},
-      {"other", "other"},
-      {" other ", "other"},
-      {"<Alt X>", ""},
-      {"", ""},
+      {"name <Alt X>", "name"}, {"  open my reports <Alt K2>  ", "open my reports"},
+      {"other", "other"},       {" other ", "other"},
+      {"<Alt X>", ""},          {"", ""},
   };
   for (const auto& c : cases) EXPECT_EQ(CommandTextOfListEntry(c.entry), c.command) << c.entry;
 }
@@ -128,6 +119,8 @@ TEST(PromptText, LikePatternTakesThePrefixLiterally) {
 TEST(PromptText, TipsEndInFortyThreeBlanks) {
   const std::string typing = texts::kTypingTip, list = texts::kListTip;
   const std::string blanks(43, ' ');
-  EXPECT_EQ(typing, "Press <Tab> or <Enter> to complete the word - Press <Up> or <Down> to choose from the list" + blanks);
-  EXPECT_EQ(list, "Press <Tab> or <Enter> to complete the word - Press <Left> or <Backspace> to continue typing" + blanks);
+  EXPECT_EQ(typing,
+            "Press <Tab> or <Enter> to complete the word - Press <Up> or <Down> to choose from the list" + blanks);
+  EXPECT_EQ(list,
+            "Press <Tab> or <Enter> to complete the word - Press <Left> or <Backspace> to continue typing" + blanks);
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <windows.h>
+
 #include <commctrl.h>
 
 #include <atomic>
@@ -32,9 +33,9 @@ using Runs = std::vector<std::pair<int64_t, int>>;
 using Strings = std::vector<std::wstring>;
 
 std::wstring TextOf(HWND w) {
-  wchar_t buf[4096] = {};
-  GetWindowTextW(w, buf, 4096);
-  return buf;
+  std::wstring text(static_cast<size_t>(GetWindowTextLengthW(w)) + 1, L'\0');
+  text.resize(static_cast<size_t>(GetWindowTextW(w, text.data(), static_cast<int>(text.size()))));
+  return text;
 }
 
 class PromptWindowTest : public ::testing::Test {
@@ -42,8 +43,8 @@ class PromptWindowTest : public ::testing::Test {
   PromptWindowTest()
       : folder_(std::filesystem::temp_directory_path() /
                 ("orvane-prompt-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(GetTickCount()))),
-        db_((std::filesystem::create_directories(folder_), store::Database::Create((folder_ / "kernel.mdb").string(),
-                                                                                     "prompt-window-test"))) {}
+        db_((std::filesystem::create_directories(folder_),
+             store::Database::Create((folder_ / "kernel.mdb").string(), "prompt-window-test"))) {}
 
   ~PromptWindowTest() override {
     if (ui_.joinable()) {
@@ -77,7 +78,7 @@ class PromptWindowTest : public ::testing::Test {
       if (thread_) EnumThreadWindows(thread_, TakeVisibleWindow, reinterpret_cast<LPARAM>(&hwnd_));
       return hwnd_ != nullptr;
     }));
-    ASSERT_TRUE(WaitFor([&] { return Focus() == Child(kCommandBoxId); }));
+    ASSERT_TRUE(WaitFor([&] { return FocusIn(kCommandBoxId); }));
   }
 
   // Closes the prompt if it is open and opens a new one.
@@ -103,8 +104,21 @@ class PromptWindowTest : public ::testing::Test {
     info.cbSize = sizeof info;
     return GetGUIThreadInfo(thread_, &info) ? info.hwndFocus : nullptr;
   }
+  // The control with the focus. A window of another test may have taken
+  // the foreground: the prompt gets its focus back with its activation.
+  HWND FocusedControl() const {
+    HWND f = nullptr;
+    WaitFor(
+        [&] {
+          if (GetForegroundWindow() != hwnd_ && IsWindowEnabled(hwnd_)) SetForegroundWindow(hwnd_);
+          f = Focus();
+          return f && IsChild(hwnd_, f);
+        },
+        5s);
+    return f;
+  }
   bool FocusIn(int id) const {
-    HWND f = Focus();
+    HWND f = FocusedControl();
     return f && (f == Child(id) || GetParent(f) == Child(id));
   }
 
@@ -112,8 +126,9 @@ class PromptWindowTest : public ::testing::Test {
   // window's own loop turns it into characters.
   void Press(WORD vk) {
     const UINT scan = MapVirtualKeyW(vk, MAPVK_VK_TO_VSC);
-    PostMessageW(Focus(), WM_KEYDOWN, vk, static_cast<LPARAM>(1 | (scan << 16)));
-    PostMessageW(Focus(), WM_KEYUP, vk, static_cast<LPARAM>(1 | (scan << 16) | (3u << 30)));
+    HWND to = FocusedControl();
+    PostMessageW(to, WM_KEYDOWN, vk, static_cast<LPARAM>(1 | (scan << 16)));
+    PostMessageW(to, WM_KEYUP, vk, static_cast<LPARAM>(1 | (scan << 16) | (3u << 30)));
   }
   // Types lower-case letters, digits and blanks into the text box, one key
   // after the other has arrived.
@@ -243,6 +258,36 @@ TEST_F(PromptWindowTest, OpensCentredTopmostWithItsControls) {
   EXPECT_EQ(CommandBoxColour(), GetSysColor(COLOR_WINDOW));
 }
 
+TEST_F(PromptWindowTest, FollowsTheDpiOfItsMonitor) {
+  Add("open mail");
+  Open();
+  // Moved to a monitor of 144 dots per inch: every twips size is taken again.
+  RECT suggested{100, 100, 1200, 400};
+  SendMessageW(hwnd_, WM_DPICHANGED, MAKEWPARAM(144, 144), reinterpret_cast<LPARAM>(&suggested));
+  auto px = [](int twips) { return MulDiv(twips, 144, 1440); };
+  RECT client, outer;
+  GetClientRect(hwnd_, &client);
+  GetWindowRect(hwnd_, &outer);
+  EXPECT_EQ(client.right, px(layout::kClientWidth));
+  EXPECT_EQ(outer.left, 100);
+  EXPECT_EQ(outer.top, 100);
+  RECT box = ClientRectIn(hwnd_, Child(kCommandBoxId));
+  EXPECT_EQ(box.left, px(layout::kCommandLeft));
+  EXPECT_EQ(box.right - box.left, px(layout::kCommandWidth));
+  RECT run = ClientRectIn(hwnd_, Child(kRunButtonId));
+  EXPECT_EQ(run.left, px(layout::kRunLeft));
+  EXPECT_EQ(run.top, px(layout::kRunTop));
+  EXPECT_EQ(SendMessageW(Child(kWordListId), LB_GETITEMHEIGHT, 0, 0), px(layout::kWordRowHeight));
+  LOGFONTW font{};
+  GetObjectW(reinterpret_cast<HFONT>(SendMessageW(Child(kCommandBoxId), WM_GETFONT, 0, 0)), sizeof font, &font);
+  EXPECT_EQ(font.lfHeight, -MulDiv(975, 144, 7200));
+  // The candidate list follows the caret in the new size too.
+  Type(L"open ");
+  EXPECT_TRUE(WaitFor([&] {
+    return ClientRectIn(hwnd_, Child(kWordListId)).left == px(layout::kCommandLeft + 5 * layout::kCaretStep);
+  }));
+}
+
 TEST_F(PromptWindowTest, TypedKeysCompleteTheWordAndEnterRunsTheCommand) {
   const int64_t mail = Add("open mail");
   Add("open my reports");
@@ -276,7 +321,9 @@ TEST_F(PromptWindowTest, DownChoosesFromTheListAndEnterCompletes) {
   Press(VK_DOWN);  // the list box itself moves the selection
   Press(VK_DOWN);
   ASSERT_TRUE(WaitFor([&] { return SelectedWord() == L"my"; }));
-  EXPECT_TRUE(WaitFor([&] { return TextOf(Child(kTipBoxId)).rfind(L"Press <Tab> or <Enter> to complete the word - Press <Left>", 0) == 0; }));
+  EXPECT_TRUE(WaitFor([&] {
+    return TextOf(Child(kTipBoxId)).rfind(L"Press <Tab> or <Enter> to complete the word - Press <Left>", 0) == 0;
+  }));
   Press(VK_RETURN);
   ASSERT_TRUE(WaitFor([&] { return TextOf(Child(kCommandBoxId)) == L"open my "; }));
   ASSERT_TRUE(WaitFor([&] { return FocusIn(kCommandBoxId); }));
@@ -320,6 +367,30 @@ TEST_F(PromptWindowTest, F2TwiceReturnsToTheTextBox) {
   EXPECT_TRUE(IsWindowVisible(Child(kCommandBoxId)));
   EXPECT_FALSE(IsWindowVisible(Child(kCommandListId)));
   EXPECT_EQ(TextOf(Child(kCommandBoxId)), L"na");
+}
+
+TEST_F(PromptWindowTest, ALongTextNeverFails) {
+  Add("open mail");
+  Add("close door");
+  Open();
+  std::wstring text;
+  for (int i = 0; i < 3000; ++i) text += L"word ";
+  HWND box = Child(kCommandBoxId);
+  SendMessageW(box, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+  SendMessageW(box, EM_SETSEL, text.size(), static_cast<LPARAM>(text.size()));
+  // Far beyond the candidate lists: nothing offered, and the list stops at
+  // the text box's right edge.
+  ASSERT_TRUE(WaitFor([&] { return !IsWindowVisible(Child(kWordListId)); }));
+  EXPECT_EQ(ClientRectIn(hwnd_, Child(kWordListId)).left, Px(layout::kCommandLeft + layout::kMaxWordsOffset));
+  SendMessageW(box, EM_SETSEL, 2, 2);
+  EXPECT_TRUE(WaitFor([&] { return IsWindowVisible(Child(kWordListId)) && Words() == Strings{L"close", L"open"}; }));
+  Press(VK_END);
+  Type(L"x");
+  Press(VK_RETURN);
+  EXPECT_TRUE(WaitFor([&] { return FocusIn(kRunButtonId); }));
+  EXPECT_TRUE(IsWindow(hwnd_));
+  EXPECT_FALSE(done_);
+  EXPECT_TRUE(TakeRuns().empty());
 }
 
 TEST_F(PromptWindowTest, RunWithTextThatIsNoCommandSaysSo) {
