@@ -653,6 +653,30 @@ TEST_F(ServiceWindowTest, PaintsTheProductNameGreenOnBlackInTheCentre) {
   EXPECT_GT(right - left, 40) << "a line of text";
 }
 
+TEST(TrayIconCalls, MadeInOrderOffTheCallingThread) {
+  HWND owner = CreateWindowExW(0, L"STATIC", L"tray owner", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                               GetModuleHandleW(nullptr), nullptr);
+  ASSERT_NE(owner, nullptr);
+  {
+    sentrix::TrayIcon icon(owner, GetModuleHandleW(nullptr));
+    icon.Add();
+    icon.ShowBusy();
+    icon.ShowIdle();
+    ASSERT_TRUE(icon.Flush(10000));
+    EXPECT_TRUE(TrayIconExists(owner));
+    // Add, modify and delete arrive in the order made.
+    icon.ShowBusy();
+    EXPECT_TRUE(icon.Remove(10000));
+    EXPECT_FALSE(TrayIconExists(owner));
+    icon.Add();
+    ASSERT_TRUE(icon.Flush(10000));
+    EXPECT_TRUE(TrayIconExists(owner));
+    icon.Remove(10000);
+  }
+  EXPECT_FALSE(TrayIconExists(owner));
+  DestroyWindow(owner);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
