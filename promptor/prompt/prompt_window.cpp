@@ -135,8 +135,11 @@ class PromptWindow final : public PromptView {
   void PlaceWords();
   void UpdateClock();
   void TakeInputFocus();
-  void Show(HWND w, bool visible) {
-    if ((IsWindowVisible(w) != FALSE) != visible) ShowWindow(w, visible ? SW_SHOWNA : SW_HIDE);
+  // By the control's own style: IsWindowVisible is false for every control
+  // while the window itself is still hidden.
+  static void Show(HWND w, bool visible) {
+    const bool shown = (GetWindowLongW(w, GWL_STYLE) & WS_VISIBLE) != 0;
+    if (shown != visible) ShowWindow(w, visible ? SW_SHOWNA : SW_HIDE);
   }
   HWND HandleOf(Control c) const;
   Control ControlOf(HWND w) const;

@@ -22,6 +22,22 @@ namespace {
 using Strings = std::vector<std::string>;
 using Runs = std::vector<std::pair<int64_t, int>>;
 
+// A prompt opened on a store of its own, for tests that go through several
+// stores.
+struct Session {
+  explicit Session(testsupport::TempStore& s)
+      : queries(s.db()),
+        prompt(view, &queries, [this](int64_t id, int mode) { runs.emplace_back(id, mode); }),
+        user(prompt, view) {
+    prompt.Open();
+  }
+  PromptQueries queries;
+  FakeView view;
+  Runs runs;
+  PromptController prompt;
+  Typist user;
+};
+
 class PromptTest : public ::testing::Test {
  protected:
   void Open(bool withStore = true) {
@@ -33,6 +49,12 @@ class PromptTest : public ::testing::Test {
     prompt->Open();
     user = std::make_unique<Typist>(*prompt, view);
     prompt->TrackWords();
+  }
+  // The prompt on the two commands most tests type.
+  void OpenWithMailAndReports() {
+    AddIndexed(store, "open mail");
+    AddIndexed(store, "open my reports");
+    Open();
   }
   // The tip box after the marquee's next tick.
   std::string TipAfterTick() {
@@ -83,12 +105,9 @@ TEST_F(PromptTest, FirstWordListRowsAndTheOnlyWordSelected) {
   for (const auto& c : cases) {
     testsupport::TempStore s;
     for (const auto& t : c.commands) AddIndexed(s, t);
-    PromptQueries q(s.db());
-    FakeView v;
-    PromptController p(v, &q, nullptr);
-    p.Open();
-    EXPECT_EQ(v.rows, c.rows) << c.commands.size();
-    EXPECT_EQ(v.selected, c.selected) << c.commands.size();
+    Session p(s);
+    EXPECT_EQ(p.view.rows, c.rows) << c.commands.size();
+    EXPECT_EQ(p.view.selected, c.selected) << c.commands.size();
   }
 }
 
@@ -162,17 +181,12 @@ TEST_F(PromptTest, AFullTextRunsInAnyLetterCaseWithoutCompletion) {
     testsupport::TempStore s;
     AddIndexed(s, "open mail");
     const int64_t reports = AddIndexed(s, "open my reports");
-    PromptQueries q(s.db());
-    FakeView v;
-    Runs r;
-    PromptController p(v, &q, [&](int64_t id, int mode) { r.emplace_back(id, mode); });
-    p.Open();
-    Typist t(p, v);
-    t.Type(typed);
-    EXPECT_TRUE(p.KeyDown(Control::CommandBox, Key::Enter));
-    EXPECT_EQ(r, (Runs{{reports, 0}})) << typed;
-    EXPECT_EQ(v.text, typed);  // not completed first
-    EXPECT_TRUE(v.closed);
+    Session p(s);
+    p.user.Type(typed);
+    EXPECT_TRUE(p.prompt.KeyDown(Control::CommandBox, Key::Enter));
+    EXPECT_EQ(p.runs, (Runs{{reports, 0}})) << typed;
+    EXPECT_EQ(p.view.text, typed);  // not completed first
+    EXPECT_TRUE(p.view.closed);
   }
 }
 
@@ -222,21 +236,17 @@ TEST_F(PromptTest, ASingleCandidateIsSelectedByTheTracker) {
   for (Key key : {Key::Tab, Key::Enter}) {
     testsupport::TempStore s;
     AddIndexed(s, "open mail");
-    PromptQueries q(s.db());
-    FakeView v;
-    PromptController p(v, &q, nullptr);
-    p.Open();
-    Typist t(p, v);
-    t.Type("open ");
-    EXPECT_EQ(v.words, (Strings{"mail"}));
-    EXPECT_EQ(v.rows, 0);
-    EXPECT_EQ(v.selected, 0);
-    v.selected = -1;  // the user clicked the selection away
-    t.Track();
-    EXPECT_EQ(v.selected, 0);
-    EXPECT_TRUE(t.Press(key));
-    EXPECT_EQ(v.text, "open mail ") << (key == Key::Tab ? "Tab" : "Enter");
-    EXPECT_FALSE(v.closed);
+    Session p(s);
+    p.user.Type("open ");
+    EXPECT_EQ(p.view.words, (Strings{"mail"}));
+    EXPECT_EQ(p.view.rows, 0);
+    EXPECT_EQ(p.view.selected, 0);
+    p.view.selected = -1;  // the user clicked the selection away
+    p.user.Track();
+    EXPECT_EQ(p.view.selected, 0);
+    EXPECT_TRUE(p.user.Press(key));
+    EXPECT_EQ(p.view.text, "open mail ") << (key == Key::Tab ? "Tab" : "Enter");
+    EXPECT_FALSE(p.view.closed);
   }
 }
 
@@ -248,21 +258,15 @@ TEST_F(PromptTest, CandidateRowsGrowForTheSecondToFourthCandidate) {
   for (const auto& c : cases) {
     testsupport::TempStore s;
     for (int i = 0; i < c.candidates; ++i) AddIndexed(s, "go place" + std::to_string(i));
-    PromptQueries q(s.db());
-    FakeView v;
-    PromptController p(v, &q, nullptr);
-    p.Open();
-    Typist t(p, v);
-    t.Type("go ");
-    EXPECT_EQ(v.WordCount(), c.candidates);
-    EXPECT_EQ(v.rows, c.rows) << c.candidates;
+    Session p(s);
+    p.user.Type("go ");
+    EXPECT_EQ(p.view.WordCount(), c.candidates);
+    EXPECT_EQ(p.view.rows, c.rows) << c.candidates;
   }
 }
 
 TEST_F(PromptTest, FastTypingAndPastingStillOfferTheNextWords) {
-  AddIndexed(store, "open mail");
-  AddIndexed(store, "open my reports");
-  Open();
+  OpenWithMailAndReports();
   user->Type("open m", false);  // faster than the tracker polls
   user->Track();
   EXPECT_EQ(view.words, (Strings{"mail", "my"}));
@@ -393,9 +397,7 @@ TEST_F(PromptTest, ALongTextNeverFails) {
 // ---- keys of the text box ----
 
 TEST_F(PromptTest, EnterOnTextThatIsNoCommandCompletesOrMovesToRun) {
-  AddIndexed(store, "open mail");
-  AddIndexed(store, "open my reports");
-  Open();
+  OpenWithMailAndReports();
   user->Type("open m");
   EXPECT_TRUE(user->Press(Key::Enter));
   EXPECT_EQ(view.text, "open mail ");
@@ -447,9 +449,7 @@ TEST_F(PromptTest, TheTypingTipScrollsInTheTipBox) {
 }
 
 TEST_F(PromptTest, DownAndUpMoveIntoTheListWithoutCompleting) {
-  AddIndexed(store, "open mail");
-  AddIndexed(store, "open my reports");
-  Open();
+  OpenWithMailAndReports();
   user->Type("open ");
   for (Key key : {Key::Down, Key::Up}) {
     ASSERT_EQ(view.focus, Control::CommandBox);
@@ -480,9 +480,7 @@ TEST_F(PromptTest, DownNeverMovesIntoAnEmptyList) {
 // ---- keys of the candidate list ----
 
 TEST_F(PromptTest, EnterInTheListCompletesWithTheChosenWord) {
-  AddIndexed(store, "open mail");
-  AddIndexed(store, "open my reports");
-  Open();
+  OpenWithMailAndReports();
   user->Type("open ");
   user->Press(Key::Down);
   EXPECT_FALSE(user->Press(Key::Down));  // the list moves its selection itself
@@ -497,9 +495,7 @@ TEST_F(PromptTest, EnterInTheListCompletesWithTheChosenWord) {
 }
 
 TEST_F(PromptTest, UpOnTheFirstItemReturnsToTyping) {
-  AddIndexed(store, "open mail");
-  AddIndexed(store, "open my reports");
-  Open();
+  OpenWithMailAndReports();
   user->Type("open ");
   user->Press(Key::Down);
   view.selected = 1;
@@ -512,9 +508,7 @@ TEST_F(PromptTest, UpOnTheFirstItemReturnsToTyping) {
 }
 
 TEST_F(PromptTest, BackspaceInTheListReturnsToTypingAndTheTrackerMatchesAgain) {
-  AddIndexed(store, "open mail");
-  AddIndexed(store, "open my reports");
-  Open();
+  OpenWithMailAndReports();
   user->Type("open ");
   user->Press(Key::Down);
   EXPECT_TRUE(user->Press(Key::Backspace));
@@ -525,9 +519,7 @@ TEST_F(PromptTest, BackspaceInTheListReturnsToTypingAndTheTrackerMatchesAgain) {
 }
 
 TEST_F(PromptTest, LeavingTheListOtherwiseCompletes) {
-  AddIndexed(store, "open mail");
-  AddIndexed(store, "open my reports");
-  Open();
+  OpenWithMailAndReports();
   user->Type("open ");
   user->Press(Key::Down);
   view.selected = 1;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/win32/text.h"
+#include "promptor/prompt/tests/window_keys.h"
 #include "store/word_index.h"
 #include "tests/harness/wine_harness.h"
 
@@ -35,46 +36,16 @@ class PromptProcess {
 
   HWND window() const { return ready_ ? window_ : nullptr; }
   const Process& process() const { return process_; }
-  HWND Focus() const {
-    GUITHREADINFO info{};
-    info.cbSize = sizeof info;
-    return GetGUIThreadInfo(thread_, &info) ? info.hwndFocus : nullptr;
-  }
-  // The control with the focus. A window of another test may have taken
-  // the foreground: the prompt gets its focus back with its activation.
-  HWND FocusedControl() const {
-    HWND f = nullptr;
-    WaitFor(
-        [&] {
-          if (GetForegroundWindow() != window_) SetForegroundWindow(window_);
-          f = Focus();
-          return f && IsChild(window_, f);
-        },
-        5s);
-    return f;
-  }
-  std::wstring CommandText() const { return TextOf(GetDlgItem(window_, kCommandBoxId)); }
-  // The text of a control of the other process (GetWindowText reads only
-  // captions there).
-  static std::wstring TextOf(HWND control) {
-    wchar_t buf[512] = {};
-    SendMessageW(control, WM_GETTEXT, 512, reinterpret_cast<LPARAM>(buf));
-    return buf;
-  }
-  // A key down and up, sent where the keyboard would send it: to the
-  // control with the focus.
-  void Press(WORD vk) const {
-    const LPARAM scan = static_cast<LPARAM>(MapVirtualKeyW(vk, MAPVK_VK_TO_VSC)) << 16;
-    HWND to = FocusedControl();
-    PostMessageW(to, WM_KEYDOWN, vk, 1 | scan);
-    PostMessageW(to, WM_KEYUP, vk, 1 | scan | (LPARAM{3} << 30));
-  }
+  HWND FocusedControl() const { return prompttest::FocusedControlOf(window_, thread_); }
+  std::wstring CommandText() const { return prompttest::ControlText(GetDlgItem(window_, kCommandBoxId)); }
+  // A key to the control with the focus, as the keyboard sends it.
+  void Press(WORD vk) const { prompttest::PostKey(FocusedControl(), vk); }
   // Lower-case letters and blanks into the text box, each once the one
   // before has arrived.
   bool Type(const std::wstring& chars) const {
     for (wchar_t c : chars) {
       const std::wstring expected = CommandText() + c;
-      Press(static_cast<WORD>(LOBYTE(VkKeyScanW(c))));
+      Press(prompttest::KeyFor(c));
       if (!WaitFor([&] { return CommandText() == expected; }, 10s)) return false;
     }
     return true;
@@ -136,7 +107,7 @@ TEST(PromptEndToEnd, TheListOfAllCommandsRunsTheOneChosenByKeys) {
   HWND list = GetDlgItem(prompt.window(), 102);
   ASSERT_TRUE(WaitFor([&] { return IsWindowVisible(list) && GetParent(prompt.FocusedControl()) == list; }));
   prompt.Press(VK_DOWN);  // the combo box's edit picks the first entry
-  ASSERT_TRUE(WaitFor([&] { return PromptProcess::TextOf(list) == L"name <Alt X>"; }));
+  ASSERT_TRUE(WaitFor([&] { return prompttest::ControlText(list) == L"name <Alt X>"; }));
   prompt.Press(VK_RETURN);
   ASSERT_TRUE(probe.WaitForRecords(1));
   EXPECT_EQ(probe.Records()[0].commandLine, std::wstring(12, L' ') + L"by list");

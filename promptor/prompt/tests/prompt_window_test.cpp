@@ -17,6 +17,7 @@
 #include "promptor/prompt/dpi.h"
 #include "promptor/prompt/prompt_layout.h"
 #include "promptor/prompt/prompt_window.h"
+#include "promptor/prompt/tests/window_keys.h"
 #include "store/word_index.h"
 #include "tests/harness/wine_harness.h"
 #ifdef ORVANE_HAVE_TALLY
@@ -32,11 +33,7 @@ namespace {
 using Runs = std::vector<std::pair<int64_t, int>>;
 using Strings = std::vector<std::wstring>;
 
-std::wstring TextOf(HWND w) {
-  std::wstring text(static_cast<size_t>(GetWindowTextLengthW(w)) + 1, L'\0');
-  text.resize(static_cast<size_t>(GetWindowTextW(w, text.data(), static_cast<int>(text.size()))));
-  return text;
-}
+std::wstring TextOf(HWND w) { return prompttest::ControlText(w); }
 
 class PromptWindowTest : public ::testing::Test {
  protected:
@@ -99,43 +96,18 @@ class PromptWindowTest : public ::testing::Test {
   }
 
   HWND Child(int id) const { return GetDlgItem(hwnd_, id); }
-  HWND Focus() const {
-    GUITHREADINFO info{};
-    info.cbSize = sizeof info;
-    return GetGUIThreadInfo(thread_, &info) ? info.hwndFocus : nullptr;
-  }
-  // The control with the focus. A window of another test may have taken
-  // the foreground: the prompt gets its focus back with its activation.
-  HWND FocusedControl() const {
-    HWND f = nullptr;
-    WaitFor(
-        [&] {
-          if (GetForegroundWindow() != hwnd_ && IsWindowEnabled(hwnd_)) SetForegroundWindow(hwnd_);
-          f = Focus();
-          return f && IsChild(hwnd_, f);
-        },
-        5s);
-    return f;
-  }
   bool FocusIn(int id) const {
-    HWND f = FocusedControl();
+    HWND f = prompttest::FocusedControlOf(hwnd_, thread_);
     return f && (f == Child(id) || GetParent(f) == Child(id));
   }
-
-  // A key as the keyboard sends it to the control with the focus; the
-  // window's own loop turns it into characters.
-  void Press(WORD vk) {
-    const UINT scan = MapVirtualKeyW(vk, MAPVK_VK_TO_VSC);
-    HWND to = FocusedControl();
-    PostMessageW(to, WM_KEYDOWN, vk, static_cast<LPARAM>(1 | (scan << 16)));
-    PostMessageW(to, WM_KEYUP, vk, static_cast<LPARAM>(1 | (scan << 16) | (3u << 30)));
-  }
+  // A key to the control with the focus, as the keyboard sends it.
+  void Press(WORD vk) { prompttest::PostKey(prompttest::FocusedControlOf(hwnd_, thread_), vk); }
   // Types lower-case letters, digits and blanks into the text box, one key
   // after the other has arrived.
   void Type(const std::wstring& chars) {
     for (wchar_t c : chars) {
       const std::wstring before = TextOf(Child(kCommandBoxId));
-      Press(static_cast<WORD>(LOBYTE(VkKeyScanW(c))));
+      Press(prompttest::KeyFor(c));
       ASSERT_TRUE(WaitFor([&] { return TextOf(Child(kCommandBoxId)) == before + c; }, 10s))
           << "typing " << common::Narrow(chars);
     }
