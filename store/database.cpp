@@ -117,6 +117,8 @@ Database Database::OpenFile(const std::string& path, const std::string& key, boo
     throw Error("The command store " + path + " cannot be opened for writing.", rc);
   }
   if (rc != SQLITE_OK) throw Error("The command store " + path + " cannot be opened: " + Message(raw, rc), rc);
+  // Before the first read: another process may hold a lock for a moment.
+  sqlite3_busy_timeout(raw, 10000);
   ApplyCipherSettings(raw);
   rc = sqlite3_key(raw, key.data(), static_cast<int>(key.size()));
   if (rc != SQLITE_OK) throw Error("The key of the command store " + path + " was refused: " + Message(raw, rc), rc);
@@ -124,7 +126,6 @@ Database Database::OpenFile(const std::string& path, const std::string& key, boo
   if (rc == SQLITE_NOTADB)
     throw Error("The command store " + path + " cannot be read: the key is wrong or the file is no command store.", rc);
   if (rc != SQLITE_OK) throw Error("The command store " + path + " cannot be read: " + Message(raw, rc), rc);
-  sqlite3_busy_timeout(raw, 10000);
   Database result(std::move(db), path);
   if (create) CreateSchema(result);
   else CheckSchema(result);
