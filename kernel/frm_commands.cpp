@@ -7,7 +7,7 @@
 #include "kernel/bring_to_front.h"
 #include "kernel/core/type_lists.h"
 #include "kernel/dialogs.h"
-#include "kernel/dpi.h"
+#include "common/win32/dpi.h"
 #include "kernel/resource.h"
 #include "kernel/window_classes.h"
 
@@ -84,14 +84,14 @@ LRESULT CALLBACK FrmCommands::Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
 LRESULT FrmCommands::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
     case WM_CREATE:
-      dpi_ = DpiOf(hwnd_);
+      dpi_ = common::DpiOf(hwnd_);
       if (!CreateControls()) return -1;
       state_.FormOpened();
       return 0;
     case WM_GETMINMAXINFO: {
       auto* mm = reinterpret_cast<MINMAXINFO*>(lp);
-      mm->ptMinTrackSize.x = TwipsToPixels(kMinimumWidthTwips, dpi_);
-      mm->ptMinTrackSize.y = TwipsToPixels(kMinimumHeightTwips, dpi_);
+      mm->ptMinTrackSize.x = common::TwipsToPixels(kMinimumWidthTwips, dpi_);
+      mm->ptMinTrackSize.y = common::TwipsToPixels(kMinimumHeightTwips, dpi_);
       return 0;
     }
     case WM_SIZE:
@@ -173,7 +173,7 @@ void FrmCommands::FillTypeLists() {
 
 void FrmCommands::ApplyFont() {
   HFONT old = font_;
-  font_ = CreateMessageFont(dpi_);
+  font_ = common::CreateMessageFont(dpi_);
   for (HWND w : {controls_.TreeView, controls_.treeViewNewGroup, controls_.cmbTipoOp, controls_.cmbParametro})
     if (w) SendMessageW(w, WM_SETFONT, reinterpret_cast<WPARAM>(font_), TRUE);
   if (old) DeleteObject(old);
@@ -203,8 +203,8 @@ void FrmCommands::Load() {
   mi.cbSize = sizeof mi;
   GetMonitorInfoW(MonitorFromWindow(hwnd_, MONITOR_DEFAULTTOPRIMARY), &mi);
   const RECT& work = mi.rcWork;
-  int cx = std::max(TwipsToPixels(static_cast<int>(twips.cx), dpi_), TwipsToPixels(kMinimumWidthTwips, dpi_));
-  int cy = std::max(TwipsToPixels(static_cast<int>(twips.cy), dpi_), TwipsToPixels(kMinimumHeightTwips, dpi_));
+  int cx = std::max(common::TwipsToPixels(static_cast<int>(twips.cx), dpi_), common::TwipsToPixels(kMinimumWidthTwips, dpi_));
+  int cy = std::max(common::TwipsToPixels(static_cast<int>(twips.cy), dpi_), common::TwipsToPixels(kMinimumHeightTwips, dpi_));
   cx = std::min<int>(cx, work.right - work.left);
   cy = std::min<int>(cy, work.bottom - work.top);
   SetWindowPos(hwnd_, nullptr, work.left + (work.right - work.left - cx) / 2, work.top + (work.bottom - work.top - cy) / 2,
@@ -231,7 +231,7 @@ void FrmCommands::OnFirstActivation() {
 SIZE FrmCommands::FormTwips() const {
   RECT r{};
   GetWindowRect(hwnd_, &r);
-  return {PixelsToTwips(r.right - r.left, dpi_), PixelsToTwips(r.bottom - r.top, dpi_)};
+  return {common::PixelsToTwips(r.right - r.left, dpi_), common::PixelsToTwips(r.bottom - r.top, dpi_)};
 }
 
 void FrmCommands::OnSize(WPARAM kind) {
@@ -276,7 +276,7 @@ void FrmCommands::CenterFrames() {
     SIZE twips;
   } frames[] = {{controls_.frameAddSimple, simpleFrame_}, {controls_.frameTreeView, treeFrame_}};
   for (const auto& f : frames) {
-    const int cx = TwipsToPixels(static_cast<int>(f.twips.cx), dpi_), cy = TwipsToPixels(static_cast<int>(f.twips.cy), dpi_);
+    const int cx = common::TwipsToPixels(static_cast<int>(f.twips.cx), dpi_), cy = common::TwipsToPixels(static_cast<int>(f.twips.cy), dpi_);
     Place(f.frame, (client.right - cx) / 2, top + (height - cy) / 2, cx, cy);
   }
 }
@@ -286,8 +286,8 @@ void FrmCommands::LayoutTreeView() {
   const int width = fw - 325, left = (fw - width) / 2 - fw / 140;
   const int height = fh - 500, top = (fh - height) / 2 - fh / 30;
   for (HWND tree : {controls_.TreeView, controls_.treeViewNewGroup})
-    Place(tree, TwipsToPixels(left, dpi_), TwipsToPixels(top, dpi_), TwipsToPixels(width, dpi_),
-          TwipsToPixels(height, dpi_));
+    Place(tree, common::TwipsToPixels(left, dpi_), common::TwipsToPixels(top, dpi_), common::TwipsToPixels(width, dpi_),
+          common::TwipsToPixels(height, dpi_));
 }
 
 void FrmCommands::OnCommand(int id) {
@@ -389,8 +389,8 @@ void FrmCommands::WriteSettings() {
   FormSettings out = settings_;
   out.viewShortcuts = state_.viewShortcuts;
   out.viewScheduledTimes = state_.viewScheduledTimes;
-  out.width = std::min(kLargestTwips, PixelsToTwips(wp.rcNormalPosition.right - wp.rcNormalPosition.left, dpi_));
-  out.height = std::min(kLargestTwips, PixelsToTwips(wp.rcNormalPosition.bottom - wp.rcNormalPosition.top, dpi_));
+  out.width = std::min(kLargestTwips, common::PixelsToTwips(wp.rcNormalPosition.right - wp.rcNormalPosition.left, dpi_));
+  out.height = std::min(kLargestTwips, common::PixelsToTwips(wp.rcNormalPosition.bottom - wp.rcNormalPosition.top, dpi_));
   WriteFormSettings(out, [](std::string_view section, std::string_view key, std::string_view value) {
     common::SaveSetting(kSettingsApplication, section, key, value);
   });

@@ -2,7 +2,7 @@
 
 #include <commctrl.h>
 
-#include "kernel/dpi.h"
+#include "common/win32/dpi.h"
 #include "kernel/resource.h"
 
 namespace kernel {
@@ -22,7 +22,7 @@ HWND StatusBar::Create(HWND parent, HINSTANCE instance) {
   hwnd_ = CreateWindowExW(0, STATUSCLASSNAMEW, L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | SBARS_SIZEGRIP, 0, 0, 0, 0,
                           parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDC_STATUSBAR1)), instance, nullptr);
   if (!hwnd_) return nullptr;
-  Layout(DpiOf(parent));
+  Layout(common::DpiOf(parent));
   Tick();
   return hwnd_;
 }
@@ -36,7 +36,7 @@ int StatusBar::Height() const {
 void StatusBar::Layout(UINT dpi) {
   SendMessageW(hwnd_, WM_SIZE, 0, 0);
   // Date and time panels of 1.1 inch each; the rest is the editor's.
-  const int panel = TwipsToPixels(1584, dpi);
+  const int panel = common::TwipsToPixels(1584, dpi);
   int edges[3] = {panel, 2 * panel, -1};
   SendMessageW(hwnd_, SB_SETPARTS, 3, reinterpret_cast<LPARAM>(edges));
 }

@@ -1,6 +1,6 @@
 #include "promptor/prompt/background.h"
 
-#include "promptor/prompt/dpi.h"
+#include "common/win32/dpi.h"
 
 namespace promptor::prompt {
 
@@ -62,7 +62,7 @@ void ThemeBackground::Draw(HDC reference, SIZE size, UINT dpi) {
   if (!bitmap_) return;
   HDC dc = CreateCompatibleDC(reference);
   HGDIOBJ oldBitmap = SelectObject(dc, bitmap_);
-  auto px = [dpi](int twips) { return TwipsToPixels(twips, dpi); };
+  auto px = [dpi](int twips) { return common::TwipsToPixels(twips, dpi); };
 
   // Sky: a vertical gradient in bands two pixels high.
   for (int y = 0; y < size.cy; y += 2) {
@@ -97,7 +97,7 @@ void ThemeBackground::Draw(HDC reference, SIZE size, UINT dpi) {
   }
 
   // A row of key caps spelling the product's name, right of the middle.
-  HFONT font = CreatePointFont(L"Arial", 1000, true, dpi);
+  HFONT font = common::CreatePointFont(L"Arial", 1000, true, dpi);
   HGDIOBJ oldFont = SelectObject(dc, font);
   SetBkMode(dc, TRANSPARENT);
   SetTextColor(dc, kCapLetter);

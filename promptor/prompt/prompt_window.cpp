@@ -11,7 +11,7 @@
 #include "common/win32/text.h"
 #include "promptor/executor.h"
 #include "promptor/prompt/background.h"
-#include "promptor/prompt/dpi.h"
+#include "common/win32/dpi.h"
 #include "promptor/prompt/prompt_layout.h"
 #include "promptor/prompt/theme_state.h"
 
@@ -143,7 +143,7 @@ class PromptWindow final : public PromptView {
   }
   HWND HandleOf(Control c) const;
   Control ControlOf(HWND w) const;
-  int Px(int twips) const { return TwipsToPixels(twips, dpi_); }
+  int Px(int twips) const { return common::TwipsToPixels(twips, dpi_); }
 
   std::unique_ptr<PromptQueries> queries_;
   PromptController controller_;
@@ -270,7 +270,7 @@ LRESULT PromptWindow::Handle(UINT msg, WPARAM wp, LPARAM lp) {
 }
 
 void PromptWindow::OnCreate() {
-  dpi_ = DpiOf(hwnd_);
+  dpi_ = common::DpiOf(hwnd_);
   auto child = [this](const wchar_t* cls, const std::wstring& text, DWORD style, DWORD ex, int id) {
     return CreateWindowExW(ex, cls, text.c_str(), WS_CHILD | WS_CLIPSIBLINGS | style, 0, 0, 10, 10, hwnd_,
                            reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance_, nullptr);
@@ -295,10 +295,10 @@ void PromptWindow::OnCreate() {
 }
 
 void PromptWindow::MakeFonts() {
-  commandFont_.Reset(CreatePointFont(L"Arial", layout::kCommandFontSize, true, dpi_));
-  listFont_.Reset(CreatePointFont(L"Arial", layout::kCommandFontSize, false, dpi_));
-  wordsFont_.Reset(CreatePointFont(L"Arial", layout::kCommandFontSize, true, dpi_));
-  uiFont_.Reset(CreateMessageFont(dpi_));
+  commandFont_.Reset(common::CreatePointFont(L"Arial", layout::kCommandFontSize, true, dpi_));
+  listFont_.Reset(common::CreatePointFont(L"Arial", layout::kCommandFontSize, false, dpi_));
+  wordsFont_.Reset(common::CreatePointFont(L"Arial", layout::kCommandFontSize, true, dpi_));
+  uiFont_.Reset(common::CreateMessageFont(dpi_));
   auto set = [](HWND w, HFONT f) { SendMessageW(w, WM_SETFONT, reinterpret_cast<WPARAM>(f), TRUE); };
   set(command_, commandFont_.get());
   set(list_, listFont_.get());
@@ -319,7 +319,7 @@ void PromptWindow::Layout(std::optional<POINT> origin) {
   const int statusHeight = sb.bottom - sb.top;
   const int width = Px(kClientWidth);
   const int height = std::max(Px(kClientHeight), Px(kTipTop + kTipHeight) + Px(30) + statusHeight);
-  const SIZE outer = WindowSizeFor(width, height, kStyle, kExStyle, dpi_);
+  const SIZE outer = common::WindowSizeFor(width, height, kStyle, kExStyle, dpi_);
   UINT flags = SWP_NOZORDER | SWP_NOACTIVATE;
   if (!origin) flags |= SWP_NOMOVE;
   SetWindowPos(hwnd_, nullptr, origin ? origin->x : 0, origin ? origin->y : 0, outer.cx, outer.cy, flags);
@@ -556,7 +556,7 @@ void PromptWindow::ShowRunFailure(const std::string& message) {
 }  // namespace
 
 int RunPromptWindow(HINSTANCE instance, const store::Database* db, RunCommand run) {
-  MakeDpiAware();
+  common::MakeDpiAware();
   INITCOMMONCONTROLSEX icc{sizeof icc, ICC_BAR_CLASSES | ICC_STANDARD_CLASSES};
   InitCommonControlsEx(&icc);
   PromptWindow window(db, std::move(run));

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "sentrix/app/dpi.h"
+#include "common/win32/dpi.h"
 #include "sentrix/app/quick_tips_picture.h"
 #include "sentrix/app/resource.h"
 
@@ -20,11 +20,11 @@ RECT ChildRect(HWND dialog, int id) {
 
 // Lays the dialog out around the picture at its full size for this DPI.
 void Layout(HWND dialog) {
-  const UINT dpi = WindowDpi(dialog);
-  const int margin = Scaled(10, dpi);
-  const int gap = Scaled(8, dpi);
-  const int width = Scaled(kQuickTipsPictureWidth, dpi);
-  const int height = Scaled(kQuickTipsPictureHeight, dpi);
+  const UINT dpi = common::DpiOf(dialog);
+  const int margin = common::Scaled(10, dpi);
+  const int gap = common::Scaled(8, dpi);
+  const int width = common::Scaled(kQuickTipsPictureWidth, dpi);
+  const int height = common::Scaled(kQuickTipsPictureHeight, dpi);
   MoveWindow(GetDlgItem(dialog, IDC_QUICK_TIPS_PICTURE), margin, margin, width, height, FALSE);
 
   const RECT box = ChildRect(dialog, IDC_QUICK_TIPS_DONT_SHOW);

@@ -6,7 +6,7 @@
 #include "common/win32/text.h"
 #include "sentrix/app/about_box.h"
 #include "sentrix/app/core/placement.h"
-#include "sentrix/app/dpi.h"
+#include "common/win32/dpi.h"
 #include "sentrix/app/quick_tips.h"
 #include "sentrix/app/resource.h"
 #include "sentrix/app/shell_open.h"
@@ -47,9 +47,9 @@ bool ServiceWindow::RegisterClass(HINSTANCE instance) {
 
 bool ServiceWindow::Create(const std::wstring& title) {
   productName_ = LoadText(instance_, IDS_PRODUCT_NAME);
-  const UINT dpi = WindowDpi(nullptr);
+  const UINT dpi = common::DpiOf(nullptr);
   hwnd_ = CreateWindowExW(0, kServiceClassName, title.c_str(), WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, 0,
-                          Scaled(kConsoleWidth, dpi), Scaled(kConsoleHeight, dpi), nullptr, nullptr, instance_, this);
+                          common::Scaled(kConsoleWidth, dpi), common::Scaled(kConsoleHeight, dpi), nullptr, nullptr, instance_, this);
   return hwnd_ != nullptr;
 }
 
@@ -192,7 +192,7 @@ void ServiceWindow::OnPaint() {
 void ServiceWindow::PaintText(HDC dc) {
   RECT client{};
   GetClientRect(hwnd_, &client);
-  const UINT dpi = WindowDpi(hwnd_);
+  const UINT dpi = common::DpiOf(hwnd_);
   HFONT font = CreateFontW(-MulDiv(10, static_cast<int>(dpi), 72), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
                            DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
                            DEFAULT_PITCH | FF_SWISS, L"MS Shell Dlg 2");

@@ -7,7 +7,7 @@
 #include <atomic>
 #include <thread>
 
-#include "sentrix/app/dpi.h"
+#include "common/win32/dpi.h"
 #include "sentrix/app/quick_tips_picture.h"
 #include "sentrix/app/service_window.h"
 #include "sentrix/tests/app_test_support.h"
@@ -63,7 +63,7 @@ void HandleQuickTips(Seen* seen, int clicks, UINT how, std::chrono::milliseconds
   RECT picture{};
   GetClientRect(GetDlgItem(dialog, 1026), &picture);
   seen->picture = SIZE{picture.right, picture.bottom};
-  seen->dpi = sentrix::WindowDpi(dialog);
+  seen->dpi = common::DpiOf(dialog);
   for (int i = 0; i < clicks; ++i) SendMessageW(GetDlgItem(dialog, 1025), BM_CLICK, 0, 0);
   if (how == WM_CLOSE) PostMessageW(dialog, WM_CLOSE, 0, 0);
   else PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
@@ -78,8 +78,8 @@ TEST_F(QuickTipsTest, ShownAfterStartWithPictureCloseAndCheckBox) {
   EXPECT_TRUE(seen.ownerless) << "owned by the desktop";
   EXPECT_EQ(seen.closeText, L"&Close");
   EXPECT_EQ(seen.boxText, L"&Don't show me this again");
-  EXPECT_EQ(seen.picture.cx, sentrix::Scaled(596, seen.dpi));
-  EXPECT_EQ(seen.picture.cy, sentrix::Scaled(366, seen.dpi));
+  EXPECT_EQ(seen.picture.cx, common::Scaled(596, seen.dpi));
+  EXPECT_EQ(seen.picture.cy, common::Scaled(366, seen.dpi));
   EXPECT_FALSE(process_.options.On(Option::hasRegSuccess));
   // One shot: the timer is gone after its tick.
   EXPECT_FALSE(KillTimer(window_->hwnd(), 16));

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "common/win32/text.h"
-#include "promptor/prompt/dpi.h"
+#include "common/win32/dpi.h"
 #include "promptor/prompt/prompt_layout.h"
 #include "promptor/prompt/prompt_window.h"
 #include "promptor/prompt/tests/window_keys.h"
@@ -146,7 +146,7 @@ class PromptWindowTest : public ::testing::Test {
     return runs_;
   }
   bool Closed() const { return done_ && !IsWindow(hwnd_); }
-  int Px(int twips) const { return TwipsToPixels(twips, DpiOf(hwnd_)); }
+  int Px(int twips) const { return common::TwipsToPixels(twips, common::DpiOf(hwnd_)); }
 
   std::filesystem::path folder_;
   store::Database db_;
@@ -225,7 +225,7 @@ TEST_F(PromptWindowTest, OpensCentredTopmostWithItsControls) {
   GetObjectW(reinterpret_cast<HFONT>(SendMessageW(Child(kCommandBoxId), WM_GETFONT, 0, 0)), sizeof font, &font);
   EXPECT_STREQ(font.lfFaceName, L"Arial");
   EXPECT_EQ(font.lfWeight, FW_BOLD);
-  EXPECT_EQ(font.lfHeight, -MulDiv(975, static_cast<int>(DpiOf(hwnd_)), 7200));
+  EXPECT_EQ(font.lfHeight, -MulDiv(975, static_cast<int>(common::DpiOf(hwnd_)), 7200));
   // Plain colours: the scheme's window colour behind the text.
   EXPECT_EQ(CommandBoxColour(), GetSysColor(COLOR_WINDOW));
 }

@@ -1,6 +1,6 @@
-#include "promptor/prompt/dpi.h"
+#include "common/win32/dpi.h"
 
-namespace promptor::prompt {
+namespace common {
 
 namespace {
 
@@ -79,4 +79,4 @@ HFONT CreateMessageFont(UINT dpi) {
   return CreatePointFont(L"Tahoma", 800, false, dpi);
 }
 
-}  // namespace promptor::prompt
+}  // namespace common
