@@ -161,3 +161,20 @@ TEST(PromptorEndToEnd, ConcurrentRunsLoseNoLogRow) {
   for (auto& p : runs) EXPECT_TRUE(p.Wait(60s));
   EXPECT_EQ(LogTexts(install).size(), 30u);
 }
+
+TEST(PromptorEndToEnd, FoldersAndSpecialFoldersAreExplored) {
+  TestInstall install({L"promptor.exe"});
+  const std::wstring folder = install.Path(L"explore-me");
+  ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
+  auto f = install.AddCommand("open explore me", 1, common::Narrow(folder));
+  auto docs = install.AddCommand("my documents", 24, "");
+  RunPromptor(install, kBlanks + L"-" + std::to_wstring(f) + L"-" + std::to_wstring(docs));
+  // The shell's explorer windows are titled with the folder's name; code 24
+  // is the user's documents folder (shell folder 5).
+  for (const wchar_t* title : {L"explore-me", L"Documents"}) {
+    HWND w = WaitForWindow(L"ExplorerWClass", title, 30s);
+    EXPECT_NE(w, nullptr) << common::Narrow(title);
+    if (w) PostMessageW(w, WM_CLOSE, 0, 0);
+  }
+  EXPECT_EQ(LogTexts(install), (std::vector<std::string>{"open explore me", "my documents"}));
+}
