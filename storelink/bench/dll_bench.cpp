@@ -1,7 +1,7 @@
 // Median times of CExistsCommand and of a CGatherScheduledCommands call
 // with nothing due, through Storelink.dll, on stores of 1,000 and 100,000
-// commands. The store's password comes from ORVANE_STORE_PASSWORD, as for
-// the tests.
+// commands. The store's password comes from ORVANE_STORE_PASSWORD and the
+// built library from ORVANE_BIN, as for the tests.
 #include <windows.h>
 
 #include <cstdio>
@@ -10,12 +10,12 @@
 #include <random>
 #include <string>
 
-#include "common/win32/paths.h"
 #include "common/win32/store_key.h"
 #include "common/win32/text.h"
 #include "storelink/bench/bench_store.h"
 #include "storelink/bench/measure.h"
 #include "storelink/storelink.h"
+#include "tests/harness/wine_harness.h"
 
 namespace {
 
@@ -39,7 +39,7 @@ bool Run(int commands, const std::string& password, Result& result) {
                                      std::to_wstring(commands));
   std::filesystem::create_directories(folder);
   const std::filesystem::path dll = folder / kLibraryFile;
-  std::filesystem::copy_file(std::filesystem::path(common::ProgramFolder()) / kLibraryFile, dll,
+  std::filesystem::copy_file(std::filesystem::path(harness::BinFolder()) / kLibraryFile, dll,
                              std::filesystem::copy_options::overwrite_existing);
   {
     auto db = store::Database::Create(common::Narrow((folder / L"kernel.mdb").wstring()), password);

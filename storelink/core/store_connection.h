@@ -44,8 +44,9 @@ class StoreConnection {
   // that fit; see GatherScheduledCommands in scheduler.h. False, with the
   // buffer empty and nothing changed, on failure.
   bool GatherScheduledCommands(const store::DateTime& now, char* ids, size_t capacity) noexcept;
-  // False when a period string is rejected (nothing is listed then) or the
-  // store fails.
+  // from, to: period strings as the caller's single-byte text, unconverted
+  // (only their ASCII digits and blanks are read). False when a period
+  // string is rejected (nothing is listed then) or the store fails.
   bool ListLog(std::string_view from, std::string_view to, const store::DateTime& now, const LineSink& add) noexcept;
   bool AddSpecialCommand(std::string_view name, std::string_view path, int32_t count) noexcept;
 

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <exception>
 #include <string>
+#include <string_view>
 
 #include "common/win32/paths.h"
 #include "common/win32/store_key.h"
@@ -98,7 +99,10 @@ int WINAPI CGatherScheduledCommands(char* ids) noexcept {
 int WINAPI CListLog(HWND listBox, const char* from, const char* to) noexcept {
   try {
     const auto now = storelink::LocalNow();
-    const std::string fromText = FromCaller(from), toText = FromCaller(to);
+    // The period strings are read as the caller's bytes: their fields stand
+    // at fixed places of a single-byte string, which a conversion to UTF-8
+    // would move wherever a separator is not ASCII.
+    const std::string_view fromText = from ? from : "", toText = to ? to : "";
     if (!IsWindow(listBox)) return 0;
     return g_store.connection.ListLog(fromText, toText, now,
                                       [listBox](const std::string& line) { storelink::AddListBoxLine(listBox, line); })

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "common/win32/paths.h"
 #include "common/win32/text.h"
 #include "storelink/storelink.h"
 #include "tests/harness/wine_harness.h"
@@ -215,8 +216,8 @@ TEST_F(StorelinkDllTest, AdjustMovesMissedSchedulesOn) {
 
 class ListBox {
  public:
-  ListBox()
-      : hwnd_(CreateWindowExW(0, L"LISTBOX", L"log", WS_OVERLAPPEDWINDOW | WS_VSCROLL | LBS_NOTIFY, 0, 0, 400, 300,
+  explicit ListBox(DWORD style = LBS_NOTIFY)
+      : hwnd_(CreateWindowExW(0, L"LISTBOX", L"log", WS_OVERLAPPEDWINDOW | WS_VSCROLL | style, 0, 0, 400, 300,
                               nullptr, nullptr, GetModuleHandleW(nullptr), nullptr)) {}
   ~ListBox() {
     if (hwnd_) DestroyWindow(hwnd_);
@@ -271,6 +272,40 @@ TEST_F(StorelinkDllTest, ListLogFillsARealListBox) {
   EXPECT_EQ(listLog_(nullptr, "", ""), 0);
 }
 
+TEST_F(StorelinkDllTest, ListLogReadsPeriodStringsAsTheCallersBytes) {
+  db().Run("INSERT INTO Log (userCommand, timeOfExecution) VALUES ('open mail', '2026-03-07 08:30:00')");
+  ListBox box;
+  ASSERT_NE(box.hwnd(), nullptr);
+  ASSERT_EQ(open_(), 1);
+  // A separator outside ASCII is one byte of the caller's code page, like
+  // any other separator; fields and length count those bytes.
+  EXPECT_EQ(listLog_(box.hwnd(), "2026/03/07\xE9" "08:05", "2026\xB7" "03\xB7" "07 09\xA0" "00"), 1);
+  EXPECT_EQ(box.Items(), (std::vector<std::wstring>{L"2026/03/07 08:30:00 - open mail"}));
+  SendMessageW(box.hwnd(), LB_RESETCONTENT, 0, 0);
+  EXPECT_EQ(listLog_(box.hwnd(), "2026/3/7 08:0\xE9", ""), 0);  // 15 bytes
+  EXPECT_TRUE(box.Items().empty());
+}
+
+// The log viewer's list box sorts its lines; the date at their start keeps
+// them in time order, oldest first, whatever order they come in.
+TEST_F(StorelinkDllTest, ASortedListBoxShowsTheRunsOldestFirst) {
+  const std::vector<std::pair<const char*, const char*>> runs = {
+      {"2026-10-01 00:00:00", "d"}, {"2026-09-30 23:59:59", "c"}, {"2027-01-01 09:05:00", "g"},
+      {"2026-12-31 10:00:00", "f"}, {"2026-12-31 09:59:00", "e"}, {"2026-03-07 08:05:12", "b"},
+      {"2026-03-07 08:05:02", "a"},
+  };
+  for (const auto& [time, command] : runs)
+    db().Run("INSERT INTO Log (userCommand, timeOfExecution) VALUES (?, ?)", command, time);
+  ListBox box(LBS_SORT | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_BORDER);
+  ASSERT_NE(box.hwnd(), nullptr);
+  ASSERT_EQ(open_(), 1);
+  EXPECT_EQ(listLog_(box.hwnd(), "2026/01/01 00:00", "2027/12/31 23:59"), 1);
+  EXPECT_EQ(box.Items(), (std::vector<std::wstring>{
+                             L"2026/03/07 08:05:02 - a", L"2026/03/07 08:05:12 - b", L"2026/09/30 23:59:59 - c",
+                             L"2026/10/01 00:00:00 - d", L"2026/12/31 09:59:00 - e", L"2026/12/31 10:00:00 - f",
+                             L"2027/01/01 09:05:00 - g"}));
+}
+
 TEST_F(StorelinkDllTest, RecordsProspectsInTheStoreFromCodePageText) {
   ASSERT_EQ(open_(), 1);
   EXPECT_EQ(addSpecial_(2, "notepad", "C:\\windows\\notepad.exe", 3), 1);
@@ -317,7 +352,10 @@ TEST_F(StorelinkDllTest, AMissingStoreIsNotOpened) {
 }
 
 TEST_F(StorelinkDllTest, AProgramLinkedWithTheImportLibraryLoadsIt) {
-  install_.Copy(L"storelink_link_probe.exe");
+  // The probe is built beside this test program, not among the programs.
+  const std::wstring probe = L"storelink_link_probe.exe";
+  ASSERT_TRUE(CopyFileW((common::ProgramFolder() + L"\\" + probe).c_str(), install_.Path(probe).c_str(), FALSE))
+      << GetLastError();
   auto id = install_.AddCommand("open mail", 0, "c:\\mail.exe");
   db().Run("UPDATE Commands SET shortcut = 'M1' WHERE IdCommand = ?", id);
   struct Case {

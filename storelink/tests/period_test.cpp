@@ -23,6 +23,8 @@ TEST(ReadPeriodStringTest, AcceptedStringsGiveTheMomentWithSecondOne) {
            {"2026/03/07 00:00", "2026-03-07 00:00:01"},
            {"2026-03-07T08:05", "2026-03-07 08:05:01"},                  // separators are not examined
            {"2026x03y07z08w05", "2026-03-07 08:05:01"},
+           {"2026/03/07\xE9" "08:05", "2026-03-07 08:05:01"},          // a code-page byte as separator
+           {"2026\xB7" "03\xB7" "07 08\xA0" "05", "2026-03-07 08:05:01"},
            {"2026/03/07 08:05:59 and more", "2026-03-07 08:05:01"},      // past the 16th: ignored
            {"2026/ 3/ 7  8: 5", "2026-03-07 08:05:01"},                  // leading blanks of a field
            {"2026/3 /7  08:05", "2026-03-07 08:05:01"},                  // a field read up to a non-digit
