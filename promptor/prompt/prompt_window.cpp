@@ -556,6 +556,8 @@ void PromptWindow::ShowRunFailure(const std::string& message) {
 }  // namespace
 
 int RunPromptWindow(HINSTANCE instance, const store::Database* db, RunCommand run) {
+  // promptor.exe is per-monitor aware by its manifest; this asks only in a
+  // process that has no awareness of its own.
   common::MakeDpiAware();
   INITCOMMONCONTROLSEX icc{sizeof icc, ICC_BAR_CLASSES | ICC_STANDARD_CLASSES};
   InitCommonControlsEx(&icc);

@@ -5,6 +5,10 @@
 
 #include <windows.h>
 
+#include <psapi.h>
+
+#include <algorithm>
+#include <cwctype>
 #include <string>
 #include <vector>
 
@@ -73,7 +77,57 @@ int64_t AddProbeCommand(TestInstall& install, const std::string& text, const std
   return id;
 }
 
+// The manifest built into a program, as text; empty when it has none.
+std::string ManifestOf(const std::wstring& program) {
+  HMODULE m = LoadLibraryExW(program.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+  if (!m) return {};
+  std::string text;
+  if (HRSRC r = FindResourceW(m, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(24))) {
+    if (HGLOBAL g = LoadResource(m, r))
+      text.assign(static_cast<const char*>(LockResource(g)), SizeofResource(m, r));
+  }
+  FreeLibrary(m);
+  return text;
+}
+
+// The path, in lower case, of the common controls library a process has
+// loaded; empty when it has none.
+std::wstring CommonControlsOf(const Process& process) {
+  HMODULE modules[512];
+  DWORD bytes = 0;
+  if (!EnumProcessModules(process.handle(), modules, sizeof modules, &bytes)) return {};
+  const size_t n = std::min<size_t>(bytes / sizeof(HMODULE), std::size(modules));
+  for (size_t i = 0; i < n; ++i) {
+    wchar_t path[MAX_PATH] = {};
+    if (!GetModuleFileNameExW(process.handle(), modules[i], path, MAX_PATH)) continue;
+    std::wstring lower(path);
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](wchar_t c) { return std::towlower(c); });
+    if (lower.size() >= 12 && lower.compare(lower.size() - 12, 12, L"comctl32.dll") == 0) return lower;
+  }
+  return {};
+}
+
 }  // namespace
+
+TEST(PromptEndToEnd, TheProgramCarriesItsManifest) {
+  const std::string manifest = ManifestOf(BinFolder() + L"\\promptor.exe");
+  ASSERT_FALSE(manifest.empty());
+  for (const char* part : {">PerMonitorV2, PerMonitor</dpiAwareness>", ">true/pm</dpiAware>",
+                           "name=\"Microsoft.Windows.Common-Controls\" version=\"6.0.0.0\""})
+    EXPECT_NE(manifest.find(part), std::string::npos) << part;
+}
+
+TEST(PromptEndToEnd, ThePromptRunsWithCommonControlsSix) {
+  TestInstall install({L"promptor.exe"});
+  AddProbeCommand(install, "run probe");
+  PromptProcess prompt(install);
+  ASSERT_TRUE(prompt.window());
+  // Version 6 is a side-by-side assembly of its own, not the one in the
+  // system folder.
+  const std::wstring comctl = CommonControlsOf(prompt.process());
+  EXPECT_NE(comctl.find(L"microsoft.windows.common-controls_6595b64144ccf1df_6."), std::wstring::npos)
+      << common::Narrow(comctl);
+}
 
 TEST(PromptEndToEnd, TypedWordsCompleteAndEnterRunsTheCommand) {
   Probe probe;
