@@ -720,3 +720,35 @@ TEST_F(PromptTest, AStoreThatFailsOffersNothingAndDoesNotThrow) {
   EXPECT_TRUE(runs.empty());
   EXPECT_EQ(view.noCommandShown, 1);
 }
+
+TEST_F(PromptTest, ProspectsAndModuleCommandsAreNeitherOfferedNorRun) {
+  for (int type : {2, 3, 4}) {
+    testsupport::TempStore s;
+    AddIndexed(s, "open mail");
+    AddIndexed(s, "open late news", type);
+    AddIndexed(s, "late report", type);
+    Session p(s);
+    const std::string label = "type " + std::to_string(type);
+    EXPECT_EQ(p.view.words, (Strings{"open"})) << label;
+    p.user.Type("open ");
+    EXPECT_EQ(p.view.words, (Strings{"mail"})) << label;
+    // Typed in full by hand: never green, and Enter runs nothing.
+    for (const char* text : {"open late news", "late report"}) {
+      p.user.Paste(text);
+      p.user.Track();
+      EXPECT_FALSE(p.view.matched) << label << ": " << text;
+      EXPECT_TRUE(p.user.Press(Key::Enter));
+      EXPECT_EQ(p.view.focus, Control::RunButton) << label << ": " << text;
+      p.prompt.KeyDown(Control::RunButton, Key::Enter);
+      EXPECT_EQ(p.view.noCommandShown, 1) << label << ": " << text;
+      p.view.noCommandShown = 0;
+    }
+    p.user.Press(Key::F2);
+    EXPECT_EQ(p.view.entries, (Strings{"open mail"})) << label;
+    p.view.listText = "late report";
+    p.user.Press(Key::Enter);
+    EXPECT_EQ(p.view.noCommandShown, 1) << label;
+    EXPECT_TRUE(p.runs.empty()) << label;
+    EXPECT_FALSE(p.view.closed) << label;
+  }
+}

@@ -169,3 +169,23 @@ TEST(PromptQueries, SeesWritesMadeAfterEarlierReads) {
   EXPECT_EQ(Words(q.NextWords(1, open, "")), (Strings{"mail", "news"}));
   EXPECT_TRUE(q.FindCommand("open news"));
 }
+
+TEST(PromptQueries, ProspectsHiddenProspectsAndModuleCommandsAreNeverOffered) {
+  for (int type : {2, 3, 4}) {
+    testsupport::TempStore s;
+    AddIndexed(s, "open mail", 0);
+    AddIndexed(s, "open late news", type);
+    AddIndexed(s, "late report", type, "Q");
+    PromptQueries q(s.db());
+    const std::string label = "type " + std::to_string(type);
+    EXPECT_EQ(Words(q.FirstWords()), (Strings{"open"})) << label;
+    EXPECT_EQ(Words(q.NextWords(1, *q.WordId("open"), "")), (Strings{"mail"})) << label;
+    EXPECT_EQ(Words(q.NextWords(2, *q.WordId("late"), "open")), (Strings{})) << label;
+    EXPECT_EQ(Words(q.NextWords(1, *q.WordId("late"), "")), (Strings{})) << label;
+    EXPECT_FALSE(q.FindCommand("open late news")) << label;
+    EXPECT_FALSE(q.FindCommand("late report")) << label;
+    const auto all = q.AllCommands();
+    ASSERT_EQ(all.size(), 1u) << label;
+    EXPECT_EQ(all[0].text, "open mail") << label;
+  }
+}
