@@ -559,8 +559,14 @@ int RunPromptWindow(HINSTANCE instance, const store::Database* db, RunCommand ru
   // promptor.exe is per-monitor aware by its manifest; this asks only in a
   // process that has no awareness of its own.
   common::MakeDpiAware();
+  // The common controls are loaded here, not at process start: a Promptor
+  // that only runs ids never shows a window and should not pay for them.
   INITCOMMONCONTROLSEX icc{sizeof icc, ICC_BAR_CLASSES | ICC_STANDARD_CLASSES};
-  InitCommonControlsEx(&icc);
+  if (HMODULE controls = LoadLibraryW(L"comctl32.dll")) {
+    using InitFn = BOOL(WINAPI*)(const INITCOMMONCONTROLSEX*);
+    if (auto init = reinterpret_cast<InitFn>(reinterpret_cast<void*>(GetProcAddress(controls, "InitCommonControlsEx"))))
+      init(&icc);
+  }
   PromptWindow window(db, std::move(run));
   if (!window.Create(instance)) return 1;
   MSG msg;
