@@ -2,11 +2,17 @@
 //  1. what a hook callback costs per event (median over batches), keyboard
 //     and mouse;
 //  2. the dispatch latency from a chord's end (the last modifier's key-up
-//     leaving SendInput) to Promptor's creation, with the 200 ms pause of a
-//     run without sound and with the sound path.
-// Run under Wine: tests/harness/wine-run STATE engine_bench.exe
+//     leaving SendInput) to Promptor's creation and to the program Promptor
+//     starts, with the 200 ms pause of a run without sound and with the
+//     sound path, beside the floor of two bare process starts in a chain;
+//  3. the working set of the real sentrix.exe after start and after a
+//     thousand chords, beside a bare program with one window and one hook.
+// Run under Wine with ORVANE_BIN and ORVANE_STORE_PASSWORD set (scripts/bench
+// does this): tests/harness/wine-run STATE engine_bench.exe
 // The program also serves as the Promptor of the latency runs: started with
-// twelve blanks, it appends its own creation time to ENGINE_BENCH_LOG.
+// twelve blanks, it appends its own creation time to ENGINE_BENCH_LOG and
+// starts itself as "the command's program", which appends its creation time
+// to ENGINE_BENCH_FINAL_LOG. Started with kBareLine it is the bare program.
 #include <windows.h>
 
 #include <algorithm>
@@ -16,9 +22,13 @@
 #include <string>
 #include <vector>
 
+#include <psapi.h>
+
+#include "common/win32/process.h"
 #include "sentrix/engine/engine_messages.h"
 #include "sentrix/engine/hooks.h"
 #include "sentrix/tests/engine_test_host.h"
+#include "tests/harness/wine_harness.h"
 
 namespace {
 
@@ -37,20 +47,57 @@ double Median(std::vector<double> values) {
   return values.empty() ? 0 : values[values.size() / 2];
 }
 
-std::wstring LogPath() {
+constexpr const wchar_t* kFinalLine = L"  bench-final";
+constexpr const wchar_t* kBareLine = L"  bench-bare";
+
+std::wstring LogPath(const wchar_t* what) {
   wchar_t temp[MAX_PATH];
   GetTempPathW(MAX_PATH, temp);
-  return std::wstring(temp) + L"engine-bench-" + std::to_wstring(GetCurrentProcessId()) + L".log";
+  return std::wstring(temp) + L"engine-bench-" + what + L"-" + std::to_wstring(GetCurrentProcessId()) + L".log";
 }
 
-// The Promptor stand-in: notes when this process was created.
-int RecordCreation() {
+std::wstring SelfPath() {
+  wchar_t self[MAX_PATH];
+  const DWORD n = GetModuleFileNameW(nullptr, self, MAX_PATH);
+  return std::wstring(self, n);
+}
+
+// Appends this process's creation time to the log named by `variable`.
+int RecordCreation(const wchar_t* variable) {
   FILETIME created, exited, kernel, user;
   GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user);
   wchar_t path[MAX_PATH];
-  if (!GetEnvironmentVariableW(L"ENGINE_BENCH_LOG", path, MAX_PATH)) return 1;
+  if (!GetEnvironmentVariableW(variable, path, MAX_PATH)) return 1;
   std::ofstream out{std::filesystem::path(path), std::ios::app};
   out << Ticks(created) << "\n";
+  return 0;
+}
+
+// The Promptor stand-in: notes its creation, then starts "the command's
+// program" as Promptor would.
+int StandInPromptor() {
+  RecordCreation(L"ENGINE_BENCH_LOG");
+  common::StartProgram(SelfPath(), kFinalLine);
+  return 0;
+}
+
+LRESULT CALLBACK BareHook(int code, WPARAM wParam, LPARAM lParam) {
+  return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+// The yardstick for the working set: one window, one low-level keyboard
+// hook, a message loop; it ends when its window is closed (or after a minute).
+int BareProgram() {
+  HWND window = CreateWindowExW(0, L"STATIC", L"engine bench bare program", WS_OVERLAPPED, 0, 0, 100, 100, nullptr,
+                                nullptr, GetModuleHandleW(nullptr), nullptr);
+  HHOOK hook = SetWindowsHookExW(WH_KEYBOARD_LL, &BareHook, GetModuleHandleW(nullptr), 0);
+  SetTimer(nullptr, 0, 60000, nullptr);
+  MSG msg;
+  while (IsWindow(window) && GetMessageW(&msg, nullptr, 0, 0) > 0) {
+    if (msg.message == WM_TIMER) break;
+    DispatchMessageW(&msg);
+  }
+  if (hook) UnhookWindowsHookEx(hook);
   return 0;
 }
 
@@ -125,24 +172,66 @@ void BenchCallbacks() {
   DestroyWindow(window);
 }
 
-void BenchLatency(bool beepOn) {
-  constexpr int kRuns = 15;
-  const std::wstring log = LogPath();
-  DeleteFileW(log.c_str());
-  SetEnvironmentVariableW(L"ENGINE_BENCH_LOG", log.c_str());
-  wchar_t self[MAX_PATH];
-  GetModuleFileNameW(nullptr, self, MAX_PATH);
+// Waits until `log` holds `count` values; false after 20 s.
+bool WaitForLog(const std::wstring& log, size_t count, std::vector<int64_t>& values) {
+  const DWORD until = GetTickCount() + 20000;
+  while ((values = ReadLog(log)).size() < count && static_cast<int32_t>(GetTickCount() - until) < 0) Sleep(5);
+  return values.size() >= count;
+}
+
+struct LogFiles {
+  std::wstring promptor = LogPath(L"promptor");
+  std::wstring final = LogPath(L"final");
+  LogFiles() {
+    Clear();
+    SetEnvironmentVariableW(L"ENGINE_BENCH_LOG", promptor.c_str());
+    SetEnvironmentVariableW(L"ENGINE_BENCH_FINAL_LOG", final.c_str());
+  }
+  ~LogFiles() { Clear(); }
+  void Clear() const {
+    DeleteFileW(promptor.c_str());
+    DeleteFileW(final.c_str());
+  }
+};
+
+void PrintSpread(const char* what, const std::vector<double>& millis) {
+  if (millis.empty()) return;
+  std::printf("  %s: median %.1f ms, min %.1f ms, max %.1f ms\n", what, Median(millis),
+              *std::min_element(millis.begin(), millis.end()), *std::max_element(millis.begin(), millis.end()));
+}
+
+constexpr int kLatencyRuns = 15;
+
+// Two bare process starts in a chain, as Sentrix -> Promptor -> program,
+// without the hook, the look-up or the pause.
+double BenchFloor() {
+  LogFiles logs;
+  std::vector<double> millis;
+  for (int run = 0; run < kLatencyRuns; ++run) {
+    const int64_t start = NowTicks();
+    if (!common::StartProgram(SelfPath(), std::wstring(12, L' ') + L"-17")) break;
+    std::vector<int64_t> created;
+    if (!WaitForLog(logs.final, static_cast<size_t>(run + 1), created)) break;
+    millis.push_back((created.back() - start) / 10000.0);
+  }
+  std::printf("floor, two bare process starts in a chain (%zu runs):\n", millis.size());
+  PrintSpread("to the second program", millis);
+  return Median(millis);
+}
+
+void BenchLatency(bool beepOn, double floorMs) {
+  LogFiles logs;
   EngineHost engine;
   sentrix::ProgramPaths paths;
-  paths.promptor = self;
-  paths.kernel = self;
+  paths.promptor = SelfPath();
+  paths.kernel = SelfPath();
   engine.host().SetPaths(paths);
   sentrix::EngineOptions options;
   options.beepOn = beepOn;
   engine.host().SetOptions(options);
   engine.host().store.SetShortcut("K2", "-17");
-  std::vector<double> millis;
-  for (int run = 0; run < kRuns; ++run) {
+  std::vector<double> toPromptor, toProgram;
+  for (int run = 0; run < kLatencyRuns; ++run) {
     enginetest::KeyDown(VK_LCONTROL);
     enginetest::KeyDown(VK_LSHIFT);
     enginetest::Press('K');
@@ -150,33 +239,107 @@ void BenchLatency(bool beepOn) {
     const int64_t chordEnd = NowTicks();
     enginetest::KeyUp(VK_LSHIFT);
     enginetest::KeyUp(VK_LCONTROL);
-    const DWORD until = GetTickCount() + 20000;
-    std::vector<int64_t> created;
-    while ((created = ReadLog(log)).size() < static_cast<size_t>(run + 1) &&
-           static_cast<int32_t>(GetTickCount() - until) < 0)
-      Sleep(5);
-    if (created.size() < static_cast<size_t>(run + 1)) {
-      std::printf("  run %d: Promptor did not start\n", run);
+    std::vector<int64_t> promptor, program;
+    if (!WaitForLog(logs.promptor, static_cast<size_t>(run + 1), promptor) ||
+        !WaitForLog(logs.final, static_cast<size_t>(run + 1), program)) {
+      std::printf("  run %d: Promptor or its program did not start\n", run);
       break;
     }
-    millis.push_back((created.back() - chordEnd) / 10000.0);
+    toPromptor.push_back((promptor.back() - chordEnd) / 10000.0);
+    toProgram.push_back((program.back() - chordEnd) / 10000.0);
   }
-  DeleteFileW(log.c_str());
-  if (millis.empty()) return;
-  std::printf("dispatch latency, chord end to Promptor's creation, %s (%zu runs):\n",
+  if (toProgram.empty()) return;
+  std::printf("dispatch latency from the chord's end, %s (%zu runs):\n",
               beepOn ? "sound on (chimes.wav played to its end)" : "sound off (200 ms pause by design)",
-              millis.size());
-  std::printf("  median %.1f ms, min %.1f ms, max %.1f ms\n", Median(millis),
-              *std::min_element(millis.begin(), millis.end()), *std::max_element(millis.begin(), millis.end()));
+              toProgram.size());
+  PrintSpread("to Promptor's creation", toPromptor);
+  PrintSpread("to the started program", toProgram);
+  if (floorMs > 0) {
+    const double pause = beepOn ? 0.0 : 200.0;
+    std::printf("  started program vs floor%s: %.2fx\n", beepOn ? "" : " + 200 ms pause",
+                Median(toProgram) / (floorMs + pause));
+  }
+}
+
+double WorkingSetMb(HANDLE process) {
+  PROCESS_MEMORY_COUNTERS counters{};
+  counters.cb = sizeof counters;
+  if (!GetProcessMemoryInfo(process, &counters, sizeof counters)) return 0;
+  return counters.WorkingSetSize / (1024.0 * 1024.0);
+}
+
+void TypeChords(const std::string& keys, int count) {
+  for (int i = 0; i < count; ++i) enginetest::TypeChord(keys);
+}
+
+// The real sentrix.exe in an install of its own, beside the bare program.
+void BenchMemory() {
+  try {
+    harness::Probe probe;
+    harness::TestInstall install({L"sentrix.exe", L"Storelink.dll", L"tallybox.dll"});
+    install.Copy(L"probe.exe");
+    MoveFileExW(install.Path(L"probe.exe").c_str(), install.Path(L"promptor.exe").c_str(), MOVEFILE_REPLACE_EXISTING);
+    const int64_t id = install.AddCommand("bench mark", 0, "C:\\none.exe");
+    install.db().Run("UPDATE Commands SET shortcut = 'K2' WHERE IdCommand = ?", id);
+    HKEY key = nullptr;
+    RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\Corvel\\Orvane\\Sentrix", 0, nullptr, 0, KEY_SET_VALUE, nullptr,
+                    &key, nullptr);
+    const DWORD one = 1, zero = 0;
+    RegSetValueExW(key, L"hasRegSuccess", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&one), sizeof one);
+    RegSetValueExW(key, L"BeepOn", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&zero), sizeof zero);
+    RegCloseKey(key);
+
+    harness::Process bare = harness::Start(SelfPath(), kBareLine);
+    harness::Process sentrix = install.Run(L"sentrix.exe", L"");
+    HWND window = harness::WaitForWindow(L"sentrix", L"Orvane Console");
+    // A chord that runs the stand-in shows the hooks are in place (they come
+    // after the tray icon, which Wine's shell is slow to take).
+    const bool up = window && harness::WaitFor([&] {
+      TypeChords("K2", 1);
+      return probe.WaitForRecords(1, std::chrono::seconds(1));
+    }, std::chrono::seconds(30));
+    if (!up) {
+      std::printf("working set: sentrix.exe did not come up\n");
+      return;
+    }
+    Sleep(2000);
+    const size_t seen = probe.Records().size();
+    const double bareMb = WorkingSetMb(bare.handle());
+    const double startMb = WorkingSetMb(sentrix.handle());
+    // A thousand chords that no command holds (look-ups only), then one that
+    // runs: its start means every chord before it was handled.
+    TypeChords("ZZ", 1000);
+    TypeChords("K2", 1);
+    const bool handled = probe.WaitForRecords(seen + 1, std::chrono::seconds(120));
+    Sleep(2000);
+    const double afterMb = WorkingSetMb(sentrix.handle());
+    std::printf("working set (MB):\n");
+    std::printf("  bare program, one window and one hook: %6.1f\n", bareMb);
+    std::printf("  sentrix.exe after start:               %6.1f  (%.2fx the bare program)\n", startMb,
+                bareMb > 0 ? startMb / bareMb : 0);
+    std::printf("  sentrix.exe after 1,000 chords:        %6.1f  (%+.1f MB)%s\n", afterMb, afterMb - startMb,
+                handled ? "" : "  [the last chord was not seen]");
+    DWORD_PTR result = 0;
+    SendMessageTimeoutW(window, WM_DESTROY, 0, 0, SMTO_ABORTIFHUNG, 10000, &result);
+    sentrix.Wait(std::chrono::seconds(20));
+    PostMessageW(harness::FindProcessWindow(bare.id(), nullptr, L"engine bench bare program"), WM_CLOSE, 0, 0);
+    if (!bare.Wait(std::chrono::seconds(5))) bare.Kill();
+  } catch (const std::exception& e) {
+    std::printf("working set: skipped (%s)\n", e.what());
+  }
 }
 
 }  // namespace
 
 int wmain() {
-  const wchar_t* line = GetCommandLineW();
-  if (std::wstring(line).rfind(std::wstring(12, L' '), 0) == 0) return RecordCreation();
+  const std::wstring line = GetCommandLineW();
+  if (line.rfind(std::wstring(12, L' '), 0) == 0) return StandInPromptor();
+  if (line == kFinalLine) return RecordCreation(L"ENGINE_BENCH_FINAL_LOG");
+  if (line == kBareLine) return BareProgram();
   BenchCallbacks();
-  BenchLatency(false);
-  BenchLatency(true);
+  const double floorMs = BenchFloor();
+  BenchLatency(false, floorMs);
+  BenchLatency(true, floorMs);
+  BenchMemory();
   return 0;
 }
