@@ -85,6 +85,23 @@ Outcome Browse(const std::string& title, const std::string& initial, int button)
   return out;
 }
 
+// Sets a folder's last-access time two days back, as if it was last read long
+// ago: the next read of it moves that time to now.
+void AgeLastAccess(const std::wstring& folder) {
+  HANDLE h = CreateFileW(folder.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                         nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  ASSERT_NE(h, INVALID_HANDLE_VALUE);
+  FILETIME now;
+  GetSystemTimeAsFileTime(&now);
+  ULARGE_INTEGER t{};
+  t.LowPart = now.dwLowDateTime;
+  t.HighPart = now.dwHighDateTime;
+  t.QuadPart -= 2ULL * 24 * 3600 * 10000000;
+  FILETIME old{t.LowPart, t.HighPart};
+  EXPECT_TRUE(SetFileTime(h, nullptr, &old, nullptr));
+  CloseHandle(h);
+}
+
 std::string Lower(std::string s) {
   for (auto& c : s) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
   return s;
@@ -101,6 +118,19 @@ TEST(BrowseForDirectory, OkReturnsTheInitialFolderItSelected) {
   EXPECT_TRUE(out.titleShown);
   EXPECT_TRUE(out.ownedByOwner);
   EXPECT_EQ(Lower(out.chosen), Lower(folder));
+}
+
+// Looking a path up reads the folders along it, which can move their
+// last-access times between the dialog's lookup and its own listing of them.
+TEST(BrowseForDirectory, SelectsAFolderWhoseParentWasLastReadLongAgo) {
+  harness::TestInstall install;
+  const std::wstring picked = install.Path(L"picked");
+  ASSERT_TRUE(CreateDirectoryW(picked.c_str(), nullptr));
+  ASSERT_NO_FATAL_FAILURE(AgeLastAccess(install.folder()));
+  Outcome out = Browse("Choose", common::Narrow(picked), IDOK);
+  ASSERT_TRUE(out.dialogSeen);
+  EXPECT_TRUE(out.initialSelected);
+  EXPECT_EQ(Lower(out.chosen), Lower(common::Narrow(picked)));
 }
 
 TEST(BrowseForDirectory, CancelReturnsNothing) {
