@@ -31,7 +31,7 @@ DWORD RunPromptor(TestInstall& install, const std::wstring& line) {
   return code;
 }
 
-std::wstring ProbeFolder() { return BinFolder() + L"\\"; }
+std::wstring ProbeFolder() { return TestBinFolder() + L"\\"; }
 
 }  // namespace
 

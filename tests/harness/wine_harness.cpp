@@ -38,16 +38,29 @@ std::wstring Lower(std::wstring s) {
   return s;
 }
 
-}  // namespace
-
-std::wstring BinFolder() {
-  std::wstring bin = Env(L"ORVANE_BIN");
-  if (bin.empty()) throw std::runtime_error("ORVANE_BIN is not set");
-  if (bin[0] == L'/') bin = L"Z:" + bin;  // Wine maps the Unix root to Z:
+// A folder named by an environment variable, as a Windows path: Wine maps
+// the Unix root to Z:.
+std::wstring FolderFromEnv(const wchar_t* name) {
+  std::wstring bin = Env(name);
+  if (bin.empty()) return bin;
+  if (bin[0] == L'/') bin = L"Z:" + bin;
   for (auto& c : bin)
     if (c == L'/') c = L'\\';
   if (bin.back() == L'\\') bin.pop_back();
   return bin;
+}
+
+}  // namespace
+
+std::wstring BinFolder() {
+  std::wstring bin = FolderFromEnv(L"ORVANE_BIN");
+  if (bin.empty()) throw std::runtime_error("ORVANE_BIN is not set");
+  return bin;
+}
+
+std::wstring TestBinFolder() {
+  std::wstring bin = FolderFromEnv(L"ORVANE_TEST_BIN");
+  return bin.empty() ? BinFolder() : bin;
 }
 
 std::string StorePassword() {
@@ -167,6 +180,7 @@ TestInstall::~TestInstall() {
 
 void TestInstall::Copy(const wchar_t* file) {
   std::wstring from = BinFolder() + L"\\" + file, to = Path(file);
+  if (GetFileAttributesW(from.c_str()) == INVALID_FILE_ATTRIBUTES) from = TestBinFolder() + L"\\" + file;
   if (!CopyFileW(from.c_str(), to.c_str(), FALSE))
     throw std::runtime_error("cannot copy " + common::Narrow(from) + " (error " + std::to_string(GetLastError()) + ")");
 }
@@ -229,7 +243,7 @@ Probe::~Probe() {
   DeleteFileW(file_.c_str());
 }
 
-std::wstring Probe::ProgramPath() { return BinFolder() + L"\\probe.exe"; }
+std::wstring Probe::ProgramPath() { return TestBinFolder() + L"\\probe.exe"; }
 
 std::vector<ProbeRecord> Probe::Records() const {
   std::vector<ProbeRecord> out;

@@ -17,8 +17,11 @@ namespace harness {
 
 using namespace std::chrono_literals;
 
-// Folder of the built programs (ORVANE_BIN, as a Windows path).
+// Folder of the built programs (ORVANE_BIN, as a Windows path): the
+// product's own files only.
 std::wstring BinFolder();
+// Folder of the test programs such as the probe (ORVANE_TEST_BIN).
+std::wstring TestBinFolder();
 // The database password the scripts hand to storetool (ORVANE_STORE_PASSWORD).
 std::string StorePassword();
 
@@ -71,7 +74,8 @@ class TestInstall {
 
   const std::wstring& folder() const { return folder_; }
   std::wstring Path(const std::wstring& file) const { return folder_ + L"\\" + file; }
-  // Copies a program (or any file) from the build folder.
+  // Copies a program (or any file) from the programs' folder, or else from
+  // the test programs' folder.
   void Copy(const wchar_t* file);
   // The store, opened with the key setting like the programs open it.
   store::Database& db();
@@ -102,7 +106,7 @@ class Probe {
   ~Probe();
   Probe(const Probe&) = delete;
   Probe& operator=(const Probe&) = delete;
-  static std::wstring ProgramPath();  // probe.exe in the build folder
+  static std::wstring ProgramPath();  // probe.exe among the test programs
   std::vector<ProbeRecord> Records() const;
   bool WaitForRecords(size_t count, std::chrono::milliseconds deadline = 20s) const;
   const std::wstring& file() const { return file_; }
