@@ -202,6 +202,10 @@ TEST_F(SentrixScheduler, DueCommandsStartOnePromptorForAllIds) {
   install_.Reopen();
   EXPECT_EQ(install_.db().QueryInt("SELECT COUNT(*) FROM Commands WHERE firstdate IS NOT NULL"),
             std::optional<int64_t>(0));
+  DWORD_PTR result = 0;
+  SendMessageTimeoutW(window_, WM_TIMER, 11, 0, SMTO_NORMAL, 20000, &result);
+  PumpUntil([] { return false; }, std::chrono::milliseconds(1000));
+  EXPECT_EQ(probe_.Records().size(), 1u);
 }
 
 TEST_F(SentrixScheduler, DueCommandsRunThroughPromptor) {
