@@ -122,15 +122,27 @@ TEST(BrowseForDirectory, OkReturnsTheInitialFolderItSelected) {
 
 // Looking a path up reads the folders along it, which can move their
 // last-access times between the dialog's lookup and its own listing of them.
-TEST(BrowseForDirectory, SelectsAFolderWhoseParentWasLastReadLongAgo) {
-  harness::TestInstall install;
-  const std::wstring picked = install.Path(L"picked");
-  ASSERT_TRUE(CreateDirectoryW(picked.c_str(), nullptr));
-  ASSERT_NO_FATAL_FAILURE(AgeLastAccess(install.folder()));
-  Outcome out = Browse("Choose", common::Narrow(picked), IDOK);
-  ASSERT_TRUE(out.dialogSeen);
-  EXPECT_TRUE(out.initialSelected);
-  EXPECT_EQ(Lower(out.chosen), Lower(common::Narrow(picked)));
+TEST(BrowseForDirectory, SelectsFoldersThatWereLastReadLongAgo) {
+  struct Case {
+    const char* aged;
+    bool parent, folder;
+  } cases[] = {{"parent", true, false}, {"folder", false, true}, {"both", true, true}};
+  for (const auto& c : cases) {
+    harness::TestInstall install;
+    const std::wstring picked = install.Path(L"picked");
+    ASSERT_TRUE(CreateDirectoryW(picked.c_str(), nullptr));
+    ASSERT_TRUE(CreateDirectoryW((picked + L"\\inner").c_str(), nullptr));
+    if (c.folder) {
+      ASSERT_NO_FATAL_FAILURE(AgeLastAccess(picked));
+    }
+    if (c.parent) {
+      ASSERT_NO_FATAL_FAILURE(AgeLastAccess(install.folder()));
+    }
+    Outcome out = Browse("Choose", common::Narrow(picked), IDOK);
+    ASSERT_TRUE(out.dialogSeen) << c.aged;
+    EXPECT_TRUE(out.initialSelected) << c.aged;
+    EXPECT_EQ(Lower(out.chosen), Lower(common::Narrow(picked))) << c.aged;
+  }
 }
 
 TEST(BrowseForDirectory, CancelReturnsNothing) {
