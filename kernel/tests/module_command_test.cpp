@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+#include <vector>
+
 #include "kernel/core/module_command.h"
 #include "store/codes.h"
 #include "tests/support/temp_store.h"
@@ -80,4 +84,33 @@ TEST(ModuleCommand, AStoreErrorReachesTheCaller) {
   testsupport::TempStore s;
   s.db().Exec("DROP TABLE Commands");
   EXPECT_THROW(kernel::EnsureModuleCommand(s.db(), "Orvane Maintenance", "c:\\o\\maintenance.exe"), store::Error);
+}
+
+TEST(ModuleCommand, KernelsStartedTogetherMakeOneRow) {
+  testsupport::TempStore s;
+  constexpr int kKernels = 6;
+  std::vector<int32_t> ids(kKernels, 0);
+  std::vector<std::string> errors(kKernels);
+  std::atomic<int> ready{0};
+  std::vector<std::thread> kernels;
+  for (int i = 0; i < kKernels; ++i) {
+    kernels.emplace_back([&, i] {
+      try {
+        store::Database db = store::Database::Open(s.path(), testsupport::kTestKey);
+        ++ready;
+        while (ready < kKernels) std::this_thread::yield();
+        ids[i] = kernel::EnsureModuleCommand(db, "Orvane Maintenance", "c:\\o\\maintenance.exe");
+      } catch (const std::exception& e) {
+        errors[i] = e.what();
+        ++ready;
+      }
+    });
+  }
+  for (auto& k : kernels) k.join();
+  for (int i = 0; i < kKernels; ++i) {
+    EXPECT_EQ(errors[i], "") << i;
+    EXPECT_EQ(ids[i], ids[0]) << i;
+  }
+  EXPECT_GT(ids[0], 0);
+  EXPECT_EQ(Count(s.db(), "SELECT count(*) FROM Commands"), 1);
 }
