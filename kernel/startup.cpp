@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "common/argtext.h"
+#include "common/win32/dpi.h"
 #include "common/win32/paths.h"
 #include "common/win32/store_key.h"
 #include "common/win32/text.h"
@@ -49,6 +50,8 @@ int RunForms(ModStructs& state) {
 }  // namespace
 
 int StartUp() {
+  // Per-monitor DPI aware: the manifest asks for it too, this covers systems that do not take it from there.
+  common::MakeDpiAware();
   ModStructs& state = modStructs();
   state.programFolder = common::ProgramFolder();
   state.themeOn = tally::Port().ThemeState();
