@@ -7,9 +7,9 @@ namespace common {
 bool StartProgram(const std::wstring& program, const std::wstring& commandLine, const StartOptions& options) {
   STARTUPINFOW si{};
   si.cb = sizeof si;
-  if (options.hidden) {
+  if (options.hidden || options.show >= 0) {
     si.dwFlags = STARTF_USESHOWWINDOW;
-    si.wShowWindow = SW_HIDE;
+    si.wShowWindow = static_cast<WORD>(options.hidden ? SW_HIDE : options.show);
   }
   PROCESS_INFORMATION pi{};
   std::vector<wchar_t> line(commandLine.begin(), commandLine.end());

@@ -46,6 +46,7 @@ TEST(PromptorEndToEnd, IdListRunsEachCommandInOrder) {
   for (const auto& r : probe.Records()) {
     lines.push_back(r.commandLine);
     EXPECT_EQ(r.folder, ProbeFolder());  // started in the program's own folder
+    EXPECT_EQ(r.show, -1);                // start-up information left empty
   }
   std::sort(lines.begin(), lines.end());
   EXPECT_EQ(lines, (std::vector<std::wstring>{kBlanks + L"C:\\a.txt", kBlanks + L"alpha"}));

@@ -178,6 +178,7 @@ void ServiceWindow::OnCreate() {
   common::StartOptions start;
   start.priority = HIGH_PRIORITY_CLASS;
   start.folder = paths.folder.c_str();
+  start.show = SW_SHOW;
   common::StartProgram(paths.companion, L"", start);
 }
 
@@ -295,6 +296,7 @@ void ServiceWindow::StartModule(const std::wstring& program, const std::wstring&
   common::StartOptions start;
   start.priority = HIGH_PRIORITY_CLASS;
   start.folder = process_.Paths().folder.c_str();
+  start.show = SW_SHOW;
   common::StartProgram(program, commandLine, start);
   tray_->ShowIdle();
 }

@@ -56,6 +56,7 @@ void DispatchWorker::Execute(const RunJob& job) {
   common::StartOptions options;
   options.priority = HIGH_PRIORITY_CLASS;
   options.hidden = job.hidden;
+  options.show = SW_SHOW;
   options.folder = job.folder.empty() ? nullptr : job.folder.c_str();
   // A failed start is not reported; the icon goes back to idle all the same.
   common::StartProgram(job.program, job.commandLine, options);

@@ -447,6 +447,7 @@ TEST_F(ServiceWindowTest, MenuCommandsStartTheirProgramsWithExactCommandLines) {
     ++expected;
     ASSERT_TRUE(probe_.WaitForRecords(expected, 10s));
     const auto record = probe_.Records()[expected - 1];
+    EXPECT_EQ(record.show, SW_SHOW);
     if (*c.commandLine) {
       EXPECT_EQ(record.commandLine, c.commandLine);
     } else {

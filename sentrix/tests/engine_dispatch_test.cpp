@@ -50,6 +50,7 @@ TEST_F(EngineDispatch, ChordRunsTheCommandWhicheverModifierGoesUpFirst) {
     TypeChord("K2", firstUp[i]);
     ASSERT_TRUE(probe_.WaitForRecords(i + 1));
     EXPECT_EQ(probe_.Records()[i].commandLine, kTwelve + L"-17");
+    EXPECT_EQ(probe_.Records()[i].show, SW_HIDE);  // Promptor runs hidden
   }
   EXPECT_EQ(Lookups(), (std::vector<std::string>{"K2", "K2"}));
   ASSERT_TRUE(WaitForIdle(2));

@@ -1,6 +1,7 @@
 // A stand-in resource for the tests: appends one record per start to the
 // file named by ORVANE_PROBE_LOG: the command line exactly as received, a
-// tab, the current folder, a newline (UTF-8). ORVANE_PROBE_STAY_MS keeps it
+// tab, the current folder, a tab, the show state its starter asked for (-1
+// when none), a newline (UTF-8). ORVANE_PROBE_STAY_MS keeps it
 // running that long, for tests that look at running processes.
 #include <windows.h>
 
@@ -31,7 +32,11 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     GetCurrentDirectoryW(MAX_PATH, folder);
     std::wstring dir = folder;
     if (dir.empty() || dir.back() != L'\\') dir += L'\\';
-    std::string record = Utf8(GetCommandLineW()) + "\t" + Utf8(dir) + "\n";
+    STARTUPINFOW si{};
+    si.cb = sizeof si;
+    GetStartupInfoW(&si);
+    const int show = (si.dwFlags & STARTF_USESHOWWINDOW) ? si.wShowWindow : -1;
+    std::string record = Utf8(GetCommandLineW()) + "\t" + Utf8(dir) + "\t" + std::to_string(show) + "\n";
     for (int attempt = 0; attempt < 200; ++attempt) {
       HANDLE f = CreateFileW(log.c_str(), FILE_APPEND_DATA, 0, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
       if (f != INVALID_HANDLE_VALUE) {

@@ -3,6 +3,7 @@
 #include <tlhelp32.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <cwctype>
 #include <filesystem>
 #include <fstream>
@@ -250,9 +251,10 @@ std::vector<ProbeRecord> Probe::Records() const {
   std::ifstream f(std::filesystem::path(file_), std::ios::binary);
   std::string line;
   while (std::getline(f, line)) {
-    auto tab = line.find('\t');
-    if (tab == std::string::npos) continue;
-    out.push_back({common::Widen(line.substr(0, tab)), common::Widen(line.substr(tab + 1))});
+    auto tab = line.find('\t'), tab2 = line.find('\t', tab == std::string::npos ? tab : tab + 1);
+    if (tab == std::string::npos || tab2 == std::string::npos) continue;
+    out.push_back({common::Widen(line.substr(0, tab)), common::Widen(line.substr(tab + 1, tab2 - tab - 1)),
+                   std::atoi(line.c_str() + tab2 + 1)});
   }
   return out;
 }

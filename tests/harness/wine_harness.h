@@ -99,6 +99,7 @@ class TestInstall {
 struct ProbeRecord {
   std::wstring commandLine;  // GetCommandLineW as received
   std::wstring folder;       // current folder, with its trailing backslash
+  int show = -1;             // SW_ value its starter asked for; -1: none
 };
 class Probe {
  public:
