@@ -1,5 +1,6 @@
 #include <windows.h>
 
+#include "common/win32/paths.h"
 #include "tally/tally.h"
 
 namespace tally {
@@ -7,18 +8,8 @@ namespace tally {
 namespace {
 
 std::wstring ProgramFolderFile(const wchar_t* file) {
-  std::wstring path(MAX_PATH, L'\0');
-  for (;;) {
-    DWORD n = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-    if (n == 0) return file;
-    if (n < path.size()) {
-      path.resize(n);
-      break;
-    }
-    path.resize(path.size() * 2);
-  }
-  auto slash = path.find_last_of(L"\\/");
-  return (slash == std::wstring::npos ? std::wstring() : path.substr(0, slash + 1)) + file;
+  const std::wstring folder = common::ProgramFolder();
+  return folder.empty() ? std::wstring(file) : folder + L"\\" + file;
 }
 
 }  // namespace

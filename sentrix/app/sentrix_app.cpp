@@ -2,9 +2,8 @@
 
 #include <winsock2.h>
 
-#include <vector>
-
 #include "common/argtext.h"
+#include "common/win32/paths.h"
 #include "sentrix/app/core/start_switch.h"
 #include "sentrix/app/resource.h"
 #include "sentrix/app/strings.h"
@@ -12,20 +11,6 @@
 #include "tally/tally.h"
 
 namespace sentrix {
-
-namespace {
-
-std::wstring ProgramPath() {
-  std::vector<wchar_t> path(MAX_PATH);
-  for (;;) {
-    const DWORD n = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-    if (n == 0) return L"";
-    if (n < path.size()) return std::wstring(path.data(), n);
-    path.resize(path.size() * 2);
-  }
-}
-
-}  // namespace
 
 SentrixApp::SentrixApp(HINSTANCE instance) : instance_(instance) {}
 
@@ -41,7 +26,7 @@ SentrixApp::~SentrixApp() {
 int SentrixApp::Run() {
   title_ = LoadText(instance_, IDS_CONSOLE_TITLE);
   ServiceWindow::RegisterClass(instance_);
-  paths_ = ModulePaths::FromProgramPath(ProgramPath());
+  paths_ = ModulePaths::FromProgramPath(common::ModulePath());
   if (!StartUp()) return 0;
   return MessageLoop();
 }
