@@ -41,7 +41,7 @@ function(orvane_wine_test name)
   gtest_add_tests(TARGET ${name} SOURCES ${T_SOURCES} TEST_LIST _tests)
   set_tests_properties(${_tests} PROPERTIES
     FIXTURES_REQUIRED wine
-    TIMEOUT 300
+    TIMEOUT 90
     ENVIRONMENT "ORVANE_BIN=${ORVANE_BIN};ORVANE_TEST_BIN=${CMAKE_BINARY_DIR}/tests;ORVANE_STORE_PASSWORD=${ORVANE_STORE_PASSWORD}")
   if(T_DESKTOP)
     set_tests_properties(${_tests} PROPERTIES RESOURCE_LOCK desktop)
