@@ -45,7 +45,9 @@ class PromptWindowTest : public ::testing::Test {
 
   ~PromptWindowTest() override {
     if (ui_.joinable()) {
+      // A window that never showed still has a message loop to end.
       if (!done_ && hwnd_) PostMessageW(hwnd_, WM_CLOSE, 0, 0);
+      else if (!done_ && thread_) PostThreadMessageW(thread_, WM_QUIT, 0, 0);
       ui_.join();
     }
     std::error_code ec;
