@@ -23,26 +23,9 @@ std::string Utf8(const std::wstring& w) {
   return s;
 }
 
-// Brings up what a first window needs (the desktop, fonts, a drawn text),
-// so that a fresh Wine prefix has done that work before the tests start.
-int WarmUp() {
-  HWND w = CreateWindowExW(0, L"STATIC", L"warm-up", WS_POPUP, 0, 0, 200, 50, nullptr, nullptr, nullptr, nullptr);
-  HFONT font = CreateFontW(-16, 0, 0, 0, FW_BOLD, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, L"Arial");
-  HDC dc = GetDC(w);
-  HGDIOBJ old = SelectObject(dc, font);
-  RECT r{0, 0, 200, 50};
-  DrawTextW(dc, L"Orvane", -1, &r, DT_SINGLELINE);
-  SelectObject(dc, old);
-  ReleaseDC(w, dc);
-  DeleteObject(font);
-  DestroyWindow(w);
-  return 0;
-}
-
 }  // namespace
 
-int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR args, int) {
-  if (args && std::wstring(args).find(L"--warm-up") != std::wstring::npos) return WarmUp();
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   const std::wstring log = Env(L"ORVANE_PROBE_LOG");
   if (!log.empty()) {
     wchar_t folder[MAX_PATH] = {};
