@@ -4,8 +4,7 @@
 #include <shellapi.h>
 #include <shlobj.h>
 
-#include <vector>
-
+#include "common/win32/process.h"
 #include "common/win32/text.h"
 
 namespace promptor {
@@ -85,19 +84,12 @@ void ShellOpener::ShellExploreSpecialFolder(int shellFolderNumber) {
 }
 
 bool ShellOpener::StartProcess(const std::string& program, const std::string& commandLine, const std::string& folder) {
-  std::wstring app = common::Widen(program), dir = common::Widen(folder);
-  std::wstring line = common::Widen(commandLine);
-  std::vector<wchar_t> buffer(line.begin(), line.end());
-  buffer.push_back(L'\0');
-  STARTUPINFOW si{};
-  si.cb = sizeof si;
-  PROCESS_INFORMATION pi{};
-  if (!CreateProcessW(app.c_str(), buffer.data(), nullptr, nullptr, TRUE, 0, nullptr,
-                      dir.empty() ? nullptr : dir.c_str(), &si, &pi))
-    return false;
-  CloseHandle(pi.hThread);
-  CloseHandle(pi.hProcess);
-  return true;
+  // Handles inherited, no flags, start-up information left empty.
+  const std::wstring dir = common::Widen(folder);
+  common::StartOptions options;
+  options.inheritHandles = true;
+  options.folder = dir.empty() ? nullptr : dir.c_str();
+  return common::StartProgram(common::Widen(program), common::Widen(commandLine), options);
 }
 
 bool ShellOpener::ShellExecuteDefault(const std::string& path) {

@@ -18,11 +18,7 @@ const std::wstring kTwelve(12, L' ');
 class EngineBackground : public ::testing::Test {
  protected:
   void SetUp() override {
-    sentrix::ProgramPaths paths;
-    paths.promptor = harness::Probe::ProgramPath();
-    paths.kernel = harness::Probe::ProgramPath();
-    paths.programsFolder = L"C:\\";
-    engine_.host().SetPaths(paths);
+    engine_.host().UseProbeFor(L"C:\\");
   }
 
   void Tick() {

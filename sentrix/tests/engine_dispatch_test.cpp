@@ -19,11 +19,7 @@ class EngineDispatch : public ::testing::Test {
     wchar_t temp[MAX_PATH];
     GetTempPathW(MAX_PATH, temp);
     folder_ = temp;
-    sentrix::ProgramPaths paths;
-    paths.promptor = harness::Probe::ProgramPath();
-    paths.kernel = harness::Probe::ProgramPath();
-    paths.programsFolder = folder_;
-    engine_.host().SetPaths(paths);
+    engine_.host().UseProbeFor(folder_);
     engine_.host().store.SetShortcut("K2", "-17");
     engine_.host().store.SetShortcut("B", "-5");
     engine_.host().store.SetShortcut("M1", "-8");

@@ -17,11 +17,7 @@ const std::wstring kTwelve(12, L' ');
 class EngineHookLoss : public ::testing::Test {
  protected:
   void SetUp() override {
-    sentrix::ProgramPaths paths;
-    paths.promptor = harness::Probe::ProgramPath();
-    paths.kernel = harness::Probe::ProgramPath();
-    paths.programsFolder = L"C:\\";
-    engine_.host().SetPaths(paths);
+    engine_.host().UseProbeFor(L"C:\\");
     engine_.host().store.SetShortcut("K2", "-17");
     engine_.host().store.SetShortcut("B", "-5");
   }

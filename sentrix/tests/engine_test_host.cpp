@@ -1,5 +1,7 @@
 #include "sentrix/tests/engine_test_host.h"
 
+#include "tests/harness/wine_harness.h"
+
 #include <stdexcept>
 
 #include "sentrix/engine/engine_messages.h"
@@ -106,6 +108,14 @@ void FakeHost::SetOptions(const sentrix::EngineOptions& options) {
 void FakeHost::SetPaths(const sentrix::ProgramPaths& paths) {
   std::lock_guard<std::mutex> guard(lock_);
   paths_ = paths;
+}
+
+void FakeHost::UseProbeFor(const std::wstring& programsFolder) {
+  sentrix::ProgramPaths paths;
+  paths.promptor = harness::Probe::ProgramPath();
+  paths.kernel = harness::Probe::ProgramPath();
+  paths.programsFolder = programsFolder;
+  SetPaths(paths);
 }
 
 std::vector<std::string> FakeHost::Events() const {

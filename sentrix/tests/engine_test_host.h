@@ -56,6 +56,8 @@ class FakeHost : public sentrix::Host {
 
   void SetOptions(const sentrix::EngineOptions& options);
   void SetPaths(const sentrix::ProgramPaths& paths);
+  // Promptor and Kernel both stand in as the probe, in that programs' folder.
+  void UseProbeFor(const std::wstring& programsFolder);
   std::vector<std::string> Events() const;
   void Note(const std::string& event);
 
