@@ -1,22 +1,8 @@
 #include "common/argtext.h"
 
+#include "common/text_rules.h"
+
 namespace common {
-
-namespace {
-
-template <typename C>
-std::basic_string_view<C> Trim(std::basic_string_view<C> t) {
-  while (!t.empty() && (t.front() == ' ' || t.front() == '\t')) t.remove_prefix(1);
-  while (!t.empty() && (t.back() == ' ' || t.back() == '\t')) t.remove_suffix(1);
-  return t;
-}
-
-bool IsBlank(wchar_t c) { return c == L' ' || c == L'\t'; }
-
-}  // namespace
-
-std::wstring_view TrimBlanks(std::wstring_view text) { return Trim(text); }
-std::string_view TrimBlanks(std::string_view text) { return Trim(text); }
 
 std::wstring ArgumentTextOf(std::wstring_view line) {
   size_t i = 0;

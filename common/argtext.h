@@ -11,8 +11,4 @@ namespace common {
 
 std::wstring ArgumentTextOf(std::wstring_view commandLine);
 
-// Trims blanks (spaces and tabs) at both ends.
-std::wstring_view TrimBlanks(std::wstring_view text);
-std::string_view TrimBlanks(std::string_view text);
-
 }  // namespace common

@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "common/argtext.h"
+#include "common/text_rules.h"
 
 namespace promptor {
 

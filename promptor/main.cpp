@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "common/argtext.h"
+#include "common/text_rules.h"
 #include "common/win32/paths.h"
 #include "common/win32/store_key.h"
 #include "common/win32/text.h"

@@ -20,11 +20,6 @@ TEST(ArgumentText, ProgramNameTokenIsSkipped) {
   for (const auto& c : cases) EXPECT_EQ(common::ArgumentTextOf(c.line), c.args) << c.line;
 }
 
-TEST(ArgumentText, TrimBlanks) {
-  EXPECT_EQ(common::TrimBlanks(std::string_view("  a b \t")), "a b");
-  EXPECT_EQ(common::TrimBlanks(std::string_view("   ")), "");
-}
-
 #include "common/paths.h"
 
 TEST(FolderOfPath, UpToTheLastBackslash) {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <exception>
 
-#include "common/argtext.h"
+#include "common/text_rules.h"
 #include "promptor/prompt/prompt_layout.h"
 #include "promptor/prompt/prompt_text.h"
 

@@ -1,6 +1,6 @@
 #include "promptor/prompt/prompt_text.h"
 
-#include "common/argtext.h"
+#include "common/text_rules.h"
 
 namespace promptor::prompt {
 

@@ -35,30 +35,65 @@ StoreLink::~StoreLink() {
   if (module_) FreeLibrary(module_);
 }
 
-bool StoreLink::OpenDatabase() { return open_ && open_() != 0; }
-bool StoreLink::CloseDatabase() { return close_ && close_() != 0; }
-bool StoreLink::AdjustScheduledTimes() { return adjust_ && adjust_() != 0; }
+StoreResult StoreLink::ResultOf(int result) {
+  const DWORD error = GetLastError();
+  if (result != 0) {
+    lastError_ = 0;
+    return StoreResult::kDone;
+  }
+  lastError_ = error;
+  if (error == ERROR_BUSY) return StoreResult::kBusy;
+  return StoreResult::kFailed;
+}
 
-bool StoreLink::ExistsCommand(const std::string& shortcut, std::string& ids) {
+StoreResult StoreLink::OpenDatabase() {
+  if (!open_) {
+    lastError_ = ERROR_MOD_NOT_FOUND;
+    return StoreResult::kFailed;
+  }
+  SetLastError(0);
+  return ResultOf(open_());
+}
+
+bool StoreLink::CloseDatabase() { return close_ && close_() != 0; }
+
+StoreResult StoreLink::AdjustScheduledTimes() {
+  if (!adjust_) return StoreResult::kFailed;
+  SetLastError(0);
+  return ResultOf(adjust_());
+}
+
+StoreResult StoreLink::ExistsCommand(const std::string& shortcut, std::string& ids) {
   ids.clear();
-  if (!exists_) return false;
+  if (!exists_) return StoreResult::kFailed;
   std::array<char, kIdsSize> buffer{};
-  const bool found = exists_(common::ToAnsi(shortcut).c_str(), buffer.data()) != 0;
+  SetLastError(0);
+  const int found = exists_(common::ToAnsi(shortcut).c_str(), buffer.data());
+  const DWORD error = GetLastError();
   buffer.back() = '\0';
   ids = TextOf(buffer);
-  return found;
+  if (found != 0) return StoreResult::kDone;
+  // No command holds the shortcut: Storelink says so with no error.
+  if (error == 0 || error == ERROR_NOT_FOUND) return StoreResult::kNone;
+  SetLastError(error);
+  return ResultOf(0);
 }
 
-std::string StoreLink::GatherScheduledCommands() {
-  if (!gather_) return {};
+StoreResult StoreLink::GatherScheduledCommands(std::string& ids) {
+  ids.clear();
+  if (!gather_) return StoreResult::kFailed;
   std::array<char, kIdsSize> buffer{};
-  gather_(buffer.data());
+  SetLastError(0);
+  const StoreResult result = ResultOf(gather_(buffer.data()));
   buffer.back() = '\0';
-  return TextOf(buffer);
+  if (result == StoreResult::kDone) ids = TextOf(buffer);
+  return result;
 }
 
-void StoreLink::AddSpecialCommand(const std::string& name, const std::string& path, int32_t count) {
-  if (addSpecial_) addSpecial_(2, common::ToAnsi(name).c_str(), common::ToAnsi(path).c_str(), count);
+StoreResult StoreLink::AddSpecialCommand(const std::string& name, const std::string& path, int32_t count) {
+  if (!addSpecial_) return StoreResult::kFailed;
+  SetLastError(0);
+  return ResultOf(addSpecial_(2, common::ToAnsi(name).c_str(), common::ToAnsi(path).c_str(), count));
 }
 
 }  // namespace sentrix

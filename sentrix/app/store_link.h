@@ -22,14 +22,17 @@ class StoreLink : public StoreAccess {
 
   bool loaded() const { return module_ != nullptr; }
 
-  bool OpenDatabase();
+  // kDone when the store opened; otherwise why not (see StoreResultOf).
+  StoreResult OpenDatabase();
   bool CloseDatabase();
-  bool AdjustScheduledTimes();
+  StoreResult AdjustScheduledTimes();
+  // The last error Storelink gave with its latest failed call (0 when none).
+  DWORD lastError() const { return lastError_; }
 
   // StoreAccess, for the engine.
-  bool ExistsCommand(const std::string& shortcut, std::string& ids) override;
-  std::string GatherScheduledCommands() override;
-  void AddSpecialCommand(const std::string& name, const std::string& path, int32_t count) override;
+  StoreResult ExistsCommand(const std::string& shortcut, std::string& ids) override;
+  StoreResult GatherScheduledCommands(std::string& ids) override;
+  StoreResult AddSpecialCommand(const std::string& name, const std::string& path, int32_t count) override;
 
  private:
   template <typename Fn>
@@ -37,7 +40,11 @@ class StoreLink : public StoreAccess {
     return module_ ? reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(module_, name))) : nullptr;
   }
 
+  // A 1-or-0 export result with the thread's last error, as Storelink sets it.
+  StoreResult ResultOf(int result);
+
   HMODULE module_ = nullptr;
+  DWORD lastError_ = 0;
   storelink::api::OpenDatabaseFn open_ = nullptr;
   storelink::api::CloseDatabaseFn close_ = nullptr;
   storelink::api::ExistsCommandFn exists_ = nullptr;

@@ -109,7 +109,10 @@ class Engine::Impl {
   void OnSchedulerTick() {
     try {
       StoreAccess& store = host_.Store();
-      const std::vector<int32_t> ids = GatherDueIds([&store] { return store.GatherScheduledCommands(); });
+      const std::vector<int32_t> ids = GatherDueIds([&store] {
+        std::string list;
+        return store.GatherScheduledCommands(list) == StoreResult::kDone ? list : std::string();
+      });
       const std::vector<std::wstring> lines = PromptorCommandLines(ids);
       if (lines.empty()) return;
       const EngineOptions options = host_.Options();
@@ -209,7 +212,7 @@ class Engine::Impl {
 
   void LookUpShortcut(const std::string& characters) {
     std::string ids;
-    if (!host_.Store().ExistsCommand(characters, ids)) return;
+    if (host_.Store().ExistsCommand(characters, ids) != StoreResult::kDone) return;
     // Rebuilt from the ids themselves, so nothing but "-" and digits reaches
     // Promptor's command line.
     const std::vector<std::wstring> lines = PromptorCommandLines(ParseIdList(ids));
@@ -312,6 +315,7 @@ Engine::~Engine() {
 
 void Engine::InstallHooks() { impl_->InstallHooks(); }
 void Engine::RemoveHooks() { impl_->RemoveHooks(); }
+void Engine::Shutdown() { impl_->RemoveHooks(); }
 
 bool Engine::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
   if (!impl_->HandleMessage(message, wParam, lParam)) return false;

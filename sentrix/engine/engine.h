@@ -39,18 +39,26 @@ struct ProgramPaths {
   std::wstring programsFolder;  // the programs' folder, with its trailing backslash
 };
 
+// What a Storelink call came to.
+enum class StoreResult {
+  kDone,    // the call did its work; for a look-up: a command holds the shortcut
+  kNone,    // a look-up found no command with that shortcut
+  kBusy,    // another program held the store past Storelink's short wait: try again later
+  kFailed,  // the store is not open, or the call failed otherwise
+};
+
 // The Storelink calls the engine makes; always on the window's thread.
 class StoreAccess {
  public:
   virtual ~StoreAccess() = default;
-  // CExistsCommand: true with the id list ("-17") when a command holds
+  // CExistsCommand: kDone with the id list ("-17") when a command holds
   // `shortcut` (upper-case A-Z and 0-9).
-  virtual bool ExistsCommand(const std::string& shortcut, std::string& ids) = 0;
-  // One CGatherScheduledCommands call with its 200-byte buffer: the id list
-  // written, "" when nothing more is due.
-  virtual std::string GatherScheduledCommands() = 0;
+  virtual StoreResult ExistsCommand(const std::string& shortcut, std::string& ids) = 0;
+  // One CGatherScheduledCommands call with its 200-byte buffer: kDone with
+  // the id list written, "" when nothing more is due.
+  virtual StoreResult GatherScheduledCommands(std::string& ids) = 0;
   // CAddSpecialCommand(2, name, path, count); texts in UTF-8.
-  virtual void AddSpecialCommand(const std::string& name, const std::string& path, int32_t count) = 0;
+  virtual StoreResult AddSpecialCommand(const std::string& name, const std::string& path, int32_t count) = 0;
 };
 
 // What the service window provides.
@@ -65,6 +73,9 @@ class Host {
   // The left mouse button went up (the drop bar closes on it);
   // called on the window's thread after the hook has returned.
   virtual void OnLeftButtonUp() {}
+  // Something the user must hear about (a shortcut that could not be looked
+  // up in time): shown as a balloon of the tray icon.
+  virtual void ReportTrouble(const std::wstring& /*text*/) {}
 };
 
 // How the engine installs and removes its hooks. The default is the system's
@@ -89,6 +100,9 @@ class Engine {
   void InstallHooks();
   // Keyboard hook first, then mouse hook; stops the watchdog.
   void RemoveHooks();
+  // Sentrix is closing, its window still there: the hooks go, the session
+  // notifications are unregistered, and runs still queued are dropped.
+  void Shutdown();
 
   // The engine's own messages; true when `message` was one of them.
   bool HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);

@@ -26,4 +26,8 @@ inline constexpr bool IsEngineMessage(UINT message) {
 inline constexpr UINT_PTR kWatchdogTimerId = 21;
 inline constexpr UINT kWatchdogPeriodMs = 2000;
 
+// The scheduler's tick (the service window's timer 11). Each tick gathers
+// what is due up to now and has not run, so a late tick skips nothing.
+inline constexpr UINT kSchedulerPeriodMs = 5000;
+
 }  // namespace sentrix

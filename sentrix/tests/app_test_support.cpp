@@ -9,11 +9,11 @@
 
 namespace apptest {
 
-bool FakeStore::ExistsCommand(const std::string& shortcut, std::string& ids) {
+sentrix::StoreResult FakeStore::ExistsCommand(const std::string& shortcut, std::string& ids) {
   std::lock_guard<std::mutex> lock(lock_);
   lookups_.push_back(shortcut);
   ids.clear();
-  return false;
+  return sentrix::StoreResult::kNone;
 }
 
 std::vector<std::string> FakeStore::Lookups() const {

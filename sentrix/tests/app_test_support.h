@@ -20,9 +20,14 @@ using namespace std::chrono_literals;
 
 class FakeStore : public sentrix::StoreAccess {
  public:
-  bool ExistsCommand(const std::string& shortcut, std::string& ids) override;
-  std::string GatherScheduledCommands() override { return {}; }
-  void AddSpecialCommand(const std::string&, const std::string&, int32_t) override {}
+  sentrix::StoreResult ExistsCommand(const std::string& shortcut, std::string& ids) override;
+  sentrix::StoreResult GatherScheduledCommands(std::string& ids) override {
+    ids.clear();
+    return sentrix::StoreResult::kDone;
+  }
+  sentrix::StoreResult AddSpecialCommand(const std::string&, const std::string&, int32_t) override {
+    return sentrix::StoreResult::kDone;
+  }
   std::vector<std::string> Lookups() const;
 
  private:

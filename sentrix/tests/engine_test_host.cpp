@@ -44,23 +44,25 @@ void Settle() { Sleep(15); }
 
 }  // namespace
 
-bool FakeStore::ExistsCommand(const std::string& shortcut, std::string& ids) {
+sentrix::StoreResult FakeStore::ExistsCommand(const std::string& shortcut, std::string& ids) {
   std::lock_guard<std::mutex> guard(lock_);
   lookups_.push_back(shortcut);
   auto it = shortcuts_.find(shortcut);
   ids = it == shortcuts_.end() ? std::string() : it->second;
-  return it != shortcuts_.end();
+  return it != shortcuts_.end() ? sentrix::StoreResult::kDone : sentrix::StoreResult::kNone;
 }
 
-std::string FakeStore::GatherScheduledCommands() {
+sentrix::StoreResult FakeStore::GatherScheduledCommands(std::string& ids) {
   std::lock_guard<std::mutex> guard(lock_);
   ++gatherCalls_;
-  return nextDue_ < due_.size() ? due_[nextDue_++] : std::string();
+  ids = nextDue_ < due_.size() ? due_[nextDue_++] : std::string();
+  return sentrix::StoreResult::kDone;
 }
 
-void FakeStore::AddSpecialCommand(const std::string& name, const std::string& path, int32_t count) {
+sentrix::StoreResult FakeStore::AddSpecialCommand(const std::string& name, const std::string& path, int32_t count) {
   std::lock_guard<std::mutex> guard(lock_);
   prospects_.emplace_back(name, path, count);
+  return sentrix::StoreResult::kDone;
 }
 
 void FakeStore::SetShortcut(const std::string& shortcut, const std::string& ids) {

@@ -24,9 +24,9 @@ using namespace std::chrono_literals;
 
 class FakeStore : public sentrix::StoreAccess {
  public:
-  bool ExistsCommand(const std::string& shortcut, std::string& ids) override;
-  std::string GatherScheduledCommands() override;
-  void AddSpecialCommand(const std::string& name, const std::string& path, int32_t count) override;
+  sentrix::StoreResult ExistsCommand(const std::string& shortcut, std::string& ids) override;
+  sentrix::StoreResult GatherScheduledCommands(std::string& ids) override;
+  sentrix::StoreResult AddSpecialCommand(const std::string& name, const std::string& path, int32_t count) override;
 
   void SetShortcut(const std::string& shortcut, const std::string& ids);
   // Answers of the following gathering calls, in turn; "" once they run out.
