@@ -1,12 +1,8 @@
 #include "tally/switch_text.h"
 
+#include "common/text_rules.h"
+
 namespace tally {
-
-namespace {
-
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-
-}  // namespace
 
 std::optional<bool> ParseSwitchText(const char* text) {
   if (!text) return std::nullopt;
@@ -15,14 +11,14 @@ std::optional<bool> ParseSwitchText(const char* text) {
   if (n == kMaxSwitchText) return std::nullopt;
 
   std::size_t i = 0;
-  while (i < n && IsBlank(text[i])) ++i;
+  while (i < n && common::IsBlank(text[i])) ++i;
   if (i < n && (text[i] == '+' || text[i] == '-')) ++i;
   bool digits = false, nonZero = false;
   for (; i < n && text[i] >= '0' && text[i] <= '9'; ++i) {
     digits = true;
     if (text[i] != '0') nonZero = true;
   }
-  while (i < n && IsBlank(text[i])) ++i;
+  while (i < n && common::IsBlank(text[i])) ++i;
   if (!digits || i != n) return std::nullopt;
   return nonZero;
 }

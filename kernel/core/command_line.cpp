@@ -3,18 +3,17 @@
 #include <limits>
 #include <optional>
 
+#include "common/text_rules.h"
+
 namespace kernel {
 
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+using common::IsBlank;
 
-bool EndsInExe(std::string_view text) {
-  return text.size() >= 3 && Upper(text[text.size() - 3]) == 'E' && Upper(text[text.size() - 2]) == 'X' &&
-         Upper(text[text.size() - 1]) == 'E';
-}
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+bool EndsInExe(std::string_view text) { return common::EndsWithIgnoringCase(text, "exe"); }
 
 // The whole number at the start of text (blanks and a sign allowed before
 // it); nothing when there is no digit or it does not fit 32 bits.

@@ -2,30 +2,16 @@
 
 #include <cstdint>
 
+#include "common/text_rules.h"
+
 namespace kernel {
 
 namespace {
 
-std::string_view Trim(std::string_view t) {
-  while (!t.empty() && (t.front() == ' ' || t.front() == '\t')) t.remove_prefix(1);
-  while (!t.empty() && (t.back() == ' ' || t.back() == '\t')) t.remove_suffix(1);
-  return t;
-}
-
-bool SameLetters(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    char x = a[i] >= 'A' && a[i] <= 'Z' ? static_cast<char>(a[i] - 'A' + 'a') : a[i];
-    char y = b[i] >= 'A' && b[i] <= 'Z' ? static_cast<char>(b[i] - 'A' + 'a') : b[i];
-    if (x != y) return false;
-  }
-  return true;
-}
-
 // A whole number with an optional sign; false for anything else. Values far
 // beyond 32 bits are held at a bound, which is all the callers need.
 bool ReadWhole(std::string_view text, int64_t& value) {
-  text = Trim(text);
+  text = common::TrimBlanks(text);
   bool negative = false;
   if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
     negative = text.front() == '-';
@@ -47,9 +33,9 @@ const char* Flag(bool on) { return on ? "-1" : "0"; }
 }  // namespace
 
 bool ReadSwitch(std::string_view text, bool defaultValue) {
-  std::string_view t = Trim(text);
-  if (SameLetters(t, "True")) return true;
-  if (SameLetters(t, "False")) return false;
+  std::string_view t = common::TrimBlanks(text);
+  if (common::EqualsIgnoringCase(t, "True")) return true;
+  if (common::EqualsIgnoringCase(t, "False")) return false;
   int64_t n = 0;
   if (ReadWhole(t, n)) return n != 0;
   return defaultValue;
