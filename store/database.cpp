@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include "common/text_rules.h"
 #include "store/schema.h"
 
 namespace store {
@@ -12,7 +13,23 @@ std::string Message(sqlite3* db, int rc) {
   return db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
 }
 
+// Extended result codes keep their primary code in the low byte.
+ErrorKind KindOf(int rc) {
+  const int primary = rc & 0xff;
+  return primary == SQLITE_BUSY || primary == SQLITE_LOCKED ? ErrorKind::kBusy : ErrorKind::kFailed;
+}
+
+// Whether a file can be opened at all, for reading; the store is not changed.
+int ProbeRead(const std::string& path) {
+  sqlite3* probe = nullptr;
+  const int rc = sqlite3_open_v2(path.c_str(), &probe, SQLITE_OPEN_READONLY, nullptr);
+  sqlite3_close_v2(probe);
+  return rc;
+}
+
 }  // namespace
+
+Error::Error(const std::string& what, int code) : std::runtime_error(what), code_(code), kind_(KindOf(code)) {}
 
 void Statement::Finalizer::operator()(sqlite3_stmt* s) const noexcept { sqlite3_finalize(s); }
 
@@ -69,9 +86,7 @@ std::string Statement::ColumnName(int column) const {
 }
 int Statement::ColumnIndex(std::string_view name) const {
   for (int i = 0, n = ColumnCount(); i < n; ++i)
-    if (sqlite3_strnicmp(sqlite3_column_name(handle(), i), name.data(), static_cast<int>(name.size())) == 0 &&
-        sqlite3_column_name(handle(), i)[name.size()] == '\0')
-      return i;
+    if (common::EqualsIgnoringCase(ColumnName(i), name)) return i;
   return -1;
 }
 bool Statement::IsNull(int column) const { return sqlite3_column_type(handle(), column) == SQLITE_NULL; }
@@ -96,45 +111,52 @@ void Database::Closer::operator()(sqlite3* db) const noexcept { sqlite3_close_v2
 Database::Database(std::unique_ptr<sqlite3, Closer> db, std::string path)
     : db_(std::move(db)), path_(std::move(path)) {}
 
-Database Database::OpenFile(const std::string& path, const std::string& key, bool create) {
-  if (key.empty()) throw Error("No key was given for the command store " + path + ".");
+Database Database::OpenFile(const std::string& path, const std::string& key, bool create,
+                            const OpenOptions& options) {
+  if (key.empty()) throw Error("No key was given for the command store " + path + ".", 0, ErrorKind::kKeyRefused);
   sqlite3* raw = nullptr;
   int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX | (create ? SQLITE_OPEN_CREATE : 0);
-  if (create) {
-    // Never touch a store that already exists.
-    sqlite3* probe = nullptr;
-    int prc = sqlite3_open_v2(path.c_str(), &probe, SQLITE_OPEN_READONLY, nullptr);
-    sqlite3_close_v2(probe);
-    if (prc == SQLITE_OK) throw Error("The command store " + path + " already exists.");
-  }
+  // Never touch a store that already exists.
+  if (create && ProbeRead(path) == SQLITE_OK) throw Error("The command store " + path + " already exists.");
   int rc = sqlite3_open_v2(path.c_str(), &raw, flags, nullptr);
   std::unique_ptr<sqlite3, Closer> db(raw);  // adopted before the check: a failed open is closed too
   if (rc == SQLITE_CANTOPEN && !create) {
-    sqlite3* probe = nullptr;
-    int prc = sqlite3_open_v2(path.c_str(), &probe, SQLITE_OPEN_READONLY, nullptr);
-    sqlite3_close_v2(probe);
-    if (prc == SQLITE_CANTOPEN) throw Error("The command store " + path + " does not exist or cannot be opened.", rc);
-    throw Error("The command store " + path + " cannot be opened for writing.", rc);
+    if (ProbeRead(path) == SQLITE_CANTOPEN)
+      throw Error("The command store " + path + " does not exist or cannot be opened.", rc, ErrorKind::kMissing);
+    throw Error("The command store " + path + " cannot be opened for writing.", rc, ErrorKind::kFailed);
   }
   if (rc != SQLITE_OK) throw Error("The command store " + path + " cannot be opened: " + Message(raw, rc), rc);
   // Before the first read: another process may hold a lock for a moment.
-  sqlite3_busy_timeout(raw, 10000);
+  sqlite3_busy_timeout(raw, static_cast<int>(options.busyTimeout.count()));
   ApplyCipherSettings(raw);
   rc = sqlite3_key(raw, key.data(), static_cast<int>(key.size()));
-  if (rc != SQLITE_OK) throw Error("The key of the command store " + path + " was refused: " + Message(raw, rc), rc);
+  if (rc != SQLITE_OK)
+    throw Error("The key of the command store " + path + " was refused: " + Message(raw, rc), rc,
+                ErrorKind::kKeyRefused);
   rc = sqlite3_exec(raw, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
   if (rc == SQLITE_NOTADB)
-    throw Error("The command store " + path + " cannot be read: the key is wrong or the file is no command store.", rc);
+    throw Error("The command store " + path + " cannot be read: the key is wrong or the file is no command store.",
+                rc, ErrorKind::kKeyRefused);
+  if (KindOf(rc) == ErrorKind::kBusy)
+    throw Error("The command store " + path + " is locked by another program and could not be read in time.", rc);
   if (rc != SQLITE_OK) throw Error("The command store " + path + " cannot be read: " + Message(raw, rc), rc);
   Database result(std::move(db), path);
-  if (create) CreateSchema(result);
-  else CheckSchema(result);
+  if (create) {
+    CreateSchema(result);
+  } else {
+    CheckSchema(result);
+    UpgradeSchema(result);
+  }
   result.Exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;");
   return result;
 }
 
-Database Database::Open(const std::string& path, const std::string& key) { return OpenFile(path, key, false); }
-Database Database::Create(const std::string& path, const std::string& key) { return OpenFile(path, key, true); }
+Database Database::Open(const std::string& path, const std::string& key, const OpenOptions& options) {
+  return OpenFile(path, key, false, options);
+}
+Database Database::Create(const std::string& path, const std::string& key) {
+  return OpenFile(path, key, true, OpenOptions{});
+}
 
 void Database::Exec(std::string_view sql) const {
   std::string text(sql);
@@ -149,6 +171,7 @@ void Database::Exec(std::string_view sql) const {
 
 int64_t Database::LastInsertId() const { return sqlite3_last_insert_rowid(db_.get()); }
 int Database::Changes() const { return sqlite3_changes(db_.get()); }
+bool Database::InTransaction() const { return sqlite3_get_autocommit(db_.get()) == 0; }
 
 Transaction::Transaction(const Database& db) : db_(db) { db_.Exec("BEGIN IMMEDIATE"); }
 Transaction::~Transaction() {
@@ -156,6 +179,20 @@ Transaction::~Transaction() {
 }
 void Transaction::Commit() {
   db_.Exec("COMMIT");
+  done_ = true;
+}
+
+Savepoint::Savepoint(const Database& db) : db_(db), nested_(db.InTransaction()) {
+  db_.Exec(nested_ ? "SAVEPOINT orvane_unit" : "BEGIN IMMEDIATE");
+}
+Savepoint::~Savepoint() {
+  if (done_) return;
+  // The rollback leaves a savepoint on the stack; releasing it then ends it.
+  sqlite3_exec(db_.handle(), nested_ ? "ROLLBACK TO orvane_unit; RELEASE orvane_unit" : "ROLLBACK", nullptr, nullptr,
+               nullptr);
+}
+void Savepoint::Commit() {
+  db_.Exec(nested_ ? "RELEASE orvane_unit" : "COMMIT");
   done_ = true;
 }
 

@@ -2,6 +2,7 @@
 // Every value reaches SQL as a bound parameter.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -14,13 +15,33 @@ struct sqlite3_stmt;
 
 namespace store {
 
+// What a caller can do about a failure, beyond reading its message.
+enum class ErrorKind {
+  kFailed,      // anything else
+  kBusy,        // another connection held the store past the busy timeout: try again later
+  kMissing,     // the store file does not exist
+  kKeyRefused,  // no key, or the key does not open the file (wrong key, or no command store)
+};
+
 class Error : public std::runtime_error {
  public:
-  explicit Error(const std::string& what, int code = 0) : std::runtime_error(what), code_(code) {}
+  // The kind follows from the SQLite result code.
+  explicit Error(const std::string& what, int code = 0);
+  Error(const std::string& what, int code, ErrorKind kind) : std::runtime_error(what), code_(code), kind_(kind) {}
+  // The SQLite result code; 0 when the failure is not SQLite's.
   int code() const noexcept { return code_; }
+  ErrorKind kind() const noexcept { return kind_; }
+  bool busy() const noexcept { return kind_ == ErrorKind::kBusy; }
 
  private:
   int code_;
+  ErrorKind kind_;
+};
+
+struct OpenOptions {
+  // How long a statement waits for another connection's lock before it
+  // fails with a busy error.
+  std::chrono::milliseconds busyTimeout{10000};
 };
 
 // A null value for Bind.
@@ -88,7 +109,7 @@ class Database {
   // Opens an existing store file with its key. Throws Error with a message
   // a person can act on when the file is missing, unreadable or the key is
   // wrong.
-  static Database Open(const std::string& path, const std::string& key);
+  static Database Open(const std::string& path, const std::string& key, const OpenOptions& options = {});
   // Creates a new store file with the schema. Throws when the file exists.
   static Database Create(const std::string& path, const std::string& key);
 
@@ -123,6 +144,8 @@ class Database {
 
   int64_t LastInsertId() const;
   int Changes() const;
+  // True while a transaction is open on this connection.
+  bool InTransaction() const;
   const std::string& path() const noexcept { return path_; }
   sqlite3* handle() const noexcept { return db_.get(); }
 
@@ -131,12 +154,14 @@ class Database {
     void operator()(sqlite3* db) const noexcept;
   };
   Database(std::unique_ptr<sqlite3, Closer> db, std::string path);
-  static Database OpenFile(const std::string& path, const std::string& key, bool create);
+  static Database OpenFile(const std::string& path, const std::string& key, bool create, const OpenOptions& options);
   std::unique_ptr<sqlite3, Closer> db_;
   std::string path_;
 };
 
-// A transaction that rolls back unless committed.
+// A transaction that rolls back unless committed. It takes the write lock
+// at once (BEGIN IMMEDIATE), so that no read inside it can go stale before
+// its first write.
 class Transaction {
  public:
   explicit Transaction(const Database& db);
@@ -147,6 +172,23 @@ class Transaction {
 
  private:
   const Database& db_;
+  bool done_ = false;
+};
+
+// A unit of changes that lands whole or not at all, also inside a caller's
+// transaction: there a savepoint, which a failure rolls back to without
+// ending the caller's transaction; on its own an immediate transaction.
+class Savepoint {
+ public:
+  explicit Savepoint(const Database& db);
+  ~Savepoint();
+  Savepoint(const Savepoint&) = delete;
+  Savepoint& operator=(const Savepoint&) = delete;
+  void Commit();
+
+ private:
+  const Database& db_;
+  bool nested_;
   bool done_ = false;
 };
 

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "common/text_rules.h"
+
 namespace store {
 
 namespace {
@@ -76,34 +78,47 @@ bool DateTime::IsValid() const {
 }
 
 std::optional<DateTime> ParseDateTime(std::string_view text) {
-  size_t pos = 0;
-  while (pos < text.size() && text[pos] == ' ') ++pos;
-  DateTime d;
-  if (!Number(text, pos, 4, d.year)) return std::nullopt;
-  if (pos >= text.size() || (text[pos] != '-' && text[pos] != '/')) return std::nullopt;
-  const char sep = text[pos++];
-  if (!Number(text, pos, 2, d.month) || pos >= text.size() || text[pos++] != sep) return std::nullopt;
-  if (!Number(text, pos, 2, d.day)) return std::nullopt;
-  if (pos < text.size()) {
-    if (text[pos] != ' ' && text[pos] != 'T') return std::nullopt;
-    while (pos < text.size() && (text[pos] == ' ' || text[pos] == 'T')) ++pos;
-    if (pos < text.size()) {
-      if (!Number(text, pos, 2, d.hour) || pos >= text.size() || text[pos++] != ':') return std::nullopt;
-      if (!Number(text, pos, 2, d.minute)) return std::nullopt;
-      if (pos < text.size() && text[pos] == ':') {
-        ++pos;
-        if (!Number(text, pos, 2, d.second)) return std::nullopt;
-      }
-    }
+  // Every character at its place: digits, and the separators of "0000-00-00 00:00:00".
+  static constexpr std::string_view kShape = "0000-00-00 00:00:00";
+  if (text.size() != kShape.size()) return std::nullopt;
+  for (size_t i = 0; i < kShape.size(); ++i) {
+    const bool digit = text[i] >= '0' && text[i] <= '9';
+    if (kShape[i] == '0' ? !digit : text[i] != kShape[i]) return std::nullopt;
   }
-  while (pos < text.size() && text[pos] == ' ') ++pos;
+  DateTime d;
+  size_t pos = 0;
+  int* fields[] = {&d.year, &d.month, &d.day, &d.hour, &d.minute, &d.second};
+  const int widths[] = {4, 2, 2, 2, 2, 2};
+  for (size_t f = 0; f < 6; ++f) {
+    Number(text, pos, widths[f], *fields[f]);
+    ++pos;  // the separator
+  }
+  if (!d.IsValid()) return std::nullopt;
+  return d;
+}
+
+std::optional<DateTime> ParseWrittenDateTime(std::string_view text) {
+  text = common::TrimBlanks(text);
+  if (auto stored = ParseDateTime(text)) return stored;
+  // Y/M/D h:m[:s]: a year of four digits, the other fields of one or two.
+  size_t pos = 0;
+  DateTime d;
+  auto field = [&](int digits, int minDigits, int& out) {
+    const size_t start = pos;
+    return Number(text, pos, digits, out) && static_cast<int>(pos - start) >= minDigits;
+  };
+  auto separator = [&](char c) { return pos < text.size() && text[pos++] == c; };
+  if (!field(4, 4, d.year) || !separator('/') || !field(2, 1, d.month) || !separator('/') || !field(2, 1, d.day) ||
+      !separator(' ') || !field(2, 1, d.hour) || !separator(':') || !field(2, 1, d.minute))
+    return std::nullopt;
+  if (pos < text.size() && (!separator(':') || !field(2, 1, d.second))) return std::nullopt;
   if (pos != text.size() || !d.IsValid()) return std::nullopt;
   return d;
 }
 
-std::string NormalizeDateText(std::string_view text) {
-  if (auto d = ParseDateTime(text)) return d->Text();
-  return std::string(text);
+std::optional<std::string> StoreDateText(std::string_view text) {
+  if (auto d = ParseWrittenDateTime(text)) return d->Text();
+  return std::nullopt;
 }
 
 }  // namespace store

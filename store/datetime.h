@@ -29,13 +29,22 @@ struct DateTime {
   friend bool operator==(const DateTime& a, const DateTime& b) { return a.Seconds() == b.Seconds(); }
 };
 
-// Reads the store's form and the slash forms the programs write
-// ('2004/3/7 08:05', "%Y/%m/%d %H:%M", with or without seconds, date only).
-// Fields out of the calendar give nothing.
+// Reads the store's own text only: "YYYY-MM-DD HH:MM:SS", each field with
+// its leading zeros, naming a real moment. This is the one form the store
+// holds (its triggers refuse any other), so readers, the scheduler and the
+// log listing find every moment by its text.
 std::optional<DateTime> ParseDateTime(std::string_view text);
-// Converts any accepted form to the store's text form; the text unchanged
-// when it is not a date.
-std::string NormalizeDateText(std::string_view text);
+
+// The one conversion of the dates the programs are given in other forms,
+// for writers to call before the value reaches the store: 'Y/M/D h:mm' as
+// the schedule editor writes it (month, day, hour, minute and second with
+// or without a leading zero), "%Y/%m/%d %H:%M", either with ":SS", and the
+// store's own form. Blanks around the text are ignored. Nothing when the
+// text is not a real moment in one of these forms.
+std::optional<DateTime> ParseWrittenDateTime(std::string_view text);
+// The same moment as the store's text.
+std::optional<std::string> StoreDateText(std::string_view text);
+
 bool IsLeapYear(int year);
 int DaysInMonth(int year, int month);
 

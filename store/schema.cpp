@@ -2,7 +2,12 @@
 
 #include <sqlite3.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "store/database.h"
+#include "store/datetime.h"
 
 namespace store {
 
@@ -73,6 +78,84 @@ CREATE INDEX ITime ON Log(timeOfExecution);
 CREATE INDEX LogUserCommand ON Log(userCommand, timeOfExecution);
 )sql";
 
+// 1: the date columns take only the store's own form.
+constexpr int kSchemaVersion = 1;
+
+struct DateColumn {
+  const char* table;
+  const char* column;
+  const char* trigger;  // the start of its triggers' names
+};
+constexpr DateColumn kDateColumns[] = {
+    {"Commands", "firstdate", "CommandsFirstdate"},
+    {"Commands", "lastdate", "CommandsLastdate"},
+    {"Log", "timeOfExecution", "LogTimeOfExecution"},
+};
+
+// True for the text "YYYY-MM-DD HH:MM:SS" of a real moment: the shape, a
+// year from 0001, an hour below 24 (SQLite's calendar keeps "24:00:00" as
+// it is), and a date and time that SQLite's calendar gives back unchanged
+// (it moves 02-30 to 03-02 and has no month 13 or minute 60).
+// store::ParseDateTime reads exactly these texts.
+std::string StoreFormTest(const std::string& value) {
+  std::string test;
+  test.append("typeof(").append(value).append(") = 'text' AND ").append(value);
+  test.append(" GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9] [0-9][0-9]:[0-9][0-9]:[0-9][0-9]' AND ");
+  test.append(value).append(" >= '0001' AND substr(").append(value).append(", 12, 2) < '24' AND datetime(");
+  test.append(value).append(") IS ").append(value);
+  return test;
+}
+
+// Every writer converts its dates to the store's form first (ParseWrittenDateTime);
+// anything else is refused with a message that names the value and the column.
+std::string DateTriggers() {
+  std::string sql;
+  for (const DateColumn& c : kDateColumns) {
+    std::string value("NEW.");
+    value.append(c.column);
+    for (bool update : {false, true}) {
+      sql.append("CREATE TRIGGER IF NOT EXISTS ").append(c.trigger).append(update ? "Update" : "Insert");
+      if (update) sql.append(" BEFORE UPDATE OF ").append(c.column);
+      else sql.append(" BEFORE INSERT");
+      sql.append(" ON ").append(c.table).append(" WHEN ").append(value).append(" IS NOT NULL AND NOT (");
+      sql.append(StoreFormTest(value)).append(") BEGIN SELECT RAISE(ABORT, 'The date and time ' || quote(");
+      sql.append(value).append(") || ' for ").append(c.table).append(".").append(c.column);
+      sql.append(" is refused: the store takes only real moments written YYYY-MM-DD HH:MM:SS.'); END;\n");
+    }
+  }
+  return sql;
+}
+
+std::string SetVersion() {
+  std::string sql("PRAGMA user_version = ");
+  sql.append(std::to_string(kSchemaVersion));
+  return sql;
+}
+
+int Version(const Database& db) { return static_cast<int>(db.QueryInt("PRAGMA user_version").value_or(0)); }
+
+// Dates that an earlier version let in unconverted, in a form the
+// conversion reads, take the store's form. Texts that read as no moment
+// stay as they are: nothing is lost, and the readers pass over them.
+void RewriteDates(const Database& db, const DateColumn& c) {
+  std::string select("SELECT rowid, ");
+  select.append(c.column).append(" FROM ").append(c.table).append(" WHERE ").append(c.column).append(" IS NOT NULL");
+  std::string update("UPDATE ");
+  update.append(c.table).append(" SET ").append(c.column).append(" = ?2 WHERE rowid = ?1");
+  std::vector<std::pair<int64_t, std::string>> converted;
+  auto rows = db.Prepare(select);
+  while (rows.Step()) {
+    const std::string text = rows.Text(1);
+    if (ParseDateTime(text)) continue;
+    if (auto moment = ParseWrittenDateTime(text)) converted.emplace_back(rows.Int64(0), moment->Text());
+  }
+  auto rewrite = db.Prepare(update);
+  for (const auto& [rowid, text] : converted) {
+    rewrite.Reset();
+    rewrite.Bind(rowid, text).Run();
+  }
+}
+
 }  // namespace
 
 void ApplyCipherSettings(sqlite3* db) {
@@ -87,13 +170,27 @@ void ApplyCipherSettings(sqlite3* db) {
 void CreateSchema(const Database& db) {
   Transaction t(db);
   db.Exec(kSchema);
+  db.Exec(DateTriggers());
+  db.Exec(SetVersion());
   t.Commit();
 }
 
 void CheckSchema(const Database& db) {
   auto n = db.QueryInt("SELECT count(*) FROM sqlite_master WHERE type='table' AND name IN "
                        "('Commands','CommandGroups','Words','WordGroups','Apps','Extensions','Log')");
-  if (!n || *n != 7) throw Error("The file " + db.path() + " holds no command store.");
+  if (!n || *n != 7) throw Error("The file " + db.path() + " holds no command store.", 0, ErrorKind::kKeyRefused);
+}
+
+void UpgradeSchema(const Database& db) {
+  if (Version(db) >= kSchemaVersion) return;
+  Transaction t(db);
+  // Another program may have upgraded it meanwhile.
+  if (Version(db) < kSchemaVersion) {
+    for (const DateColumn& c : kDateColumns) RewriteDates(db, c);
+    db.Exec(DateTriggers());
+    db.Exec(SetVersion());
+  }
+  t.Commit();
 }
 
 }  // namespace store

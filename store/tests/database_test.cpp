@@ -2,9 +2,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <sqlite3.h>
+
+#include <chrono>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "store/database.h"
 #include "store/datetime.h"
@@ -54,12 +59,127 @@ TEST(StoreDialect, MaxLeftAndLeftJoin) {
 TEST(StoreDialect, DatesOrderAsMoments) {
   TempStore t;
   for (const char* d : {"2004/3/7 08:05", "2004/03/10 07:00", "2003/12/31 23:59", "2004/3/7 8:04"})
-    t.db().Run("INSERT INTO Log (userCommand, timeOfExecution) VALUES ('x', ?)", store::NormalizeDateText(d));
+    t.db().Run("INSERT INTO Log (userCommand, timeOfExecution) VALUES ('x', ?)", *store::StoreDateText(d));
   auto s = t.db().Prepare("SELECT timeOfExecution FROM Log ORDER BY timeOfExecution DESC");
   std::vector<std::string> got;
   while (s.Step()) got.push_back(s.Text(0));
   EXPECT_EQ(got, (std::vector<std::string>{"2004-03-10 07:00:00", "2004-03-07 08:05:00", "2004-03-07 08:04:00",
                                            "2003-12-31 23:59:00"}));
+}
+
+namespace {
+
+// A statement that writes one date into a column, and one that counts what it wrote.
+struct DateWrite {
+  const char* column;  // as the refusal names it
+  const char* write;   // ?1: the value
+  bool nullable;
+};
+
+const DateWrite kDateWrites[] = {
+    {"Commands.firstdate", "INSERT INTO Commands (type, typeMainObject, userCommand, firstdate) VALUES (0, 0, 'x', ?1)",
+     true},
+    {"Commands.firstdate", "UPDATE Commands SET firstdate = ?1", true},
+    {"Commands.lastdate", "INSERT INTO Commands (type, typeMainObject, userCommand, lastdate) VALUES (0, 0, 'x', ?1)",
+     true},
+    {"Commands.lastdate", "UPDATE Commands SET lastdate = ?1, interval = 5", true},
+    {"Log.timeOfExecution", "INSERT INTO Log (userCommand, timeOfExecution) VALUES ('x', ?1)", false},
+    {"Log.timeOfExecution", "UPDATE Log SET timeOfExecution = ?1", false},
+};
+
+// Every date the store holds, in one text, to see that a refusal lost nothing.
+std::string AllDates(const Database& db) {
+  std::string all;
+  auto s = db.Prepare(
+      "SELECT coalesce(firstdate, '-') || coalesce(lastdate, '-') || coalesce(interval, '-') FROM Commands "
+      "UNION ALL SELECT timeOfExecution FROM Log");
+  while (s.Step()) all.append(s.Text(0)).append("|");
+  return all;
+}
+
+}  // namespace
+
+TEST(StoreDates, OnlyTheStoresOwnFormIsWritten) {
+  TempStore t;
+  t.db().Run("INSERT INTO Commands (type, typeMainObject, userCommand, firstdate, lastdate, interval) "
+             "VALUES (0, 0, 'a', '2026-03-07 10:00:00', '2026-03-08 10:00:00', 60)");
+  t.db().Run("INSERT INTO Log (userCommand, timeOfExecution) VALUES ('a', '2026-03-07 10:00:05')");
+  const std::string before = AllDates(t.db());
+  for (const DateWrite& w : kDateWrites) {
+    for (const char* bad : {"2026/03/07 10:00", "2026/3/7 10:00", "2026-03-07 10:00", "2026-03-07", "2026-02-29 10:00:00",
+                            "2026-13-01 10:00:00", "2026-03-07 24:00:00", "0000-01-01 00:00:00", "", "soon"}) {
+      try {
+        t.db().Run(w.write, bad);
+        ADD_FAILURE() << w.write << " took " << bad;
+      } catch (const store::Error& e) {
+        const std::string says = e.what();
+        EXPECT_NE(says.find(std::string("'").append(bad).append("' for ").append(w.column).append(" is refused")),
+                  std::string::npos)
+            << says;
+        EXPECT_NE(says.find("YYYY-MM-DD HH:MM:SS"), std::string::npos) << says;
+      }
+    }
+    EXPECT_THROW(t.db().Run(w.write, int64_t{20260307}), store::Error) << w.write;
+    EXPECT_EQ(AllDates(t.db()), before) << w.write;
+  }
+  // Null stays allowed where a date is optional.
+  for (const DateWrite& w : kDateWrites) {
+    if (w.nullable) EXPECT_NO_THROW(t.db().Run(w.write, store::null)) << w.write;
+    else EXPECT_THROW(t.db().Run(w.write, store::null), store::Error) << w.write;
+  }
+  for (const DateWrite& w : kDateWrites)
+    for (const char* good : {"2026-03-07 10:00:00", "2024-02-29 23:59:59", "0001-01-01 00:00:00"})
+      EXPECT_NO_THROW(t.db().Run(w.write, good)) << w.write << " " << good;
+  // Other columns of a row with a date change freely.
+  EXPECT_NO_THROW(t.db().Run("UPDATE Commands SET userCommand = 'renamed'"));
+}
+
+TEST(StoreDates, TheStoreTakesExactlyWhatTheReaderReads) {
+  TempStore t;
+  for (const char* text :
+       {"2026-03-07 10:00:00", "2000-02-29 00:00:00", "1900-02-28 23:59:59", "9999-12-31 23:59:59",
+        "1900-02-29 00:00:00", "2100-02-29 00:00:00", "2026-04-31 00:00:00", "2026-06-30 00:00:00",
+        "2026-12-31 23:59:60", "2026-12-32 00:00:00", "2026-00-01 00:00:00", "2026-01-00 00:00:00",
+        "2026-03-07 10:00:00 ", "2026-03-07 10:00:0", "2026-03-07T10:00:00", "+026-03-07 10:00:00",
+        "2026-03-07 10:00:00.000", "2026-03-07 1:00:00Z", "2026-03-07 24:00:00", "2026-03-07 23:60:00",
+        "2026-03-07 25:00:00", "2026-03-07 00:00:00"}) {
+    bool stored = true;
+    try {
+      t.db().Run("INSERT INTO Log (userCommand, timeOfExecution) VALUES ('x', ?)", text);
+    } catch (const store::Error&) {
+      stored = false;
+    }
+    EXPECT_EQ(stored, store::ParseDateTime(text).has_value()) << text;
+  }
+}
+
+TEST(StoreUpgrade, AStoreMadeBeforeTheDateChecksGetsThemAndItsDatesConverted) {
+  TempStore t;
+  {
+    // What an earlier version made: no checks, dates as the writers gave them.
+    std::vector<std::string> triggers;
+    auto s = t.db().Prepare("SELECT name FROM sqlite_master WHERE type = 'trigger'");
+    while (s.Step()) triggers.push_back(s.Text(0));
+    ASSERT_EQ(triggers.size(), 6u);
+    for (const auto& name : triggers) t.db().Exec(std::string("DROP TRIGGER ").append(name));
+    t.db().Exec("PRAGMA user_version = 0");
+  }
+  t.db().Run("INSERT INTO Commands (IdCommand, type, typeMainObject, userCommand, firstdate, lastdate, interval) "
+             "VALUES (1, 0, 0, 'a', '2026/3/7 10:00', '2026/03/08 11:00:30', 60), "
+             "(2, 0, 0, 'b', '2026-03-07 09:00:00', NULL, 0), (3, 0, 0, 'c', 'soon', 'later', 5)");
+  t.db().Run("INSERT INTO Log (userCommand, timeOfExecution) VALUES ('a', '2004/3/7 8:05'), ('b', 'yesterday')");
+
+  auto upgraded = Database::Open(t.path(), testsupport::kTestKey);
+  auto first = [&](int id) { return upgraded.QueryText("SELECT firstdate || ' ' || lastdate FROM Commands WHERE IdCommand = ?", id); };
+  EXPECT_EQ(first(1), "2026-03-07 10:00:00 2026-03-08 11:00:30");
+  EXPECT_EQ(upgraded.QueryText("SELECT firstdate FROM Commands WHERE IdCommand = 2"), "2026-03-07 09:00:00");
+  EXPECT_EQ(first(3), "soon later");  // unreadable: kept as it was, nothing lost
+  EXPECT_EQ(upgraded.QueryText("SELECT group_concat(timeOfExecution, '|') FROM (SELECT timeOfExecution FROM Log "
+                               "ORDER BY rowid)"),
+            "2004-03-07 08:05:00|yesterday");
+  EXPECT_EQ(upgraded.QueryInt("PRAGMA user_version"), 1);
+  EXPECT_THROW(upgraded.Run("UPDATE Commands SET firstdate = '2026/3/7 10:00' WHERE IdCommand = 2"), store::Error);
+  EXPECT_EQ(upgraded.QueryInt("SELECT count(*) FROM sqlite_master WHERE type = 'trigger'"), 6);
 }
 
 TEST(StoreSchema, NamedIndexesExist) {
@@ -88,25 +208,111 @@ TEST(StoreSchema, IdsAreNeverGivenAgain) {
   EXPECT_GT(t.AddCommand("c"), b);
 }
 
-TEST(StoreOpen, ClearErrors) {
+TEST(StoreOpen, ClearErrorsOfTheirKind) {
   TempStore t;
   const std::string path = t.path();
-  auto message = [](auto&& f) {
-    try {
-      f();
-    } catch (const store::Error& e) {
-      return std::string(e.what());
-    }
-    return std::string("no error");
-  };
-  EXPECT_NE(message([&] { Database::Open(path + ".missing", testsupport::kTestKey); }).find("does not exist"),
-            std::string::npos);
-  EXPECT_NE(message([&] { Database::Open(path, "wrong key"); }).find("key is wrong"), std::string::npos);
-  EXPECT_NE(message([&] { Database::Open(path, ""); }).find("No key"), std::string::npos);
-  EXPECT_NE(message([&] { Database::Create(path, testsupport::kTestKey); }).find("already exists"), std::string::npos);
   std::string junk = (t.folder() / "junk.mdb").string();
   std::ofstream(junk) << std::string(8192, 'j');
-  EXPECT_NE(message([&] { Database::Open(junk, testsupport::kTestKey); }).find("cannot be read"), std::string::npos);
+  std::string tableless = (t.folder() / "tableless.mdb").string();
+  Database::Create(tableless, testsupport::kTestKey).Exec("DROP TABLE Apps");
+  struct Case {
+    std::function<void()> open;
+    const char* says;
+    store::ErrorKind kind;
+  } cases[] = {
+      {[&] { Database::Open(path + ".missing", testsupport::kTestKey); }, "does not exist", store::ErrorKind::kMissing},
+      {[&] { Database::Open(path, "wrong key"); }, "key is wrong", store::ErrorKind::kKeyRefused},
+      {[&] { Database::Open(path, ""); }, "No key", store::ErrorKind::kKeyRefused},
+      {[&] { Database::Open(junk, testsupport::kTestKey); }, "cannot be read", store::ErrorKind::kKeyRefused},
+      {[&] { Database::Open(tableless, testsupport::kTestKey); }, "holds no command store",
+       store::ErrorKind::kKeyRefused},
+      {[&] { Database::Create(path, testsupport::kTestKey); }, "already exists", store::ErrorKind::kFailed},
+  };
+  for (const auto& c : cases) {
+    try {
+      c.open();
+      ADD_FAILURE() << "no error; expected: " << c.says;
+    } catch (const store::Error& e) {
+      EXPECT_NE(std::string(e.what()).find(c.says), std::string::npos) << e.what();
+      EXPECT_EQ(e.kind(), c.kind) << e.what();
+      EXPECT_FALSE(e.busy()) << e.what();
+    }
+  }
+}
+
+TEST(StoreBusy, AShortBusyTimeoutGivesUpAndTheHolderKeepsItsChange) {
+  TempStore t;
+  t.AddCommand("kept");
+  auto holder = Database::Open(t.path(), testsupport::kTestKey);
+  auto quick = Database::Open(t.path(), testsupport::kTestKey, store::OpenOptions{std::chrono::milliseconds(250)});
+  {
+    store::Transaction held(holder);
+    holder.Run("INSERT INTO Commands (type, typeMainObject, userCommand) VALUES (0, 0, 'pending')");
+    try {
+      store::Transaction attempt(quick);
+      ADD_FAILURE() << "a second writer got in";
+    } catch (const store::Error& e) {
+      EXPECT_TRUE(e.busy()) << e.what();
+      EXPECT_EQ(e.kind(), store::ErrorKind::kBusy);
+      EXPECT_EQ(e.code() & 0xff, SQLITE_BUSY);
+    }
+    EXPECT_FALSE(quick.InTransaction());
+    // Readers go on meanwhile and see the last committed state.
+    EXPECT_EQ(quick.QueryInt("SELECT count(*) FROM Commands"), 1);
+    held.Commit();
+  }
+  store::Transaction now(quick);
+  EXPECT_EQ(quick.QueryInt("SELECT count(*) FROM Commands"), 2);
+  now.Commit();
+}
+
+TEST(StoreBusy, OpeningAStoreHeldExclusivelyFailsAsBusy) {
+  TempStore t;
+  auto holder = Database::Open(t.path(), testsupport::kTestKey);
+  holder.Exec("PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE;");
+  try {
+    Database::Open(t.path(), testsupport::kTestKey, store::OpenOptions{std::chrono::milliseconds(250)});
+    ADD_FAILURE() << "opened a store held exclusively";
+  } catch (const store::Error& e) {
+    EXPECT_TRUE(e.busy()) << e.what();
+    EXPECT_NE(std::string(e.what()).find("locked by another program"), std::string::npos) << e.what();
+  }
+  holder.Exec("COMMIT; PRAGMA locking_mode=NORMAL; SELECT count(*) FROM Commands;");
+  EXPECT_NO_THROW(Database::Open(t.path(), testsupport::kTestKey, store::OpenOptions{std::chrono::milliseconds(250)}));
+}
+
+TEST(StoreSavepoint, LandsWholeOrNotAtAllAloneAndInsideATransaction) {
+  TempStore t;
+  auto count = [&] { return *t.db().QueryInt("SELECT count(*) FROM Commands"); };
+  {
+    store::Savepoint alone(t.db());
+    t.AddCommand("a");
+    alone.Commit();
+  }
+  EXPECT_FALSE(t.db().InTransaction());
+  {
+    store::Savepoint alone(t.db());
+    EXPECT_TRUE(t.db().InTransaction());
+    t.AddCommand("dropped");
+  }
+  EXPECT_FALSE(t.db().InTransaction());
+  EXPECT_EQ(count(), 1);
+
+  store::Transaction outer(t.db());
+  t.AddCommand("b");
+  {
+    store::Savepoint inner(t.db());
+    t.AddCommand("dropped too");
+  }
+  EXPECT_TRUE(t.db().InTransaction());  // the caller's transaction goes on
+  {
+    store::Savepoint inner(t.db());
+    t.AddCommand("c");
+    inner.Commit();
+  }
+  outer.Commit();
+  EXPECT_EQ(count(), 3);
+  EXPECT_EQ(t.db().QueryInt("SELECT count(*) FROM Commands WHERE userCommand LIKE 'dropped%'"), 0);
 }
 
 TEST(StoreOpen, FileIsEncrypted) {
@@ -134,9 +340,10 @@ TEST(StoreConcurrency, SeveralProcessesAppendWithoutLoss) {
       int rc = 0;
       try {
         auto db = Database::Open(path, testsupport::kTestKey);
+        const std::string command = std::string("p").append(std::to_string(p));
         for (int i = 0; i < kRows; ++i)
-          db.Run("INSERT INTO Log (userCommand, timeOfExecution) VALUES (?, ?)", "p" + std::to_string(p),
-                 std::to_string(i));
+          db.Run("INSERT INTO Log (userCommand, timeOfExecution) VALUES (?, ?)", command,
+                 store::DateTime{2026, 3, 7, 10, i / 60, i % 60}.Text());
       } catch (...) {
         rc = 1;
       }
