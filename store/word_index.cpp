@@ -19,6 +19,10 @@ std::vector<std::string> SplitCommandWords(std::string_view text) {
 }
 
 void IndexCommandWords(const Database& db, std::string_view text) {
+  // All of a command's positions change at once: no other program ever
+  // reads a half-indexed command, and a failure part-way leaves the old
+  // positions (and no new word) in place.
+  Savepoint unit(db);
   auto id = db.QueryInt("SELECT IdCommand FROM Commands WHERE userCommand = ? ORDER BY IdCommand LIMIT 1", text);
   if (!id) return;
   db.Run("DELETE FROM WordGroups WHERE IdCommand = ?", *id);
@@ -47,6 +51,7 @@ void IndexCommandWords(const Database& db, std::string_view text) {
     else insert.BindAt(4, null);
     insert.Run();
   }
+  unit.Commit();
 }
 
 }  // namespace store

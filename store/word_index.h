@@ -16,7 +16,9 @@ std::vector<std::string> SplitCommandWords(std::string_view text);
 
 // Rebuilds the word positions of the command whose text is `text` (looked up
 // without regard to letter case). A text that no command has changes
-// nothing. Words rows are only ever added. Store errors reach the caller.
+// nothing. Words rows are only ever added. The whole rebuild lands at once
+// or, on a store error (which reaches the caller), not at all; inside a
+// caller's transaction it is a savepoint of it.
 void IndexCommandWords(const Database& db, std::string_view text);
 
 }  // namespace store

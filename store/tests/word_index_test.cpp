@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
+#include <string>
 #include <tuple>
 #include <vector>
 
@@ -97,4 +99,94 @@ TEST(WordIndex, OnlyBlanksSeparateWords) {
   EXPECT_EQ(store::SplitCommandWords("a\tb c"), (std::vector<std::string>{"a\tb", "c"}));
   EXPECT_EQ(store::SplitCommandWords(" a"), (std::vector<std::string>{"", "a"}));
   EXPECT_EQ(store::SplitCommandWords("it's"), (std::vector<std::string>{"it's"}));
+}
+
+namespace {
+
+// Makes the next insert of the position `pos` fail, as a full disk or a
+// refused value would part-way through the rebuild.
+void FailAtPosition(TempStore& t, int pos) {
+  t.db().Exec(std::string("CREATE TEMP TRIGGER fail_part_way BEFORE INSERT ON WordGroups WHEN NEW.posWord = ")
+                  .append(std::to_string(pos))
+                  .append(" BEGIN SELECT RAISE(ABORT, 'injected failure'); END"));
+}
+
+}  // namespace
+
+TEST(WordIndexUnit, AFailurePartWayLeavesTheOldPositionsAndNoNewWord) {
+  TempStore t;
+  auto id = t.AddCommand("read mail");
+  store::IndexCommandWords(t.db(), "read mail");
+  const auto before = Positions(t, id);
+  t.db().Run("UPDATE Commands SET userCommand = ? WHERE IdCommand = ?", "open my reports", id);
+  // Positions are written last first: 3 and 2 are in when 1 fails.
+  FailAtPosition(t, 1);
+  EXPECT_THROW(store::IndexCommandWords(t.db(), "open my reports"), store::Error);
+  EXPECT_FALSE(t.db().InTransaction());
+  EXPECT_EQ(Positions(t, id), before);
+  EXPECT_EQ(Count(t, "WordGroups"), 2);
+  EXPECT_EQ(t.db().QueryInt("SELECT count(*) FROM Words WHERE word IN ('open', 'my', 'reports')"), 0);
+  // Once the cause is gone, the same call does it all.
+  t.db().Exec("DROP TRIGGER fail_part_way");
+  store::IndexCommandWords(t.db(), "open my reports");
+  EXPECT_EQ(Positions(t, id), (std::vector<Position>{{"reports", 3, ""}, {"my", 2, "reports"}, {"open", 1, "my"}}));
+}
+
+TEST(WordIndexUnit, InsideACallersTransactionAFailureUndoesOnlyTheIndexing) {
+  TempStore t;
+  auto id = t.AddCommand("read mail");
+  store::IndexCommandWords(t.db(), "read mail");
+  FailAtPosition(t, 2);
+  {
+    store::Transaction caller(t.db());
+    t.db().Run("UPDATE Commands SET userCommand = ? WHERE IdCommand = ?", "open my reports", id);
+    EXPECT_THROW(store::IndexCommandWords(t.db(), "open my reports"), store::Error);
+    EXPECT_TRUE(t.db().InTransaction());
+    EXPECT_EQ(Positions(t, id), (std::vector<Position>{{"mail", 2, ""}, {"read", 1, "mail"}}));
+    auto other = t.AddCommand("notepad");
+    store::IndexCommandWords(t.db(), "notepad");  // a later indexing in the same transaction works
+    caller.Commit();
+    EXPECT_EQ(Positions(t, other), (std::vector<Position>{{"notepad", 1, ""}}));
+  }
+  // The caller's own change was kept.
+  EXPECT_EQ(t.db().QueryText("SELECT userCommand FROM Commands WHERE IdCommand = ?", id), "open my reports");
+  EXPECT_EQ(t.db().QueryInt("SELECT count(*) FROM Words WHERE word IN ('open', 'my', 'reports')"), 0);
+}
+
+TEST(WordIndexUnit, AnotherConnectionNeverSeesAPartialSet) {
+  TempStore t;
+  auto id = t.AddCommand("read mail");
+  store::IndexCommandWords(t.db(), "read mail");
+  t.db().Run("UPDATE Commands SET userCommand = ? WHERE IdCommand = ?", "open my own reports", id);
+
+  // After each statement of the rebuild, another program looks at the command.
+  auto reader = store::Database::Open(t.path(), testsupport::kTestKey);
+  auto look = reader.Prepare(
+      "SELECT group_concat(w.word || ':' || g.posWord, ' ') FROM (SELECT * FROM WordGroups WHERE IdCommand = ? "
+      "ORDER BY posWord) g JOIN Words w ON w.IdWord = g.IdWord");
+  std::vector<std::string> seen;
+  auto observe = [&] {
+    look.Reset();
+    look.Bind(id);
+    seen.push_back(look.Step() ? look.Text(0) : "?");
+  };
+  struct Watch {
+    static void Observe(sqlite3_context* ctx, int, sqlite3_value**) {
+      (*static_cast<decltype(observe)*>(sqlite3_user_data(ctx)))();
+      sqlite3_result_null(ctx);
+    }
+  };
+  ASSERT_EQ(sqlite3_create_function(t.db().handle(), "observe", 0, SQLITE_UTF8, &observe, &Watch::Observe, nullptr,
+                                    nullptr),
+            SQLITE_OK);
+  t.db().Exec(
+      "CREATE TEMP TRIGGER watch_delete AFTER DELETE ON WordGroups BEGIN SELECT observe(); END;"
+      "CREATE TEMP TRIGGER watch_insert AFTER INSERT ON WordGroups BEGIN SELECT observe(); END;"
+      "CREATE TEMP TRIGGER watch_words AFTER INSERT ON Words BEGIN SELECT observe(); END;");
+  store::IndexCommandWords(t.db(), "open my own reports");
+  // Two old positions deleted, four words and four positions written.
+  ASSERT_EQ(seen.size(), 10u);
+  for (const auto& s : seen) EXPECT_EQ(s, "read:1 mail:2");
+  observe();
+  EXPECT_EQ(seen.back(), "open:1 my:2 own:3 reports:4");
 }
