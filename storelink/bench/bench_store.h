@@ -1,6 +1,8 @@
-// A store of many commands for the benchmarks: each with a shortcut and a
-// schedule that starts a day after `now`, seven minutes apart, so that the
-// minute of `now` has nothing due.
+// A store of many commands for the benchmarks: each with a shortcut; every
+// other one unscheduled, as most commands are, and the rest with a schedule
+// that starts a day after `now`, seven minutes apart, so that nothing is
+// due by `now`. A scheduler call then reads the firstDate index past its
+// null entries up to the first future date.
 #pragma once
 
 #include <string>

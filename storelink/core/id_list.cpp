@@ -3,13 +3,9 @@
 #include <cstring>
 #include <limits>
 
-namespace storelink {
+#include "common/id_list.h"
 
-std::string IdText(int32_t id) {
-  std::string text(1, '-');
-  text += std::to_string(id);
-  return text;
-}
+namespace storelink {
 
 std::optional<int32_t> CommandId(int64_t value) {
   if (value < std::numeric_limits<int32_t>::min() || value > std::numeric_limits<int32_t>::max())
@@ -18,7 +14,7 @@ std::optional<int32_t> CommandId(int64_t value) {
 }
 
 bool IdList::Append(int32_t id) {
-  std::string item = IdText(id);
+  const std::string item = common::IdText(id);
   if (text_.size() + item.size() + 1 > capacity_) return false;
   text_ += item;
   return true;

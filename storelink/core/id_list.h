@@ -1,5 +1,5 @@
-// Id lists as Promptor's command line takes them: each id as "-" and its
-// decimal value, for example "-12-15".
+// Id lists as Promptor's command line takes them, bounded by the caller's
+// buffer. Each id is written by common::IdText ("-12").
 #pragma once
 
 #include <cstddef>
@@ -8,9 +8,6 @@
 #include <string>
 
 namespace storelink {
-
-// "-" and the id in decimal.
-std::string IdText(int32_t id);
 
 // A command id read from the store, when it fits the 32 bits every caller
 // carries.

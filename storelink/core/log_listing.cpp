@@ -17,10 +17,11 @@ std::string FormatLogLine(const store::DateTime& time, std::string_view command)
 }
 
 void ListLog(const store::Database& db, const Period& period, const std::function<void(const std::string&)>& add) {
-  // The text range is wide enough for every stored form of a moment in the
-  // period; the moment itself decides.
+  // The store holds moments in its own form only, so the text range is the
+  // period. A time that does not read as one (a store made before the
+  // date checks may hold such) is passed over.
   auto s = db.Prepare(sql::kLogRange);
-  s.Bind(period.from.WithSecond(0).Text().substr(0, 16), period.to.Text());
+  s.Bind(period.from.Text(), period.to.Text());
   while (s.Step()) {
     auto t = store::ParseDateTime(s.Text(0));
     if (t && period.Contains(*t)) add(FormatLogLine(*t, s.Text(1)));

@@ -4,6 +4,7 @@
 #include <limits>
 #include <optional>
 
+#include "common/text_rules.h"
 #include "store/codes.h"
 #include "storelink/core/queries.h"
 
@@ -36,12 +37,7 @@ int64_t AddScore(int64_t score, int32_t count) {
 
 }  // namespace
 
-std::string FoldProspectName(std::string_view name) {
-  std::string folded(name);
-  for (char& c : folded)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return folded;
-}
+std::string FoldProspectName(std::string_view name) { return common::AsciiLowered(name); }
 
 void RecordProspect(const store::Database& db, std::string_view name, std::string_view path, int32_t count,
                     ChangeLock& lock) {

@@ -9,12 +9,9 @@ namespace storelink::sql {
 inline constexpr const char* kShortcutCandidates =
     "SELECT IdCommand, shortcut FROM Commands WHERE shortcut = ?1 ORDER BY IdCommand";
 
-// Rows whose firstdate text lies in [?1, ?2): the firstDate index, read in
-// its order.
-inline constexpr const char* kScheduleRange =
-    "SELECT IdCommand, firstdate, lastdate, interval FROM Commands "
-    "WHERE firstdate >= ?1 AND firstdate < ?2 ORDER BY firstdate, IdCommand";
-// Rows whose firstdate text lies before ?1.
+// Rows whose firstdate lies before the moment ?1, earliest first: the
+// firstDate index, read in its order from its first non-null entry. The
+// store holds dates only in its own form, so text order is time order.
 inline constexpr const char* kScheduleBefore =
     "SELECT IdCommand, firstdate, lastdate, interval FROM Commands "
     "WHERE firstdate < ?1 ORDER BY firstdate, IdCommand";

@@ -22,11 +22,17 @@ std::optional<store::DateTime> AddInterval(const store::DateTime& t, uint32_t mi
   return store::DateTime::FromSeconds(seconds);
 }
 
-bool IsDueIn(const store::DateTime& first, const store::DateTime& now) { return first.Minutes() == now.Minutes(); }
+bool IsDueBy(const store::DateTime& first, const store::DateTime& now) { return first.Minutes() <= now.Minutes(); }
 
-ScheduleChange AfterRun(const Schedule& s) {
+ScheduleChange AfterRun(const Schedule& s, const store::DateTime& now) {
   if (s.interval == 0) return Clear();
-  return MoveTo(AddInterval(s.first, s.interval), s);
+  // The fewest whole steps (at least one) that pass now's minute.
+  const int64_t step = s.interval;
+  const int64_t behind = now.Minutes() - s.first.Minutes();
+  const int64_t steps = behind < 0 ? 1 : behind / step + 1;
+  const int64_t target = (s.first.Minutes() + steps * step) * 60;
+  if (target > kLastMoment.Seconds()) return Clear();
+  return MoveTo(store::DateTime::FromSeconds(target), s);
 }
 
 ScheduleChange AfterMissedRuns(const Schedule& s, const store::DateTime& now) {

@@ -27,13 +27,16 @@ struct ScheduleChange {
 // store's dates can hold (9999-12-31 23:59:59).
 std::optional<store::DateTime> AddInterval(const store::DateTime& t, uint32_t minutes);
 
-// A row is due in a minute when its firstdate falls in that minute; the
-// seconds are not compared.
-bool IsDueIn(const store::DateTime& first, const store::DateTime& now);
+// A row is due by now when its firstdate falls in now's minute or before
+// it; the seconds are not compared. A scheduler tick that comes late, or
+// drifts past a minute's end, still finds the rows of the minutes it missed.
+bool IsDueBy(const store::DateTime& first, const store::DateTime& now);
 
-// After the row has been returned as due: one step on, or cleared when it
-// runs once or the step passes lastdate.
-ScheduleChange AfterRun(const Schedule& s);
+// After the row has been returned as due by now: on to its first step
+// after now's minute (a repeating row that fell behind runs once, not once
+// for every step it missed), or cleared when it runs once or that step
+// passes lastdate.
+ScheduleChange AfterRun(const Schedule& s, const store::DateTime& now);
 
 // At start-up, for a row whose firstdate lies strictly before now: a single
 // run is dropped; a repeating one moves to its first step at or after now,

@@ -1,6 +1,5 @@
 #include "storelink/core/scheduler.h"
 
-#include <algorithm>
 #include <vector>
 
 #include "storelink/core/id_list.h"
@@ -16,13 +15,10 @@ struct ScheduledRow {
   Schedule schedule;
 };
 
-// "YYYY-MM-DD HH:MM": every stored text of that minute starts with it and
-// sorts at or after it.
-std::string MinuteText(const store::DateTime& t) { return t.WithSecond(0).Text().substr(0, 16); }
-
 // Reads the rows of a schedule query. A firstdate that does not read as a
-// date counts as no schedule, as a null one does; so does a lastdate as no
-// limit. A null interval is a single run.
+// date (only a store made before the date checks can hold one) counts as no
+// schedule, as a null one does; so does such a lastdate as no limit. A null
+// interval is a single run.
 std::vector<ScheduledRow> ReadRows(store::Statement& s) {
   std::vector<ScheduledRow> rows;
   while (s.Step()) {
@@ -36,17 +32,15 @@ std::vector<ScheduledRow> ReadRows(store::Statement& s) {
     row.schedule.interval = static_cast<uint32_t>(s.Int64(3));
     rows.push_back(row);
   }
-  // The query sorts by text; the moment decides (equal moments by id).
-  std::stable_sort(rows.begin(), rows.end(),
-                   [](const ScheduledRow& a, const ScheduledRow& b) { return a.schedule.first < b.schedule.first; });
   return rows;
 }
 
+// Every row due by now: its firstdate before the start of the next minute.
 std::vector<ScheduledRow> DueRows(const store::Database& db, const store::DateTime& now) {
-  auto s = db.Prepare(sql::kScheduleRange);
-  s.Bind(MinuteText(now), MinuteText(now.AddMinutes(1)));
+  auto s = db.Prepare(sql::kScheduleBefore);
+  s.Bind(now.WithSecond(0).AddMinutes(1).Text());
   auto rows = ReadRows(s);
-  std::erase_if(rows, [&](const ScheduledRow& r) { return !IsDueIn(r.schedule.first, now); });
+  std::erase_if(rows, [&](const ScheduledRow& r) { return !IsDueBy(r.schedule.first, now); });
   return rows;
 }
 
@@ -83,7 +77,7 @@ std::string GatherScheduledCommands(const store::Database& db, const store::Date
   IdList ids(capacity);
   for (const auto& row : DueRows(db, now)) {
     if (!ids.Append(row.id)) break;
-    Apply(db, row.id, AfterRun(row.schedule), lock);
+    Apply(db, row.id, AfterRun(row.schedule, now), lock);
   }
   tx.Commit();
   return ids.text();

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <exception>
+#include <utility>
 
 #include "storelink/core/id_list.h"
 #include "storelink/core/log_listing.h"
@@ -18,19 +19,42 @@ void ClearIds(char* ids) { std::memset(ids, 0, 4); }
 
 }  // namespace
 
+bool StoreConnection::Fail(Failure failure, std::string message) noexcept {
+  failure_ = failure;
+  error_ = std::move(message);
+  return false;
+}
+
+bool StoreConnection::FailWith(const std::exception& e, Failure otherwise) noexcept {
+  Failure failure = otherwise;
+  if (auto* error = dynamic_cast<const store::Error*>(&e)) {
+    switch (error->kind()) {
+      case store::ErrorKind::kBusy: failure = Failure::kBusy; break;
+      case store::ErrorKind::kMissing: failure = Failure::kMissing; break;
+      case store::ErrorKind::kKeyRefused: failure = Failure::kKeyRefused; break;
+      case store::ErrorKind::kFailed: break;
+    }
+  }
+  try {
+    return Fail(failure, e.what());
+  } catch (...) {
+    return Fail(failure, {});
+  }
+}
+
 bool StoreConnection::Open(const Opener& open) noexcept {
   Close();
   try {
     db_.emplace(open());
-    error_.clear();
+    failure_ = Failure::kNone;
     return true;
   } catch (const std::exception& e) {
-    error_ = e.what();
+    db_.reset();
+    return FailWith(e, Failure::kFailed);
   } catch (...) {
-    error_ = "The command store cannot be opened.";
+    db_.reset();
+    return Fail(Failure::kFailed, "The command store cannot be opened.");
   }
-  db_.reset();
-  return false;
 }
 
 void StoreConnection::Close() noexcept {
@@ -40,23 +64,20 @@ void StoreConnection::Close() noexcept {
 
 template <typename Op>
 bool StoreConnection::Guarded(Op&& op) noexcept {
-  if (!db_) {
-    error_ = "The command store is not open.";
-    return false;
-  }
+  if (!db_) return Fail(Failure::kNotOpen, "The command store is not open.");
   try {
     op(*db_);
+    failure_ = Failure::kNone;
     return true;
   } catch (const std::exception& e) {
-    error_ = e.what();
+    return FailWith(e, Failure::kFailed);
   } catch (...) {
-    error_ = "The command store failed.";
+    return Fail(Failure::kFailed, "The command store failed.");
   }
-  return false;
 }
 
 bool StoreConnection::ExistsCommand(std::string_view shortcut, char* ids) noexcept {
-  if (!ids) return false;
+  if (!ids) return Fail(Failure::kFailed, "No buffer was given for the id.");
   ClearIds(ids);
   bool found = false;
   return Guarded([&](const store::Database& db) {
@@ -74,7 +95,7 @@ bool StoreConnection::AdjustScheduledTimes(const store::DateTime& now) noexcept 
 }
 
 bool StoreConnection::GatherScheduledCommands(const store::DateTime& now, char* ids, size_t capacity) noexcept {
-  if (!ids || capacity < 4) return false;
+  if (!ids || capacity < 4) return Fail(Failure::kFailed, "No buffer of at least 4 bytes was given for the ids.");
   ClearIds(ids);
   std::string text;
   if (!Guarded([&](const store::Database& db) { text = storelink::GatherScheduledCommands(db, now, capacity, lock_); }))
@@ -86,10 +107,7 @@ bool StoreConnection::GatherScheduledCommands(const store::DateTime& now, char* 
 bool StoreConnection::ListLog(std::string_view from, std::string_view to, const store::DateTime& now,
                               const LineSink& add) noexcept {
   auto period = PeriodOf(from, to, now);
-  if (!period) {
-    error_ = "A period string was rejected.";
-    return false;
-  }
+  if (!period) return Fail(Failure::kFailed, "A period string was rejected.");
   return Guarded([&](const store::Database& db) { storelink::ListLog(db, *period, add); });
 }
 

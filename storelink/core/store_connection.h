@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <exception>
 #include <functional>
 #include <optional>
 #include <string>
@@ -14,6 +15,17 @@
 #include "storelink/core/change_lock.h"
 
 namespace storelink {
+
+// Why the latest operation did not succeed, for callers that must tell
+// the cases apart (the exports turn it into the thread's last error).
+enum class Failure {
+  kNone,        // it succeeded, or found nothing (a shortcut no command has)
+  kBusy,        // another connection held the store past the busy timeout; nothing changed, try again later
+  kNotOpen,     // no connection: never opened, or closed
+  kMissing,     // opening: the store file does not exist
+  kKeyRefused,  // opening: no key, or the key does not open it as a command store
+  kFailed,      // anything else
+};
 
 class StoreConnection {
  public:
@@ -29,10 +41,13 @@ class StoreConnection {
   StoreConnection& operator=(const StoreConnection&) = delete;
 
   // Opens the store through `open`, replacing any connection held. False,
-  // with lastError() saying why, when it cannot be opened.
+  // with lastError() and lastFailure() saying why, when it cannot be opened.
   bool Open(const Opener& open) noexcept;
   void Close() noexcept;
   bool IsOpen() const noexcept { return db_.has_value(); }
+  // Of the latest operation: why it failed, kNone when it did not. The
+  // message stays from the latest failure.
+  Failure lastFailure() const noexcept { return failure_; }
   const std::string& lastError() const noexcept { return error_; }
 
   // ids: a buffer of at least kShortcutIdsSize bytes. Its first four bytes
@@ -54,9 +69,13 @@ class StoreConnection {
   // Runs `op` on the open store; false when closed or when it throws.
   template <typename Op>
   bool Guarded(Op&& op) noexcept;
+  bool Fail(Failure failure, std::string message) noexcept;
+  // Records why an exception ended an operation.
+  bool FailWith(const std::exception& e, Failure otherwise) noexcept;
 
   ChangeLock& lock_;
   std::optional<store::Database> db_;
+  Failure failure_ = Failure::kNone;
   std::string error_;
 };
 

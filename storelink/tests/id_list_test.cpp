@@ -9,7 +9,7 @@
 namespace storelink {
 namespace {
 
-TEST(IdTextTest, DashAndDecimal) {
+TEST(IdListTest, EachIdIsADashAndItsDecimal) {
   struct Case {
     int32_t id;
     const char* text;
@@ -18,8 +18,11 @@ TEST(IdTextTest, DashAndDecimal) {
                                          {7, "-7"},
                                          {32767, "-32767"},
                                          {32768, "-32768"},
-                                         {std::numeric_limits<int32_t>::max(), "-2147483647"}})
-    EXPECT_EQ(IdText(c.id), c.text) << c.id;
+                                         {std::numeric_limits<int32_t>::max(), "-2147483647"}}) {
+    IdList list(200);
+    ASSERT_TRUE(list.Append(c.id)) << c.id;
+    EXPECT_EQ(list.text(), c.text) << c.id;
+  }
 }
 
 TEST(CommandIdTest, OnlyValuesOf32Bits) {

@@ -66,14 +66,15 @@ TEST_F(LogListingTest, AnEmptyOrReversedPeriodListsNothing) {
   EXPECT_TRUE(List("2026/03/06 08:00", "2026/03/06 09:00").empty());
 }
 
-TEST_F(LogListingTest, OtherStoredFormsOfAMomentCountByTheirMoment) {
+TEST_F(LogListingTest, TimesInAnyOtherFormArePassedOver) {
+  // Only a store made before the date checks can hold these.
+  testing::DropDateChecks(store_.db());
   Run("minute only", "2026-03-07 08:30");
-  Run("edge minute only", "2026-03-07 09:00");  // 09:00:00 is within a period ending 09:00:01
-  Run("start minute only", "2026-03-07 08:05");  // 08:05:00 is before one starting 08:05:01
+  Run("slashes", "2026/03/07 08:30:00");
   Run("not a time", "yesterday");
   Run("empty", "");
-  EXPECT_EQ(List("2026/03/07 08:05", "2026/03/07 09:00"),
-            (std::vector<std::string>{"2026/03/07 08:30:00 - minute only", "2026/03/07 09:00:00 - edge minute only"}));
+  Run("kept", "2026-03-07 08:30:00");
+  EXPECT_EQ(List("2026/03/07 08:05", "2026/03/07 09:00"), (std::vector<std::string>{"2026/03/07 08:30:00 - kept"}));
 }
 
 TEST_F(LogListingTest, CommandTextsPassUnchanged) {

@@ -51,7 +51,7 @@ TEST(AddIntervalTest, NothingPastTheLastDate) {
   EXPECT_EQ(AddInterval(At("2026-03-07 10:00:00"), std::numeric_limits<uint32_t>::max()), std::nullopt);
 }
 
-TEST(IsDueInTest, ComparesTheMinuteNotTheSeconds) {
+TEST(IsDueByTest, ThatMinuteOrAnyBeforeItNotTheSeconds) {
   struct Case {
     const char* first;
     const char* now;
@@ -62,37 +62,77 @@ TEST(IsDueInTest, ComparesTheMinuteNotTheSeconds) {
            {"2026-03-07 10:00:00", "2026-03-07 10:00:30", true},
            {"2026-03-07 10:00:00", "2026-03-07 10:00:59", true},
            {"2026-03-07 10:00:45", "2026-03-07 10:00:05", true},
-           {"2026-03-07 10:00:00", "2026-03-07 10:01:00", false},
+           {"2026-03-07 10:00:00", "2026-03-07 10:01:05", true},  // a late tick
+           {"2026-03-06 10:00:00", "2026-03-07 10:00:00", true},
+           {"2025-03-07 10:00:00", "2026-03-07 10:00:00", true},
            {"2026-03-07 10:00:00", "2026-03-07 09:59:59", false},
-           {"2026-03-06 10:00:00", "2026-03-07 10:00:00", false},
-           {"2025-03-07 10:00:00", "2026-03-07 10:00:00", false},
+           {"2026-03-07 10:01:00", "2026-03-07 10:00:59", false},
+           {"2027-03-07 10:00:00", "2026-03-07 10:00:00", false},
        })
-    EXPECT_EQ(IsDueIn(At(c.first), At(c.now)), c.due) << c.first << " at " << c.now;
+    EXPECT_EQ(IsDueBy(At(c.first), At(c.now)), c.due) << c.first << " at " << c.now;
 }
 
-TEST(AfterRunTest, ASingleRunIsCleared) { EXPECT_TRUE(AfterRun(Make("2026-03-07 10:00:00", 0)).clear); }
+TEST(AfterRunTest, ASingleRunIsCleared) {
+  for (const char* now : {"2026-03-07 10:00:00", "2026-03-07 10:01:05", "2026-03-09 00:00:00"})
+    EXPECT_TRUE(AfterRun(Make("2026-03-07 10:00:00", 0), At(now)).clear) << now;
+}
 
 TEST(AfterRunTest, StepsOnUnlessTheStepPassesTheLastDate) {
-  auto passed = AfterRun(Make("2026-03-07 10:00:00", 90, "2026-03-07 11:00:00"));
+  const auto now = At("2026-03-07 10:00:20");
+  auto passed = AfterRun(Make("2026-03-07 10:00:00", 90, "2026-03-07 11:00:00"), now);
   EXPECT_TRUE(passed.clear);
 
-  auto atLimit = AfterRun(Make("2026-03-07 10:00:00", 90, "2026-03-07 11:30:00"));
+  auto atLimit = AfterRun(Make("2026-03-07 10:00:00", 90, "2026-03-07 11:30:00"), now);
   EXPECT_FALSE(atLimit.clear);
   EXPECT_EQ(atLimit.next.Text(), "2026-03-07 11:30:00");
 
-  auto noLimit = AfterRun(Make("2026-03-07 10:00:00", 1501));
+  auto noLimit = AfterRun(Make("2026-03-07 10:00:00", 1501), now);
   EXPECT_FALSE(noLimit.clear);
   EXPECT_EQ(noLimit.next.Text(), "2026-03-08 11:01:00");
 }
 
 TEST(AfterRunTest, TheNewTimeHasNoSeconds) {
-  auto c = AfterRun(Make("2026-03-07 10:00:40", 30));
+  auto c = AfterRun(Make("2026-03-07 10:00:40", 30), At("2026-03-07 10:00:05"));
   EXPECT_FALSE(c.clear);
   EXPECT_EQ(c.next.Text(), "2026-03-07 10:30:00");
 }
 
+TEST(AfterRunTest, ALateRunMovesToTheFirstStepAfterNowsMinute) {
+  struct Case {
+    const char* first;
+    uint32_t interval;
+    const char* now;
+    const char* next;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"2026-03-07 10:00:00", 30, "2026-03-07 10:00:59", "2026-03-07 10:30:00"},  // on time: one step
+           {"2026-03-07 10:00:00", 1, "2026-03-07 10:00:30", "2026-03-07 10:01:00"},
+           {"2026-03-07 10:00:00", 1, "2026-03-07 10:01:05", "2026-03-07 10:02:00"},   // a minute late
+           {"2026-03-07 10:00:00", 30, "2026-03-07 10:30:00", "2026-03-07 11:00:00"},  // a step's minute is past too
+           {"2026-03-07 10:00:00", 30, "2026-03-07 10:29:59", "2026-03-07 10:30:00"},
+           {"2026-03-07 10:00:00", 30, "2026-03-07 11:47:10", "2026-03-07 12:00:00"},  // several steps late
+           {"2026-03-07 10:00:45", 7, "2026-03-07 10:21:00", "2026-03-07 10:28:00"},
+           {"2026-03-06 10:00:00", 1440, "2026-03-07 10:00:05", "2026-03-08 10:00:00"},
+       }) {
+    auto change = AfterRun(Make(c.first, c.interval), At(c.now));
+    EXPECT_FALSE(change.clear) << c.first << " every " << c.interval << " at " << c.now;
+    EXPECT_EQ(change.next.Text(), c.next) << c.first << " every " << c.interval << " at " << c.now;
+    EXPECT_GT(change.next.Minutes(), At(c.now).Minutes());
+  }
+}
+
+TEST(AfterRunTest, ALateRunClearsWhenItsNextStepPassesTheLastDate) {
+  const auto now = At("2026-03-07 11:47:10");
+  EXPECT_TRUE(AfterRun(Make("2026-03-07 10:00:00", 30, "2026-03-07 11:59:00"), now).clear);
+  auto atLimit = AfterRun(Make("2026-03-07 10:00:00", 30, "2026-03-07 12:00:00"), now);
+  EXPECT_FALSE(atLimit.clear);
+  EXPECT_EQ(atLimit.next.Text(), "2026-03-07 12:00:00");
+}
+
 TEST(AfterRunTest, AStepPastTheCalendarClears) {
-  EXPECT_TRUE(AfterRun(Make("2026-03-07 10:00:00", std::numeric_limits<uint32_t>::max())).clear);
+  EXPECT_TRUE(AfterRun(Make("2026-03-07 10:00:00", std::numeric_limits<uint32_t>::max()), At("2026-03-07 10:00:00"))
+                  .clear);
+  EXPECT_TRUE(AfterRun(Make("9999-12-31 23:00:00", 30), At("9999-12-31 23:59:00")).clear);
 }
 
 TEST(AfterMissedRunsTest, ResumesAtTheFirstStepAtOrAfterNow) {

@@ -100,18 +100,81 @@ TEST_F(SchedulerTest, RowsOfOneMinuteComeInAscendingFirstdate) {
   EXPECT_EQ(Gather("2026-03-07 10:00:00"), Ids({early, tieB, tieA, late}));
 }
 
-TEST_F(SchedulerTest, OnlyTheCurrentMinuteIsDue) {
+TEST_F(SchedulerTest, EveryRowDueByNowsMinuteIsReturnedAndLaterOnesWait) {
   auto before = AddScheduled("2026-03-07 09:59:59", 0);
   auto after = AddScheduled("2026-03-07 10:01:00", 0);
   auto otherDay = AddScheduled("2026-03-06 10:00:00", 0);
   auto due = AddScheduled("2026-03-07 10:00:59", 0);
+  auto nextYear = AddScheduled("2027-03-07 10:00:00", 0);
   AddScheduled(std::nullopt, std::nullopt);
-  EXPECT_EQ(Gather("2026-03-07 10:00:00"), Ids({due}));
-  // A minute that passed without a call leaves its row for the start-up repair.
-  EXPECT_EQ(Read(before).first, "2026-03-07 09:59:59");
-  EXPECT_EQ(Read(otherDay).first, "2026-03-06 10:00:00");
+  EXPECT_EQ(Gather("2026-03-07 10:00:00"), Ids({otherDay, before, due}));
+  for (auto id : {before, otherDay, due}) EXPECT_TRUE(Read(id).Cleared()) << id;
   EXPECT_EQ(Read(after).first, "2026-03-07 10:01:00");
+  EXPECT_EQ(Gather("2026-03-07 10:00:59"), "");
   EXPECT_EQ(Gather("2026-03-07 10:01:30"), Ids({after}));
+  EXPECT_EQ(Read(nextYear).first, "2027-03-07 10:00:00");
+}
+
+TEST_F(SchedulerTest, ACallDelayedPastTheMinuteStillReturnsTheRowOnce) {
+  auto once = AddScheduled("2026-03-07 10:00:00", 0);
+  auto repeating = AddScheduled("2026-03-07 10:00:00", 30);
+  auto everyMinute = AddScheduled("2026-03-07 10:00:00", 1);
+  EXPECT_EQ(Gather("2026-03-07 10:01:05"), Ids({once, repeating, everyMinute}));
+  EXPECT_TRUE(Read(once).Cleared());
+  EXPECT_EQ(Read(repeating).first, "2026-03-07 10:30:00");
+  // Its 10:01 step is the run just made: on to 10:02, not back to 10:01.
+  EXPECT_EQ(Read(everyMinute).first, "2026-03-07 10:02:00");
+  EXPECT_EQ(Gather("2026-03-07 10:01:10"), "");
+  EXPECT_EQ(Gather("2026-03-07 10:01:59"), "");
+  EXPECT_EQ(Gather("2026-03-07 10:02:00"), Ids({everyMinute}));
+}
+
+TEST_F(SchedulerTest, ARowWrittenAfterAnEarlierCallOfTheSameMinuteComesWithTheNextCall) {
+  auto early = AddScheduled("2026-03-07 10:00:00", 0);
+  EXPECT_EQ(Gather("2026-03-07 10:00:05"), Ids({early}));
+  EXPECT_EQ(Gather("2026-03-07 10:00:10"), "");
+  // An editor saves a schedule for the minute that is running.
+  auto late = AddScheduled("2026-03-07 10:00:00", 0);
+  EXPECT_EQ(Gather("2026-03-07 10:00:15"), Ids({late}));
+  EXPECT_TRUE(Read(late).Cleared());
+  // Also when the call that finds it comes only in a later minute.
+  auto later = AddScheduled("2026-03-07 10:00:00", 60);
+  EXPECT_EQ(Gather("2026-03-07 10:03:00"), Ids({later}));
+  EXPECT_EQ(Read(later).first, "2026-03-07 11:00:00");
+}
+
+TEST_F(SchedulerTest, ARepeatingRowCalledSeveralStepsLateRunsOnceAndMovesPastNow) {
+  auto id = AddScheduled("2026-03-07 10:00:00", 5);
+  auto limited = AddScheduled("2026-03-07 10:00:00", 5, "2026-03-07 10:20:00");
+  EXPECT_EQ(Gather("2026-03-07 10:17:40"), Ids({id, limited}));
+  EXPECT_EQ(Read(id).first, "2026-03-07 10:20:00");
+  EXPECT_EQ(Read(id).interval, 5);
+  EXPECT_EQ(Read(limited).first, "2026-03-07 10:20:00");  // 10:20 is not past its last date
+  // No burst of the steps it missed.
+  for (const char* now : {"2026-03-07 10:17:45", "2026-03-07 10:18:00", "2026-03-07 10:19:59"})
+    EXPECT_EQ(Gather(now), "") << now;
+  EXPECT_EQ(Gather("2026-03-07 10:20:00"), Ids({id, limited}));
+  EXPECT_EQ(Read(id).first, "2026-03-07 10:25:00");
+  EXPECT_TRUE(Read(limited).Cleared());
+}
+
+TEST_F(SchedulerTest, ASlashFormIsRefusedAndItsConversionIsGathered) {
+  auto id = AddScheduled(std::nullopt, std::nullopt);
+  try {
+    db().Run("UPDATE Commands SET firstdate = ?, interval = 0 WHERE IdCommand = ?", "2026/03/07 10:00", id);
+    ADD_FAILURE() << "a slash form was stored";
+  } catch (const store::Error& e) {
+    EXPECT_NE(std::string(e.what()).find("'2026/03/07 10:00' for Commands.firstdate is refused"), std::string::npos)
+        << e.what();
+  }
+  EXPECT_TRUE(Read(id).Cleared());  // the refused statement changed nothing
+  EXPECT_EQ(Gather("2026-03-07 10:00:30"), "");
+
+  const auto stored = store::StoreDateText("2026/03/07 10:00");
+  ASSERT_EQ(stored, "2026-03-07 10:00:00");
+  db().Run("UPDATE Commands SET firstdate = ?, interval = 0 WHERE IdCommand = ?", *stored, id);
+  EXPECT_EQ(Gather("2026-03-07 10:00:30"), Ids({id}));
+  EXPECT_TRUE(Read(id).Cleared());
 }
 
 TEST_F(SchedulerTest, ANullIntervalIsASingleRun) {
@@ -121,20 +184,27 @@ TEST_F(SchedulerTest, ANullIntervalIsASingleRun) {
 }
 
 TEST_F(SchedulerTest, OddStoredValuesAreReadSafely) {
+  // Only a store made before the date checks can hold these.
+  testing::DropDateChecks(db());
   auto noSeconds = AddScheduled("2026-03-07 10:00", 30);
+  auto slash = AddScheduled("2026/03/07 10:00:00", 30);
   auto badLast = AddScheduled("2026-03-07 10:00:00", 30, "soon");
   auto negative = AddScheduled("2026-03-07 10:00:00", -1);
   auto junk = AddScheduled("not a date", 30);
   auto empty = AddScheduled("", 30);
-  EXPECT_EQ(Gather("2026-03-07 10:00:00"), Ids({noSeconds, badLast, negative}));
-  EXPECT_EQ(Read(noSeconds).first, "2026-03-07 10:30:00");
+  EXPECT_EQ(Gather("2026-03-07 10:00:00"), Ids({badLast, negative}));
   EXPECT_EQ(Read(badLast).first, "2026-03-07 10:30:00");  // no limit it can read
   EXPECT_TRUE(Read(negative).Cleared());                   // thousands of years on: never again
-  EXPECT_EQ(Read(junk).first, "not a date");
-  EXPECT_EQ(Read(empty).first, "");
+  // A date it cannot read is no schedule: left as it is, never run.
+  for (auto [id, text] : {std::pair{noSeconds, "2026-03-07 10:00"}, {slash, "2026/03/07 10:00:00"},
+                          {junk, "not a date"}, {empty, ""}})
+    EXPECT_EQ(Read(id).first, text) << id;
+  testing::ChangeWatch watch(db(), lock_);
+  EXPECT_EQ(Gather("2026-03-07 10:00:10"), "");
   Adjust("2026-03-07 12:00:00");
   EXPECT_EQ(Read(junk).first, "not a date");
   EXPECT_EQ(Read(empty).first, "");
+  EXPECT_EQ(watch.changes, 1);  // only badLast, moved on by the start-up repair
 }
 
 TEST_F(SchedulerTest, MoreDueRowsThanFitAreReturnedByFurtherCalls) {
@@ -265,12 +335,10 @@ TEST_F(SchedulerTest, AdjustChangesOnlyPastRowsUnderTheLock) {
   EXPECT_EQ(watch.changes, 2);
 }
 
-TEST_F(SchedulerTest, QueriesUseTheFirstDateIndex) {
-  for (const char* q : {sql::kScheduleRange, sql::kScheduleBefore}) {
-    const std::string plan = testing::QueryPlan(db(), q);
-    EXPECT_NE(plan.find("INDEX firstDate"), std::string::npos) << q << "\n" << plan;
-    EXPECT_EQ(plan.find("TEMP B-TREE"), std::string::npos) << q << "\n" << plan;
-  }
+TEST_F(SchedulerTest, TheScheduleQueryUsesTheFirstDateIndex) {
+  const std::string plan = testing::QueryPlan(db(), sql::kScheduleBefore);
+  EXPECT_NE(plan.find("INDEX firstDate (firstdate<?)"), std::string::npos) << plan;
+  EXPECT_EQ(plan.find("TEMP B-TREE"), std::string::npos) << plan;
 }
 
 }  // namespace

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
+#include <fstream>
+#include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -34,6 +38,13 @@ class StoreConnectionTest : public ::testing::Test {
   StoreConnection::Opener Opener() {
     return [this] { return store::Database::Open(store_.path(), testsupport::kTestKey); };
   }
+  // As the library opens it: a short wait for another program's lock.
+  StoreConnection::Opener ShortWaitOpener() {
+    return [this] {
+      return store::Database::Open(store_.path(), testsupport::kTestKey,
+                                   store::OpenOptions{std::chrono::milliseconds(250)});
+    };
+  }
   testsupport::TempStore store_;
   testing::CountingLock lock_;
   StoreConnection link_{lock_};
@@ -54,17 +65,37 @@ TEST_F(StoreConnectionTest, EveryOperationFailsCleanlyWhileClosed) {
   EXPECT_EQ(lines, 0);
   EXPECT_FALSE(link_.AddSpecialCommand("calc", "c:\\calc.exe", 1));
   EXPECT_FALSE(link_.lastError().empty());
+  EXPECT_EQ(link_.lastFailure(), Failure::kNotOpen);
+  ASSERT_TRUE(link_.Open(Opener()));
+  link_.Close();
+  EXPECT_FALSE(link_.ExistsCommand("K", ids.data()));
+  EXPECT_EQ(link_.lastFailure(), Failure::kNotOpen);
 }
 
 TEST_F(StoreConnectionTest, AFailedOpenSaysWhyAndLeavesItClosed) {
-  EXPECT_FALSE(link_.Open([] { return store::Database::Open("/nonexistent/folder/KERNEL.MDB", "k"); }));
-  EXPECT_FALSE(link_.IsOpen());
-  EXPECT_NE(link_.lastError().find("KERNEL.MDB"), std::string::npos) << link_.lastError();
-  EXPECT_FALSE(link_.Open([this] { return store::Database::Open(store_.path(), "wrong key"); }));
-  EXPECT_FALSE(link_.IsOpen());
-  EXPECT_NE(link_.lastError().find("key"), std::string::npos) << link_.lastError();
-  EXPECT_FALSE(link_.Open([]() -> store::Database { throw 42; }));
-  EXPECT_FALSE(link_.lastError().empty());
+  const std::string junk = (store_.folder() / "junk.mdb").string();
+  std::ofstream(junk) << std::string(8192, 'j');
+  struct Case {
+    StoreConnection::Opener open;
+    const char* says;
+    Failure failure;
+  } cases[] = {
+      {[] { return store::Database::Open("/nonexistent/folder/KERNEL.MDB", "k"); }, "KERNEL.MDB", Failure::kMissing},
+      {[this] { return store::Database::Open(store_.path(), "wrong key"); }, "key", Failure::kKeyRefused},
+      {[&] { return store::Database::Open(junk, testsupport::kTestKey); }, "no command store", Failure::kKeyRefused},
+      {[]() -> store::Database { throw store::Error("no key setting", 0, store::ErrorKind::kKeyRefused); },
+       "no key setting", Failure::kKeyRefused},
+      {[]() -> store::Database { throw std::runtime_error("odd"); }, "odd", Failure::kFailed},
+      {[]() -> store::Database { throw 42; }, "cannot be opened", Failure::kFailed},
+  };
+  for (const auto& c : cases) {
+    EXPECT_FALSE(link_.Open(c.open)) << c.says;
+    EXPECT_FALSE(link_.IsOpen());
+    EXPECT_NE(link_.lastError().find(c.says), std::string::npos) << link_.lastError();
+    EXPECT_EQ(link_.lastFailure(), c.failure) << c.says;
+  }
+  ASSERT_TRUE(link_.Open(Opener()));
+  EXPECT_EQ(link_.lastFailure(), Failure::kNone);
 }
 
 TEST_F(StoreConnectionTest, OpenCloseAndOpenAgain) {
@@ -98,6 +129,7 @@ TEST_F(StoreConnectionTest, ShortcutIdsAreWrittenWithinThirteenBytes) {
   Buffer<200> none;
   std::memcpy(none.bytes, "-99-98", 7);
   EXPECT_FALSE(link_.ExistsCommand("k", none.data()));
+  EXPECT_EQ(link_.lastFailure(), Failure::kNone);  // no command has it: no failure
   EXPECT_EQ(none.text(), "");
   EXPECT_EQ(none.bytes[4], '9');  // only the first four bytes are cleared
   EXPECT_FALSE(link_.ExistsCommand("K", nullptr));
@@ -156,7 +188,55 @@ TEST_F(StoreConnectionTest, StoreFailuresBecomeResults) {
   EXPECT_FALSE(link_.ListLog("", "", At("2026-03-07 10:00:00"), [](const std::string&) {}));
   EXPECT_FALSE(link_.AddSpecialCommand("calc", "c:\\calc.exe", 1));
   EXPECT_NE(link_.lastError().find("Commands"), std::string::npos) << link_.lastError();
+  EXPECT_EQ(link_.lastFailure(), Failure::kFailed);
   EXPECT_FALSE(lock_.held);
+}
+
+TEST_F(StoreConnectionTest, AStoreHeldByAnotherWriterGivesUpAsBusyAndChangesNothing) {
+  auto& db = store_.db();
+  db.Run("INSERT INTO Commands (IdCommand, type, typeMainObject, userCommand, firstdate, interval) "
+         "VALUES (7, 0, 0, 'due', '2026-03-07 10:00:00', 0), (8, 0, 0, 'missed', '2026-03-07 09:00:00', 30)");
+  testing::AddCommandWithId(db, 9, "kernel", "K");
+  ASSERT_TRUE(link_.Open(ShortWaitOpener()));
+  const auto now = At("2026-03-07 10:00:20");
+  auto schedules = [&] {
+    return store_.db().QueryText("SELECT group_concat(IdCommand || '=' || coalesce(firstdate, '-'), ' ') FROM "
+                                 "(SELECT IdCommand, firstdate FROM Commands ORDER BY IdCommand)");
+  };
+  const auto before = schedules();
+
+  // Another program holds the store for writing, with a change of its own.
+  auto other = store::Database::Open(store_.path(), testsupport::kTestKey);
+  auto held = std::make_unique<store::Transaction>(other);
+  other.Run("INSERT INTO Log (userCommand, timeOfExecution) VALUES ('other', '2026-03-07 10:00:10')");
+
+  Buffer<200> ids;
+  EXPECT_FALSE(link_.GatherScheduledCommands(now, ids.data(), 200));
+  EXPECT_EQ(link_.lastFailure(), Failure::kBusy);
+  EXPECT_EQ(ids.text(), "");
+  EXPECT_FALSE(link_.AdjustScheduledTimes(now));
+  EXPECT_EQ(link_.lastFailure(), Failure::kBusy);
+  EXPECT_FALSE(link_.AddSpecialCommand("calc", "c:\\calc.exe", 1));
+  EXPECT_EQ(link_.lastFailure(), Failure::kBusy);
+  EXPECT_FALSE(lock_.held);
+  // Reading goes on: the shortcut is found, and a call with nothing due
+  // needs no write lock.
+  Buffer<StoreConnection::kShortcutIdsSize> found;
+  EXPECT_TRUE(link_.ExistsCommand("K", found.data()));
+  EXPECT_EQ(found.text(), "-9");
+  Buffer<200> early;
+  EXPECT_TRUE(link_.GatherScheduledCommands(At("2026-03-07 08:00:00"), early.data(), 200));
+  EXPECT_EQ(early.text(), "");
+  EXPECT_EQ(schedules(), before);
+  EXPECT_EQ(store_.db().QueryInt("SELECT count(*) FROM Commands"), 3);
+
+  held->Commit();
+  held.reset();
+  EXPECT_TRUE(link_.GatherScheduledCommands(now, ids.data(), 200));
+  EXPECT_EQ(link_.lastFailure(), Failure::kNone);
+  EXPECT_EQ(ids.text(), "-8-7");
+  EXPECT_EQ(schedules(), "7=- 8=2026-03-07 10:30:00 9=-");
+  EXPECT_EQ(store_.db().QueryInt("SELECT count(*) FROM Log"), 1);
 }
 
 TEST_F(StoreConnectionTest, AFailingListBoxStopsTheListingWithAFailure) {

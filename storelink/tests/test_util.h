@@ -7,6 +7,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "store/database.h"
 #include "store/datetime.h"
@@ -67,6 +68,16 @@ inline std::string QueryPlan(const store::Database& db, const std::string& sql) 
   std::string plan;
   while (s.Step()) plan += s.Text(3) + "\n";
   return plan;
+}
+
+// Removes the store's date checks, so that a test can hold the values only
+// a store made before them could hold.
+inline void DropDateChecks(const store::Database& db) {
+  std::vector<std::string> triggers;
+  auto s = db.Prepare("SELECT name FROM sqlite_master WHERE type = 'trigger'");
+  while (s.Step()) triggers.push_back(s.Text(0));
+  if (triggers.empty()) throw std::logic_error("the store has no date checks");
+  for (const auto& name : triggers) db.Exec(std::string("DROP TRIGGER \"").append(name).append("\""));
 }
 
 // A Commands row with a given id.
