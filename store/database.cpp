@@ -27,6 +27,19 @@ int ProbeRead(const std::string& path) {
   return rc;
 }
 
+// Removes a store file that a failed creation left, with the journal files
+// it may have begun. The engine's own file access reads the path as UTF-8
+// on every platform.
+void RemoveFailedStore(const std::string& path) noexcept {
+  sqlite3_vfs* vfs = sqlite3_vfs_find(nullptr);
+  if (!vfs) return;
+  for (const char* suffix : {"", "-journal", "-wal", "-shm"}) {
+    std::string file(path);
+    file.append(suffix);
+    vfs->xDelete(vfs, file.c_str(), 0);
+  }
+}
+
 }  // namespace
 
 Error::Error(const std::string& what, int code) : std::runtime_error(what), code_(code), kind_(KindOf(code)) {}
@@ -126,10 +139,23 @@ Database Database::OpenFile(const std::string& path, const std::string& key, boo
     throw Error("The command store " + path + " cannot be opened for writing.", rc, ErrorKind::kFailed);
   }
   if (rc != SQLITE_OK) throw Error("The command store " + path + " cannot be opened: " + Message(raw, rc), rc);
+  if (!create) return Unlock(std::move(db), path, key, options, false);
+  // A store that could not be made whole is not left behind half made.
+  try {
+    return Unlock(std::move(db), path, key, options, true);
+  } catch (...) {
+    RemoveFailedStore(path);
+    throw;
+  }
+}
+
+Database Database::Unlock(std::unique_ptr<sqlite3, Closer> db, const std::string& path, const std::string& key,
+                          const OpenOptions& options, bool create) {
+  sqlite3* raw = db.get();
   // Before the first read: another process may hold a lock for a moment.
   sqlite3_busy_timeout(raw, static_cast<int>(options.busyTimeout.count()));
   ApplyCipherSettings(raw);
-  rc = sqlite3_key(raw, key.data(), static_cast<int>(key.size()));
+  int rc = sqlite3_key(raw, key.data(), static_cast<int>(key.size()));
   if (rc != SQLITE_OK)
     throw Error("The key of the command store " + path + " was refused: " + Message(raw, rc), rc,
                 ErrorKind::kKeyRefused);

@@ -110,7 +110,8 @@ class Database {
   // a person can act on when the file is missing, unreadable or the key is
   // wrong.
   static Database Open(const std::string& path, const std::string& key, const OpenOptions& options = {});
-  // Creates a new store file with the schema. Throws when the file exists.
+  // Creates a new store file with the schema. Throws when the file exists;
+  // a file that cannot be made whole is removed again.
   static Database Create(const std::string& path, const std::string& key);
 
   Database(Database&&) noexcept = default;
@@ -155,6 +156,9 @@ class Database {
   };
   Database(std::unique_ptr<sqlite3, Closer> db, std::string path);
   static Database OpenFile(const std::string& path, const std::string& key, bool create, const OpenOptions& options);
+  // The key, the first read and the schema on a file just opened.
+  static Database Unlock(std::unique_ptr<sqlite3, Closer> db, const std::string& path, const std::string& key,
+                         const OpenOptions& options, bool create);
   std::unique_ptr<sqlite3, Closer> db_;
   std::string path_;
 };

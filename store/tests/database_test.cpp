@@ -5,6 +5,7 @@
 #include <sqlite3.h>
 
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <set>
@@ -238,6 +239,17 @@ TEST(StoreOpen, ClearErrorsOfTheirKind) {
       EXPECT_FALSE(e.busy()) << e.what();
     }
   }
+}
+
+TEST(StoreOpen, AStoreThatCannotBeMadeIsNotLeftBehind) {
+  TempStore t;
+  const auto path = t.folder() / "new.mdb";
+  // Its journal cannot be made, so the schema cannot be written.
+  std::filesystem::create_directory(t.folder() / "new.mdb-journal");
+  EXPECT_THROW(Database::Create(path.string(), testsupport::kTestKey), store::Error);
+  EXPECT_FALSE(std::filesystem::exists(path));
+  std::filesystem::remove(t.folder() / "new.mdb-journal");
+  EXPECT_NO_THROW(Database::Create(path.string(), testsupport::kTestKey));
 }
 
 TEST(StoreBusy, AShortBusyTimeoutGivesUpAndTheHolderKeepsItsChange) {
