@@ -19,6 +19,16 @@ inline constexpr size_t kDueIdsSize = 200;
 
 // Each result is 1 on success. A failure gives 0: the store could not be
 // opened or failed, a shortcut no command has, a rejected period string.
+// Every export sets the thread's last error before it returns, so that a
+// caller can tell the cases apart:
+//   0                       success; also CExistsCommand's 0 for a shortcut no command has
+//   ERROR_BUSY (170)        another connection held the store past Storelink's short wait
+//                           (about 250 ms); nothing changed: call again later
+//   ERROR_NOT_READY (21)    the store is not open (COpenDatabase never succeeded, or closed)
+//   ERROR_FILE_NOT_FOUND    COpenDatabase: no kernel.mdb beside the library
+//   ERROR_INVALID_PASSWORD  COpenDatabase: the key setting is missing or does not open it
+//                           (a wrong key, or a file that is no command store)
+//   ERROR_GEN_FAILURE (31)  any other failure
 using OpenDatabaseFn = int(WINAPI*)();
 using CloseDatabaseFn = int(WINAPI*)();
 // ids: the caller's buffer (one id needs at most 13 bytes).
