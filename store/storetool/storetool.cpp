@@ -1,6 +1,6 @@
 // storetool: creates the command store and runs single statements on it,
 // for the installer, the scripts, the tests and support.
-//   storetool init --key KEY
+//   storetool init --key KEY|- [--replace]
 //   storetool sql "STATEMENT" [VALUE...]
 #include <windows.h>
 #include <shellapi.h>
@@ -9,6 +9,7 @@
 #include <io.h>
 
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,48 +22,119 @@ namespace {
 
 void Write(FILE* f, const std::string& s) { std::fwrite(s.data(), 1, s.size(), f); }
 
+// "storetool: " and the message, on standard error; the exit code 1.
+int Fail(const std::string& message) {
+  Write(stderr, "storetool: ");
+  Write(stderr, message);
+  Write(stderr, "\n");
+  return 1;
+}
+
 int Usage() {
   Write(stderr,
-        "usage: storetool init --key KEY\n"
+        "usage: storetool init --key KEY [--replace]\n"
+        "       storetool init --key - [--replace]     (the key is the first line of standard input)\n"
         "       storetool sql \"STATEMENT\" [VALUE...]\n"
-        "The store is kernel.mdb in storetool's own folder.\n");
+        "The store is kernel.mdb in storetool's own folder. init never replaces a key setting that\n"
+        "holds another key unless --replace is given.\n");
   return 2;
 }
 
 std::string StorePath() { return common::Narrow(common::ProgramFolder() + L"\\kernel.mdb"); }
 
+// Clears a key from memory when it goes.
+class Secret {
+ public:
+  Secret() = default;
+  ~Secret() { SecureZeroMemory(text.data(), text.size()); }
+  Secret(const Secret&) = delete;
+  Secret& operator=(const Secret&) = delete;
+  std::string text;
+};
+
+// The first line of standard input without its line end: a key given so
+// that it never appears on a process command line.
+bool ReadKeyLine(std::string& key) {
+  _setmode(_fileno(stdin), _O_BINARY);
+  int c;
+  while ((c = std::fgetc(stdin)) != EOF && c != '\n') key.push_back(static_cast<char>(c));
+  while (!key.empty() && (key.back() == '\r' || key.back() == '\n')) key.pop_back();
+  return !key.empty();
+}
+
+// The key setting as it stands, against the key given.
+enum class Setting { kNone, kSame, kOther, kUnreadable };
+
+Setting CurrentSetting(const std::string& key) {
+  Secret current;
+  std::string error;
+  if (common::ReadStoreKey(current.text, error)) return current.text == key ? Setting::kSame : Setting::kOther;
+  const LONG rc = RegGetValueW(HKEY_LOCAL_MACHINE, common::kProductKey, common::kStoreKeyValue, RRF_RT_ANY, nullptr,
+                               nullptr, nullptr);
+  return rc == ERROR_FILE_NOT_FOUND ? Setting::kNone : Setting::kUnreadable;
+}
+
+// A setting that holds another key (or one that cannot be read here) opens
+// other stores, on this machine or as an install expects: it is kept
+// unless the caller asks for it to go.
+std::optional<int> RefuseToReplace(Setting setting, bool replace) {
+  if (replace) return std::nullopt;
+  if (setting == Setting::kOther)
+    return Fail("the key setting (HKEY_LOCAL_MACHINE\\Software\\Corvel\\Orvane\\2.0.0 StoreKey) already holds a "
+                "different key, which the stores made with it need. Nothing was changed. Give --replace to replace "
+                "it.");
+  if (setting == Setting::kUnreadable)
+    return Fail("the key setting (HKEY_LOCAL_MACHINE\\Software\\Corvel\\Orvane\\2.0.0 StoreKey) exists but cannot be "
+                "read on this machine. Nothing was changed. Give --replace to replace it.");
+  return std::nullopt;
+}
+
 int Init(const std::vector<std::string>& args) {
-  if (args.size() != 4 || args[2] != "--key" || args[3].empty()) return Usage();
-  const std::string& key = args[3];
+  std::optional<std::string> keyArgument;
+  bool replace = false;
+  for (size_t i = 2; i < args.size(); ++i) {
+    if (args[i] == "--key" && i + 1 < args.size() && !keyArgument) keyArgument = args[++i];
+    else if (args[i] == "--replace" && !replace) replace = true;
+    else return Usage();
+  }
+  if (!keyArgument || keyArgument->empty()) return Usage();
+  Secret key;
+  if (*keyArgument == "-") {
+    if (!ReadKeyLine(key.text)) return Fail("no key was given on standard input (--key - reads its first line).");
+  } else {
+    key.text = *keyArgument;
+  }
+
   const std::string path = StorePath();
   std::string error;
-  if (GetFileAttributesW(common::Widen(path).c_str()) != INVALID_FILE_ATTRIBUTES) {
-    // An existing store is never touched; the setting is written only when it
-    // really opens that store, so a mistyped key cannot lock the programs out.
+  const bool exists = GetFileAttributesW(common::Widen(path).c_str()) != INVALID_FILE_ATTRIBUTES;
+  if (exists) {
+    // An existing store is never touched; the setting is written only when
+    // the key really opens that store, so a mistyped key cannot lock the
+    // programs out.
     try {
-      store::Database::Open(path, key);
+      store::Database::Open(path, key.text);
     } catch (const store::Error& e) {
-      Write(stderr, std::string("storetool: ") + e.what() + " Nothing was changed.\n");
-      return 1;
+      return Fail(std::string(e.what()).append(" Nothing was changed."));
     }
-    if (!common::WriteStoreKey(key, error)) {
-      Write(stderr, "storetool: " + error + "\n");
-      return 1;
+  }
+  const Setting setting = CurrentSetting(key.text);
+  if (auto refused = RefuseToReplace(setting, replace)) return *refused;
+  if (!exists) {
+    // The store first: a setting is never left naming a key that opens nothing.
+    try {
+      store::Database::Create(path, key.text);
+    } catch (const store::Error& e) {
+      return Fail(std::string(e.what()).append(" The key setting was not changed."));
     }
-    Write(stdout, "storetool: " + path + " already exists; the key setting was written.\n");
-    return 0;
   }
-  if (!common::WriteStoreKey(key, error)) {
-    Write(stderr, "storetool: " + error + "\n");
-    return 1;
-  }
-  try {
-    store::Database::Create(path, key);
-  } catch (const store::Error& e) {
-    Write(stderr, std::string("storetool: ") + e.what() + "\n");
-    return 1;
-  }
-  Write(stdout, "storetool: created " + path + "\n");
+  if (setting != Setting::kSame && !common::WriteStoreKey(key.text, error)) return Fail(error);
+
+  std::string done("storetool: ");
+  if (exists) done.append(path).append(" already exists; ");
+  else done.append("created ").append(path).append("; ");
+  done.append(setting == Setting::kSame ? "the key setting already holds its key.\n" : "the key setting was written.\n");
+  Write(stdout, done);
   return 0;
 }
 
@@ -75,16 +147,21 @@ int Sql(const std::vector<std::string>& args) {
     const int columns = s.ColumnCount();
     std::string out;
     if (columns > 0) {
-      for (int c = 0; c < columns; ++c) out += (c ? "\t" : "") + s.ColumnName(c);
-      out += "\n";
+      for (int c = 0; c < columns; ++c) {
+        if (c) out += '\t';
+        out += s.ColumnName(c);
+      }
+      out += '\n';
     }
     while (s.Step())
-      for (int c = 0; c < columns; ++c) out += s.Text(c) + (c + 1 < columns ? "\t" : "\n");
+      for (int c = 0; c < columns; ++c) {
+        out += s.Text(c);
+        out += c + 1 < columns ? '\t' : '\n';
+      }
     Write(stdout, out);
-    if (columns == 0) Write(stdout, std::to_string(db.Changes()) + " row(s) changed\n");
+    if (columns == 0) Write(stdout, std::to_string(db.Changes()).append(" row(s) changed\n"));
   } catch (const store::Error& e) {
-    Write(stderr, std::string("storetool: ") + e.what() + "\n");
-    return 1;
+    return Fail(e.what());
   }
   return 0;
 }
