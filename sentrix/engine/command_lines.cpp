@@ -1,6 +1,6 @@
 #include "sentrix/engine/command_lines.h"
 
-#include <cstdlib>
+#include "common/id_list.h"
 
 namespace sentrix {
 
@@ -30,36 +30,11 @@ unsigned WheelArrowKey(uint32_t mouseData) {
   return delta < 0 ? 40u : 38u;
 }
 
-std::vector<int32_t> ParseIdList(std::string_view ids) {
-  std::vector<int32_t> result;
-  size_t i = 0;
-  while (i < ids.size()) {
-    if (ids[i] != '-') {
-      ++i;
-      continue;
-    }
-    size_t j = i + 1;
-    int64_t value = 0;
-    while (j < ids.size() && ids[j] >= '0' && ids[j] <= '9' && value <= INT32_MAX) {
-      value = value * 10 + (ids[j] - '0');
-      ++j;
-    }
-    const bool digits = j > i + 1;
-    const bool ended = j == ids.size() || ids[j] == '-';
-    if (digits && ended && value > 0 && value <= INT32_MAX) result.push_back(static_cast<int32_t>(value));
-    // Skip the rest of a malformed part up to the next dash.
-    while (j < ids.size() && ids[j] != '-') ++j;
-    i = j;
-  }
-  return result;
-}
-
 std::vector<std::wstring> PromptorCommandLines(const std::vector<int32_t>& ids) {
   std::vector<std::wstring> lines;
   std::wstring line;
   for (int32_t id : ids) {
-    std::string part = std::to_string(id);
-    part.insert(part.begin(), '-');
+    const std::string part = common::IdText(id);
     if (line.empty()) line = PromptorCommandLine("");
     if (line.size() > 12 && line.size() + part.size() > kMaxCommandLine) {
       lines.push_back(line);

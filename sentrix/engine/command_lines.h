@@ -31,9 +31,6 @@ bool IsProgramModule(std::wstring_view fileName);
 // its sign, so every event gives one consistent direction.
 unsigned WheelArrowKey(uint32_t mouseData);
 
-// The ids of an id list ("-12-15" -> 12, 15); malformed parts are skipped.
-std::vector<int32_t> ParseIdList(std::string_view ids);
-
 // Joins id lists into Promptor command lines: normally one, split only where
 // one line would pass kMaxCommandLine.
 std::vector<std::wstring> PromptorCommandLines(const std::vector<int32_t>& ids);

@@ -1,13 +1,14 @@
 #include "sentrix/engine/command_list.h"
 
+#include "common/text_rules.h"
+
 namespace sentrix {
 
 namespace {
 
-std::string UpperAscii(std::string text) {
-  for (char& c : text)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return text;
+bool IsGridProgram(const std::string& name) {
+  const std::string upper = common::AsciiUppered(name);
+  return upper == "PROSPECTS" || upper == "MAINTENANCE";
 }
 
 }  // namespace
@@ -33,7 +34,7 @@ void CommandList::Add(std::string_view path) {
     }
     return;
   }
-  entries_.push_back(CommandEntry{name, std::string(path), 1, true});
+  entries_.push_back(CommandEntry{name, std::string(path), 1, true, false});
 }
 
 void CommandList::ClearSeen() {
@@ -41,13 +42,42 @@ void CommandList::ClearSeen() {
   for (CommandEntry& entry : entries_) entry.seen = false;
 }
 
-void CommandList::Flush(const Report& report) const {
+void CommandList::Flush(const Report& report) { FlushEntries(false, report); }
+
+void CommandList::FlushUnreported(const Report& report) { FlushEntries(true, report); }
+
+bool CommandList::HasUnreported() const {
+  std::lock_guard<std::mutex> guard(lock_);
+  for (const CommandEntry& entry : entries_)
+    if (entry.unreported) return true;
+  return false;
+}
+
+void CommandList::FlushEntries(bool unreportedOnly, const Report& report) {
   // Report from a copy, so the store calls run without the lock held.
-  for (const CommandEntry& entry : Entries()) {
-    const std::string upper = UpperAscii(entry.name);
-    if (upper == "PROSPECTS" || upper == "MAINTENANCE") continue;
-    report(entry.name, entry.path, entry.count);
+  const std::vector<CommandEntry> entries = Entries();
+  bool busy = false;
+  for (const CommandEntry& entry : entries) {
+    if (IsGridProgram(entry.name) || (unreportedOnly && !entry.unreported)) continue;
+    if (busy) {
+      MarkUnreported(entry.name, true);
+      continue;
+    }
+    StoreResult result = StoreResult::kFailed;
+    try {
+      result = report(entry.name, entry.path, entry.count);
+    } catch (...) {
+      // One program's failure does not keep the others from being told.
+    }
+    busy = result == StoreResult::kBusy;
+    MarkUnreported(entry.name, result == StoreResult::kBusy || result == StoreResult::kFailed);
   }
+}
+
+void CommandList::MarkUnreported(const std::string& name, bool unreported) {
+  std::lock_guard<std::mutex> guard(lock_);
+  for (CommandEntry& entry : entries_)
+    if (entry.name == name) entry.unreported = unreported;
 }
 
 std::vector<CommandEntry> CommandList::Entries() const {

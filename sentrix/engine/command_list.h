@@ -10,18 +10,25 @@
 #include <string_view>
 #include <vector>
 
+#include "sentrix/engine/store_result.h"
+
 namespace sentrix {
 
 struct CommandEntry {
   std::string name;  // file name without ".exe"/".EXE", case as found
   std::string path;  // full path, as first seen
   int32_t count = 1;
-  bool seen = true;  // seen in the current sample
+  bool seen = true;         // seen in the current sample
+  bool unreported = false;  // its last report did not reach the store
 };
 
 class CommandList {
  public:
-  using Report = std::function<void(const std::string& name, const std::string& path, int32_t count)>;
+  // One report to the store: kDone (or kNone) when it got there; kFailed
+  // keeps this entry for a later try; kBusy keeps it and every entry not yet
+  // reported, and ends the flush (the store will not answer the next one
+  // either, and each try waits).
+  using Report = std::function<StoreResult(const std::string& name, const std::string& path, int32_t count)>;
 
   // The name of a program path: what follows the last backslash, cut before
   // the first ".EXE" or ".exe" (other letter cases stay, so "Tool.Exe" is
@@ -36,11 +43,18 @@ class CommandList {
   void ClearSeen();
   // Reports every entry in list order with its total count, leaving out
   // Prospects and Maintenance themselves. Nothing is emptied or reset.
-  void Flush(const Report& report) const;
+  void Flush(const Report& report);
+  // Reports again, with their current totals, only the entries whose last
+  // report failed.
+  void FlushUnreported(const Report& report);
+  bool HasUnreported() const;
 
   std::vector<CommandEntry> Entries() const;
 
  private:
+  void FlushEntries(bool unreportedOnly, const Report& report);
+  void MarkUnreported(const std::string& name, bool unreported);
+
   mutable std::mutex lock_;
   std::vector<CommandEntry> entries_;
 };

@@ -2,46 +2,29 @@
 
 #include <mmsystem.h>
 
+#include <chrono>
+
 #include "common/win32/process.h"
 #include "sentrix/engine/engine_messages.h"
 #include "sentrix/engine/kernel_refresh.h"
 
 namespace sentrix {
 
-DispatchWorker::DispatchWorker(HWND notify) : notify_(notify), thread_([this] { Run(); }) {}
+namespace {
 
-DispatchWorker::~DispatchWorker() {
-  {
-    std::lock_guard<std::mutex> guard(lock_);
-    stopping_ = true;
-  }
-  wake_.notify_all();
-  thread_.join();
-}
+// A job is a sound of a few seconds, a process start and a refresh bounded
+// by its own timeout; one that hangs past this is left to end with Sentrix.
+constexpr std::chrono::seconds kFinishDeadline{20};
+
+}  // namespace
+
+DispatchWorker::~DispatchWorker() { worker_.Stop(common::Worker::Queued::kFinish, kFinishDeadline); }
 
 void DispatchWorker::Queue(RunJob job) {
-  {
-    std::lock_guard<std::mutex> guard(lock_);
-    jobs_.push_back(std::move(job));
-  }
-  wake_.notify_one();
+  worker_.Post([notify = notify_, job = std::move(job)] { Execute(notify, job); });
 }
 
-void DispatchWorker::Run() {
-  for (;;) {
-    RunJob job;
-    {
-      std::unique_lock<std::mutex> guard(lock_);
-      wake_.wait(guard, [this] { return stopping_ || !jobs_.empty(); });
-      if (jobs_.empty()) return;  // stopping, and nothing left to do
-      job = std::move(jobs_.front());
-      jobs_.pop_front();
-    }
-    Execute(job);
-  }
-}
-
-void DispatchWorker::Execute(const RunJob& job) {
+void DispatchWorker::Execute(HWND notify, const RunJob& job) {
   switch (job.sound) {
     case RunJob::kChimes:
       // Synchronous, with the default sound when the file is not found.
@@ -60,7 +43,7 @@ void DispatchWorker::Execute(const RunJob& job) {
   options.folder = job.folder.empty() ? nullptr : job.folder.c_str();
   // A failed start is not reported; the icon goes back to idle all the same.
   common::StartProgram(job.program, job.commandLine, options);
-  PostMessageW(notify_, kMsgRunDone, job.kind, 0);
+  PostMessageW(notify, kMsgRunDone, job.kind, 0);
   if (job.refreshKernel) RefreshKernel();
 }
 

@@ -1,17 +1,16 @@
-// Runs the slow steps of a command start away from the window's thread, so
-// the hooks are never held up: the sound (or pause), the process start and
-// Kernel's refresh. Jobs run one after another in the order queued; after
-// each start the service window gets kMsgRunDone, so the idle icon follows
-// the start as it always did.
+// Runs the slow steps of a command start away from the window's thread: the
+// sound (or pause), the process start and Kernel's refresh. Jobs run one
+// after another in the order queued, on a common::Worker; after each start
+// the service window gets kMsgRunDone, so the idle icon follows the start
+// as it always did.
 #pragma once
 
 #include <windows.h>
 
-#include <condition_variable>
-#include <deque>
-#include <mutex>
+#include <cstddef>
 #include <string>
-#include <thread>
+
+#include "common/worker.h"
 
 namespace sentrix {
 
@@ -36,24 +35,23 @@ class DispatchWorker {
  public:
   static constexpr DWORD kPauseMs = 200;
 
-  explicit DispatchWorker(HWND notify);
+  explicit DispatchWorker(HWND notify) : notify_(notify) {}
   // Finishes the queued jobs, then ends the thread.
   ~DispatchWorker();
   DispatchWorker(const DispatchWorker&) = delete;
   DispatchWorker& operator=(const DispatchWorker&) = delete;
 
   void Queue(RunJob job);
+  // Jobs not yet started are dropped (the one running finishes); how many.
+  std::size_t DropQueued() { return worker_.DropQueued(); }
 
  private:
-  void Run();
-  void Execute(const RunJob& job);
+  // Takes everything by value: a job left running past the shutdown
+  // deadline touches nothing of this object.
+  static void Execute(HWND notify, const RunJob& job);
 
   HWND notify_;
-  std::mutex lock_;
-  std::condition_variable wake_;
-  std::deque<RunJob> jobs_;
-  bool stopping_ = false;
-  std::thread thread_;
+  common::Worker worker_;
 };
 
 }  // namespace sentrix

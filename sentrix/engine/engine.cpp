@@ -1,17 +1,17 @@
 #include "sentrix/engine/engine.h"
 
-#include <wtsapi32.h>
-
 #include <atomic>
 #include <stdexcept>
 
+#include "common/id_list.h"
 #include "common/win32/text.h"
 #include "sentrix/engine/command_lines.h"
 #include "sentrix/engine/command_list.h"
 #include "sentrix/engine/dispatch_worker.h"
 #include "sentrix/engine/due_list.h"
+#include "sentrix/engine/hook_thread.h"
 #include "sentrix/engine/hook_watchdog.h"
-#include "sentrix/engine/hooks.h"
+#include "sentrix/engine/pending_lookups.h"
 #include "sentrix/engine/process_programs.h"
 #include "sentrix/engine/shortcut_collector.h"
 #include "sentrix/engine/usage_sampler.h"
@@ -49,23 +49,31 @@ ModuleKeys ModuleKeysOf(const EngineOptions& options) {
 
 class Engine::Impl {
  public:
-  Impl(HWND window, Host& host, HookFunctions functions)
-      : window_(window), host_(host), hooks_(window, functions), sampler_(window) {
-    worker_ = std::make_unique<DispatchWorker>(window);
+  Impl(HWND window, Host& host, HookFunctions functions, EngineTimings timings)
+      : window_(window),
+        host_(host),
+        functions_(functions),
+        timings_(timings),
+        hooks_(window, functions),
+        pending_(timings.lookupGiveUpMs),
+        sampler_(window),
+        worker_(window) {
+    current_ = this;
   }
 
   ~Impl() {
-    RemoveHooks();
-    if (sessionRegistered_) WTSUnRegisterSessionNotification(window_);
-    worker_.reset();  // lets queued runs finish
+    if (!shutDown_) Close();
+    current_ = nullptr;
+    // The worker finishes the runs still queued as it goes.
   }
 
   void InstallHooks() {
+    if (shutDown_) return;
     hooksWanted_ = true;
     hooks_.Install();
     watchdog_.Rearm(LastInputTick());
     SetTimer(window_, kWatchdogTimerId, kWatchdogPeriodMs, nullptr);
-    if (!sessionRegistered_) sessionRegistered_ = WTSRegisterSessionNotification(window_, NOTIFY_FOR_THIS_SESSION);
+    if (!sessionRegistered_) sessionRegistered_ = functions_.registerSession(window_, NOTIFY_FOR_THIS_SESSION);
   }
 
   void RemoveHooks() {
@@ -75,8 +83,16 @@ class Engine::Impl {
     collector_.Reset();
   }
 
+  void Shutdown() {
+    if (shutDown_) return;
+    // Nothing queued starts after the user closed Sentrix.
+    worker_.DropQueued();
+    Close();
+  }
+
   bool HandleMessage(UINT message, WPARAM wParam, LPARAM) {
     if (!IsEngineMessage(message)) return false;
+    if (shutDown_) return true;
     try {
       switch (message) {
         case kMsgKeyDown:
@@ -107,55 +123,43 @@ class Engine::Impl {
   }
 
   void OnSchedulerTick() {
+    if (shutDown_) return;
     try {
       StoreAccess& store = host_.Store();
-      const std::vector<int32_t> ids = GatherDueIds([&store] {
-        std::string list;
-        return store.GatherScheduledCommands(list) == StoreResult::kDone ? list : std::string();
-      });
-      const std::vector<std::wstring> lines = PromptorCommandLines(ids);
-      if (lines.empty()) return;
-      const EngineOptions options = host_.Options();
-      const ProgramPaths paths = host_.Paths();
-      host_.ShowBusyIcon();
-      for (size_t i = 0; i < lines.size(); ++i) {
-        RunJob job;
-        job.kind = kRunScheduled;
-        // The sound goes with the run, not with each start; no pause without it.
-        job.sound = options.beepOn && i == 0 ? RunJob::kChimes : RunJob::kNoSound;
-        job.program = paths.promptor;
-        job.commandLine = lines[i];
-        job.hidden = true;
-        job.refreshKernel = i + 1 == lines.size();
-        Queue(std::move(job));
-      }
+      // A gathering the store refuses moves nothing on: what is due stays
+      // due, and the next tick, which gathers everything due up to its own
+      // time, starts it.
+      const std::vector<int32_t> ids =
+          GatherDueIds([&store](std::string& list) { return store.GatherScheduledCommands(list); });
+      StartDue(ids);
+    } catch (...) {
+    }
+    try {
+      if (programs_.HasUnreported()) programs_.FlushUnreported(ReportToStore());
     } catch (...) {
     }
   }
 
-  void OnSampleTick() { sampler_.Start(); }
+  void OnSampleTick() {
+    if (!shutDown_) sampler_.Start();
+  }
 
   void OnFlushTick() {
+    if (shutDown_) return;
     try {
-      StoreAccess& store = host_.Store();
-      programs_.Flush([&store](const std::string& name, const std::string& path, int32_t count) {
-        try {
-          store.AddSpecialCommand(name, path, count);
-        } catch (...) {
-          // One program's failure does not keep the others from being told.
-        }
-      });
+      programs_.Flush(ReportToStore());
     } catch (...) {
     }
   }
 
   void OnWatchdogTick() {
-    if (!hooksWanted_ || locked_) return;
+    if (shutDown_ || !hooksWanted_ || locked_) return;
     const bool missing = hooks_.keyboardHook() == nullptr || hooks_.mouseHook() == nullptr;
     if (missing || watchdog_.Check(LastInputTick(), HookSet::LastEventTick())) Restore();
   }
 
   void OnSessionChange(WPARAM event) {
+    if (shutDown_) return;
     switch (event) {
       case WTS_SESSION_LOCK:
       case WTS_CONSOLE_DISCONNECT:
@@ -177,6 +181,7 @@ class Engine::Impl {
   }
 
   void OnPowerBroadcast(WPARAM event) {
+    if (shutDown_) return;
     switch (event) {
       case PBT_APMSUSPEND:
         collector_.Reset();
@@ -193,6 +198,27 @@ class Engine::Impl {
   int reinstallCount() const { return reinstalls_; }
 
  private:
+  // The retry timer's procedure: the timer is on the service window's
+  // thread, which is the engine's, so `current_` needs no lock.
+  static void CALLBACK RetryTimerProc(HWND, UINT, UINT_PTR, DWORD) {
+    if (!current_) return;
+    try {
+      current_->RetryLookUps();
+    } catch (...) {
+    }
+  }
+
+  // What Shutdown and the destructor share.
+  void Close() {
+    shutDown_ = true;
+    RemoveHooks();
+    hooks_.Stop();
+    KillTimer(window_, kLookupRetryTimerId);
+    pending_.Clear();
+    if (sessionRegistered_) functions_.unregisterSession(window_);
+    sessionRegistered_ = false;
+  }
+
   void OnKeyUp(unsigned key) {
     const ChordAction action = collector_.KeyUp(key, ModuleKeysOf(host_.Options()));
     switch (action.kind) {
@@ -210,12 +236,38 @@ class Engine::Impl {
     }
   }
 
+  // Every chord waits its turn behind those still waiting for the store, so
+  // shortcuts run in the order they were typed.
   void LookUpShortcut(const std::string& characters) {
+    if (!pending_.Add(characters, GetTickCount())) {
+      host_.ReportTrouble(common::Widen(RefusedText(characters)));
+      return;
+    }
+    RetryLookUps();
+  }
+
+  void RetryLookUps() {
+    const std::vector<PendingLookups::GivenUp> givenUp =
+        pending_.Retry(GetTickCount(), [this](const std::string& characters) { return LookUpOnce(characters); });
+    if (pending_.empty()) {
+      KillTimer(window_, kLookupRetryTimerId);
+    } else {
+      SetTimer(window_, kLookupRetryTimerId, timings_.lookupRetryMs, &RetryTimerProc);
+    }
+    if (!givenUp.empty()) host_.ReportTrouble(common::Widen(GivenUpText(givenUp, timings_.lookupGiveUpMs)));
+  }
+
+  StoreResult LookUpOnce(const std::string& characters) {
     std::string ids;
-    if (host_.Store().ExistsCommand(characters, ids) != StoreResult::kDone) return;
+    const StoreResult result = host_.Store().ExistsCommand(characters, ids);
+    if (result == StoreResult::kDone) RunShortcut(ids);
+    return result;
+  }
+
+  void RunShortcut(const std::string& ids) {
     // Rebuilt from the ids themselves, so nothing but "-" and digits reaches
     // Promptor's command line.
-    const std::vector<std::wstring> lines = PromptorCommandLines(ParseIdList(ids));
+    const std::vector<std::wstring> lines = PromptorCommandLines(common::ParseIdList(ids));
     if (lines.empty()) return;
     const EngineOptions options = host_.Options();
     const ProgramPaths paths = host_.Paths();
@@ -229,6 +281,32 @@ class Engine::Impl {
       job.hidden = true;
       Queue(std::move(job));
     }
+  }
+
+  void StartDue(const std::vector<int32_t>& ids) {
+    const std::vector<std::wstring> lines = PromptorCommandLines(ids);
+    if (lines.empty()) return;
+    const EngineOptions options = host_.Options();
+    const ProgramPaths paths = host_.Paths();
+    host_.ShowBusyIcon();
+    for (size_t i = 0; i < lines.size(); ++i) {
+      RunJob job;
+      job.kind = kRunScheduled;
+      // The sound goes with the run, not with each start; no pause without it.
+      job.sound = options.beepOn && i == 0 ? RunJob::kChimes : RunJob::kNoSound;
+      job.program = paths.promptor;
+      job.commandLine = lines[i];
+      job.hidden = true;
+      job.refreshKernel = i + 1 == lines.size();
+      Queue(std::move(job));
+    }
+  }
+
+  CommandList::Report ReportToStore() {
+    StoreAccess& store = host_.Store();
+    return [&store](const std::string& name, const std::string& path, int32_t count) {
+      return store.AddSpecialCommand(name, path, count);
+    };
   }
 
   void StartWizardForForegroundWindow() {
@@ -259,7 +337,7 @@ class Engine::Impl {
 
   void Queue(RunJob job) {
     if (job.kind != kRunWizard) ++busyRuns_;
-    worker_->Queue(std::move(job));
+    worker_.Queue(std::move(job));
   }
 
   void OnRunDone(RunKind kind) {
@@ -283,25 +361,33 @@ class Engine::Impl {
     ++reinstalls_;
   }
 
+  static Impl* current_;
+
   HWND window_;
   Host& host_;
-  HookSet hooks_;
+  HookFunctions functions_;
+  EngineTimings timings_;
+  HookThread hooks_;
   HookWatchdog watchdog_;
   ShortcutCollector collector_;
+  PendingLookups pending_;
   CommandList programs_;
   UsageSampler sampler_;
-  std::unique_ptr<DispatchWorker> worker_;
+  DispatchWorker worker_;
   bool hooksWanted_ = false;
   bool locked_ = false;
   bool sessionRegistered_ = false;
+  bool shutDown_ = false;
   int busyRuns_ = 0;
   int reinstalls_ = 0;
 };
 
-Engine::Engine(HWND window, Host& host, HookFunctions hooks) {
+Engine::Impl* Engine::Impl::current_ = nullptr;
+
+Engine::Engine(HWND window, Host& host, HookFunctions hooks, EngineTimings timings) {
   if (g_engineExists.exchange(true)) throw std::logic_error("only one Sentrix engine may exist in a process");
   try {
-    impl_ = std::make_unique<Impl>(window, host, hooks);
+    impl_ = std::make_unique<Impl>(window, host, hooks, timings);
   } catch (...) {
     g_engineExists.store(false);
     throw;
@@ -315,7 +401,7 @@ Engine::~Engine() {
 
 void Engine::InstallHooks() { impl_->InstallHooks(); }
 void Engine::RemoveHooks() { impl_->RemoveHooks(); }
-void Engine::Shutdown() { impl_->RemoveHooks(); }
+void Engine::Shutdown() { impl_->Shutdown(); }
 
 bool Engine::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
   if (!impl_->HandleMessage(message, wParam, lParam)) return false;

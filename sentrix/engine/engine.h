@@ -7,18 +7,23 @@
 //     13 -> OnFlushTick(), kWatchdogTimerId -> OnWatchdogTick()
 //   - WM_WTSSESSION_CHANGE -> OnSessionChange(wParam)
 //   - WM_POWERBROADCAST -> OnPowerBroadcast(wParam)
-// Everything is called on the window's thread. The hook callbacks only note
-// the event and post; look-ups, sounds and process starts happen after the
-// hook has returned (sounds and starts on a worker thread, in order).
+// and calls Shutdown() while its window still exists. Everything is called
+// on the window's thread. The hooks live on a thread of their own that only
+// runs its message loop; their callbacks note the event and post it to the
+// window, so a store call that waits never holds up the session's input.
+// Look-ups, sounds and process starts happen on the window's thread and a
+// worker thread, in the order the events came.
 #pragma once
 
 #include <windows.h>
+#include <wtsapi32.h>
 
 #include <cstdint>
 #include <memory>
 #include <string>
 
 #include "sentrix/engine/engine_messages.h"
+#include "sentrix/engine/store_result.h"
 
 namespace sentrix {
 
@@ -37,14 +42,6 @@ struct ProgramPaths {
   std::wstring promptor;        // full path of promptor.exe
   std::wstring kernel;          // full path of kernel.exe
   std::wstring programsFolder;  // the programs' folder, with its trailing backslash
-};
-
-// What a Storelink call came to.
-enum class StoreResult {
-  kDone,    // the call did its work; for a look-up: a command holds the shortcut
-  kNone,    // a look-up found no command with that shortcut
-  kBusy,    // another program held the store past Storelink's short wait: try again later
-  kFailed,  // the store is not open, or the call failed otherwise
 };
 
 // The Storelink calls the engine makes; always on the window's thread.
@@ -78,38 +75,59 @@ class Host {
   virtual void ReportTrouble(const std::wstring& /*text*/) {}
 };
 
-// How the engine installs and removes its hooks. The default is the system's
-// SetWindowsHookExW / UnhookWindowsHookEx; in-process tests pass their own to
-// learn the handles and take a hook away the way Windows does, unannounced.
+// How the engine installs and removes its hooks and its session
+// notifications. The defaults are the system's; in-process tests pass their
+// own to learn the handles, to take a hook away the way Windows does,
+// unannounced, and to see the session registration come and go.
 struct HookFunctions {
   HHOOK(WINAPI* install)(int idHook, HOOKPROC proc, HINSTANCE module, DWORD threadId) = &SetWindowsHookExW;
   BOOL(WINAPI* remove)(HHOOK hook) = &UnhookWindowsHookEx;
+  BOOL(WINAPI* registerSession)(HWND window, DWORD flags) = &WTSRegisterSessionNotification;
+  BOOL(WINAPI* unregisterSession)(HWND window) = &WTSUnRegisterSessionNotification;
+};
+
+// How long a shortcut whose look-up cannot get the store waits: it is tried
+// again every `lookupRetryMs` (the engine's own timer kLookupRetryTimerId),
+// and given up and reported after `lookupGiveUpMs`.
+struct EngineTimings {
+  UINT lookupRetryMs = 500;
+  uint32_t lookupGiveUpMs = 30000;
 };
 
 class Engine {
  public:
-  // One engine per process (the hook callbacks find it through a static).
-  Engine(HWND window, Host& host, HookFunctions hooks = {});
-  // Removes the hooks and waits for queued runs to finish.
+  // One engine per process (the hook callbacks and the retry timer find it
+  // through a static). Starts the hook thread; the hooks come with InstallHooks.
+  Engine(HWND window, Host& host, HookFunctions hooks = {}, EngineTimings timings = {});
+  // What Shutdown does, except that queued runs are finished, not dropped.
   ~Engine();
   Engine(const Engine&) = delete;
   Engine& operator=(const Engine&) = delete;
 
-  // Mouse hook first, then keyboard hook; also starts the watchdog timer
-  // and the session notifications.
+  // Mouse hook first, then keyboard hook (on the hook thread); also starts
+  // the watchdog timer and the session notifications.
   void InstallHooks();
   // Keyboard hook first, then mouse hook; stops the watchdog.
   void RemoveHooks();
-  // Sentrix is closing, its window still there: the hooks go, the session
-  // notifications are unregistered, and runs still queued are dropped.
+  // Sentrix is closing, its window still there: the hooks go and their
+  // thread ends, the engine's timers are killed, the session notifications
+  // are unregistered, shortcuts waiting for the store are forgotten and runs
+  // still queued are dropped (the one under way finishes). Nothing the
+  // engine is handed afterwards does anything. Once only; later calls and
+  // the destructor do nothing more.
   void Shutdown();
 
   // The engine's own messages; true when `message` was one of them.
   bool HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
 
-  void OnSchedulerTick();  // every minute: run the due commands
-  void OnSampleTick();     // every four minutes: note the programs with top-level windows
-  void OnFlushTick();      // every thirty minutes: hand them to the prospects
+  // Every kSchedulerPeriodMs: run what is due; a gathering the store refuses
+  // starts nothing and the next tick gathers it. Also tries again the
+  // programs a flush could not hand over.
+  void OnSchedulerTick();
+  void OnSampleTick();  // every four minutes: note the programs with top-level windows
+  // Every thirty minutes: hand them to the prospects; one the store refuses
+  // is kept and tried again on the scheduler's ticks.
+  void OnFlushTick();
   void OnWatchdogTick();   // every kWatchdogPeriodMs: re-install a hook Windows dropped
 
   // WM_WTSSESSION_CHANGE / WM_POWERBROADCAST: hooks are re-installed and the

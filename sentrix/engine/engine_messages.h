@@ -22,9 +22,13 @@ inline constexpr bool IsEngineMessage(UINT message) {
   return message >= kEngineMessageFirst && message <= kEngineMessageLast;
 }
 
-// The engine's own timer on the service window: the hook watchdog.
+// The engine's own timers on the service window. The hook watchdog comes to
+// the window procedure, which forwards it; the look-up retry timer has a
+// timer procedure of its own and never reaches the window procedure. Both
+// ids are the engine's: the window uses neither.
 inline constexpr UINT_PTR kWatchdogTimerId = 21;
 inline constexpr UINT kWatchdogPeriodMs = 2000;
+inline constexpr UINT_PTR kLookupRetryTimerId = 22;
 
 // The scheduler's tick (the service window's timer 11). Each tick gathers
 // what is due up to now and has not run, so a late tick skips nothing.

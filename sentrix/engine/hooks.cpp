@@ -41,17 +41,15 @@ HookSet::~HookSet() {
 
 bool HookSet::Install() {
   HINSTANCE module = GetModuleHandleW(nullptr);
-  if (!mouse_) mouse_ = functions_.install(WH_MOUSE_LL, &HookSet::MouseProc, module, 0);
-  if (!keyboard_) keyboard_ = functions_.install(WH_KEYBOARD_LL, &HookSet::KeyboardProc, module, 0);
+  if (!mouse_.load()) mouse_.store(functions_.install(WH_MOUSE_LL, &HookSet::MouseProc, module, 0));
+  if (!keyboard_.load()) keyboard_.store(functions_.install(WH_KEYBOARD_LL, &HookSet::KeyboardProc, module, 0));
   g_lastEvent.store(GetTickCount());
-  return keyboard_ != nullptr && mouse_ != nullptr;
+  return keyboard_.load() != nullptr && mouse_.load() != nullptr;
 }
 
 void HookSet::Remove() {
-  if (keyboard_) functions_.remove(keyboard_);
-  keyboard_ = nullptr;
-  if (mouse_) functions_.remove(mouse_);
-  mouse_ = nullptr;
+  if (HHOOK keyboard = keyboard_.exchange(nullptr)) functions_.remove(keyboard);
+  if (HHOOK mouse = mouse_.exchange(nullptr)) functions_.remove(mouse);
 }
 
 bool HookSet::Reinstall() {

@@ -1,11 +1,13 @@
 // The global low-level keyboard and mouse hooks. Their callbacks do no work
 // of their own: they note the time, keep the mouse state for the drop bar,
 // post the event to the service window and return, so Windows never finds
-// them slow.
+// them slow. Install, Remove and Reinstall run on the thread that is to
+// receive the callbacks (HookThread's); the handles may be read anywhere.
 #pragma once
 
 #include <windows.h>
 
+#include <atomic>
 #include <cstdint>
 
 #include "sentrix/engine/engine.h"
@@ -29,9 +31,9 @@ class HookSet {
   // and new ones installed.
   bool Reinstall();
 
-  bool installed() const { return keyboard_ != nullptr || mouse_ != nullptr; }
-  HHOOK keyboardHook() const { return keyboard_; }
-  HHOOK mouseHook() const { return mouse_; }
+  bool installed() const { return keyboardHook() != nullptr || mouseHook() != nullptr; }
+  HHOOK keyboardHook() const { return keyboard_.load(); }
+  HHOOK mouseHook() const { return mouse_.load(); }
 
   // Tick count at which a callback last ran.
   static uint32_t LastEventTick();
@@ -45,8 +47,8 @@ class HookSet {
  private:
   HWND target_;
   HookFunctions functions_;
-  HHOOK keyboard_ = nullptr;
-  HHOOK mouse_ = nullptr;
+  std::atomic<HHOOK> keyboard_{nullptr};
+  std::atomic<HHOOK> mouse_{nullptr};
 };
 
 }  // namespace sentrix

@@ -4,25 +4,12 @@
 
 #include <algorithm>
 
+#include "common/win32/handles.h"
 #include "sentrix/engine/command_lines.h"
 
 namespace sentrix {
 
 namespace {
-
-class ProcessHandle {
- public:
-  ProcessHandle(DWORD access, DWORD processId) : handle_(OpenProcess(access, FALSE, processId)) {}
-  ~ProcessHandle() {
-    if (handle_) CloseHandle(handle_);
-  }
-  ProcessHandle(const ProcessHandle&) = delete;
-  ProcessHandle& operator=(const ProcessHandle&) = delete;
-  HANDLE get() const { return handle_; }
-
- private:
-  HANDLE handle_;
-};
 
 // Room for 259 characters, as the module names were read.
 constexpr DWORD kNameRoom = MAX_PATH;
@@ -30,8 +17,8 @@ constexpr DWORD kNameRoom = MAX_PATH;
 constexpr DWORD kModuleRoom = 4096;
 
 bool ImagePath(DWORD processId, std::wstring& path) {
-  ProcessHandle process(PROCESS_QUERY_LIMITED_INFORMATION, processId);
-  if (!process.get()) return false;
+  common::Handle process(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId));
+  if (!process) return false;
   std::wstring buffer(32768, L'\0');
   DWORD size = static_cast<DWORD>(buffer.size());
   if (!QueryFullProcessImageNameW(process.get(), 0, buffer.data(), &size)) return false;
@@ -42,8 +29,8 @@ bool ImagePath(DWORD processId, std::wstring& path) {
 
 std::vector<std::wstring> ModulePrograms(DWORD processId) {
   std::vector<std::wstring> programs;
-  ProcessHandle process(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, processId);
-  if (!process.get()) return programs;
+  common::Handle process(OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, processId));
+  if (!process) return programs;
   std::vector<HMODULE> modules(kModuleRoom);
   DWORD needed = 0;
   if (!EnumProcessModules(process.get(), modules.data(), static_cast<DWORD>(modules.size() * sizeof(HMODULE)),

@@ -1,37 +1,45 @@
 #include "sentrix/engine/usage_sampler.h"
 
+#include <chrono>
+
 #include "common/win32/text.h"
 #include "sentrix/engine/engine_messages.h"
 #include "sentrix/engine/process_programs.h"
 
 namespace sentrix {
 
-UsageSampler::~UsageSampler() {
-  if (thread_.joinable()) thread_.join();
-}
+namespace {
+
+constexpr std::chrono::seconds kStopDeadline{2};
+
+}  // namespace
+
+UsageSampler::UsageSampler(HWND notify) : notify_(notify), result_(std::make_shared<Result>()) {}
+
+UsageSampler::~UsageSampler() { worker_.Stop(common::Worker::Queued::kDrop, kStopDeadline); }
 
 bool UsageSampler::Start() {
-  if (running_.exchange(true)) return false;
-  if (thread_.joinable()) thread_.join();  // the previous sample, already finished
-  thread_ = std::thread([this] {
+  if (result_->running.exchange(true)) return false;
+  const bool posted = worker_.Post([result = result_, notify = notify_] {
     std::vector<std::string> paths = Sample();
     {
-      std::lock_guard<std::mutex> guard(lock_);
-      result_ = std::move(paths);
-      ready_ = true;
+      std::lock_guard<std::mutex> guard(result->lock);
+      result->paths = std::move(paths);
+      result->ready = true;
     }
-    running_.store(false);
-    PostMessageW(notify_, kMsgSampleDone, 0, 0);
+    result->running.store(false);
+    PostMessageW(notify, kMsgSampleDone, 0, 0);
   });
-  return true;
+  if (!posted) result_->running.store(false);
+  return posted;
 }
 
 bool UsageSampler::TakeResult(std::vector<std::string>& paths) {
-  std::lock_guard<std::mutex> guard(lock_);
-  if (!ready_) return false;
-  ready_ = false;
-  paths = std::move(result_);
-  result_.clear();
+  std::lock_guard<std::mutex> guard(result_->lock);
+  if (!result_->ready) return false;
+  result_->ready = false;
+  paths = std::move(result_->paths);
+  result_->paths.clear();
   return true;
 }
 

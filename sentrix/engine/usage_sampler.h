@@ -1,22 +1,25 @@
-// Takes a usage sample on a thread of its own: opening every process that
-// owns a window and reading its program path can take long enough to make
-// Windows drop the hooks if it ran on the window's thread. When the sample
-// is ready the service window gets kMsgSampleDone and collects it.
+// Takes a usage sample on a worker thread: opening every process that owns
+// a window and reading its program path takes too long for the window's
+// thread. When the sample is ready the service window gets kMsgSampleDone
+// and collects it.
 #pragma once
 
 #include <windows.h>
 
 #include <atomic>
+#include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
+
+#include "common/worker.h"
 
 namespace sentrix {
 
 class UsageSampler {
  public:
-  explicit UsageSampler(HWND notify) : notify_(notify) {}
+  explicit UsageSampler(HWND notify);
+  // A sample still running is waited for briefly, then left to end with Sentrix.
   ~UsageSampler();
   UsageSampler(const UsageSampler&) = delete;
   UsageSampler& operator=(const UsageSampler&) = delete;
@@ -31,12 +34,17 @@ class UsageSampler {
   static std::vector<std::string> Sample();
 
  private:
+  // Shared with the job, so a job left running touches nothing freed.
+  struct Result {
+    std::atomic<bool> running{false};
+    std::mutex lock;
+    std::vector<std::string> paths;
+    bool ready = false;
+  };
+
   HWND notify_;
-  std::atomic<bool> running_{false};
-  std::thread thread_;
-  std::mutex lock_;
-  std::vector<std::string> result_;
-  bool ready_ = false;
+  std::shared_ptr<Result> result_;
+  common::Worker worker_;
 };
 
 }  // namespace sentrix

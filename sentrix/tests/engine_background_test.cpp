@@ -113,10 +113,12 @@ TEST_F(EngineBackground, KernelOfAnotherShapeIsLeftAlone) {
   KeyWindow tree1b(L"TreeView20WndClass", L"", frame1.hwnd());
   engine_.host().store.SetDueAnswers({"-4"});
   Tick();
-  ASSERT_TRUE(probe_.WaitForRecords(1));
-  // Idle comes after the start; the refresh attempt follows it.
-  ASSERT_TRUE(PumpUntil([&] { return engine_.host().Events().size() >= 2; }));
-  PumpUntil([] { return false; }, std::chrono::milliseconds(300));
+  // The next run starts only after the first one's refresh attempt; a
+  // refresh would be sent to a window of this thread, so keep pumping.
+  engine_.host().store.SetDueAnswers({"-5"});
+  Tick();
+  ASSERT_TRUE(PumpUntil([&] { return probe_.Records().size() >= 2; }));
+  EXPECT_EQ(probe_.Records()[1].commandLine, kTwelve + L"-5");
   for (const KeyWindow* w : {&kernel, &frame1, &tree1a, &tree1b}) EXPECT_TRUE(w->Keys().empty());
 }
 
@@ -173,8 +175,12 @@ TEST_F(EngineBackground, WheelReachesTheGridWindowsAsOneArrowKey) {
     expected.push_back(c.key);
     ASSERT_TRUE(PumpUntil([&] { return maintenance.Keys().size() >= expected.size(); })) << c.delta;
   }
+  // One more turn marks the end: any key more for the turns before would
+  // have come ahead of its key.
+  Wheel(-120);
+  expected.push_back(VK_DOWN);
+  ASSERT_TRUE(PumpUntil([&] { return maintenance.Keys().size() >= expected.size(); }));
   ASSERT_TRUE(PumpUntil([&] { return prospects.Keys().size() >= expected.size(); }));
-  PumpUntil([] { return false; }, std::chrono::milliseconds(200));
   EXPECT_EQ(maintenance.Keys(), expected);
   EXPECT_EQ(prospects.Keys(), expected);
   EXPECT_TRUE(other.Keys().empty());

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "common/id_list.h"
 #include "sentrix/engine/due_list.h"
 
 namespace sentrix {
@@ -57,27 +58,6 @@ TEST(CommandLines, WheelDirection) {
   EXPECT_EQ(WheelArrowKey(WheelData(120) | 0x8000), 38u);
 }
 
-TEST(CommandLines, ParseIdList) {
-  struct Case {
-    const char* text;
-    std::vector<int32_t> ids;
-  } cases[] = {
-      {"", {}},
-      {"-17", {17}},
-      {"-12-15", {12, 15}},
-      {"-1-2-3", {1, 2, 3}},
-      {"-2147483647", {2147483647}},
-      {"-2147483648", {}},  // past the 32-bit range
-      {"-0", {}},
-      {"--5", {5}},
-      {"-12x-15", {15}},
-      {"12-15", {15}},
-      {"-", {}},
-      {"-99999999999999999999-3", {3}},
-  };
-  for (const Case& c : cases) EXPECT_EQ(ParseIdList(c.text), c.ids) << c.text;
-}
-
 TEST(CommandLines, OnePromptorLineForAnOrdinaryDueList) {
   auto lines = PromptorCommandLines({12, 15});
   ASSERT_EQ(lines.size(), 1u);
@@ -97,7 +77,7 @@ TEST(CommandLines, HugeDueListIsSplitWithinTheCommandLineLimit) {
     EXPECT_NE(line[12], L' ');
     for (wchar_t ch : line.substr(12)) joined.push_back(static_cast<char>(ch));
   }
-  EXPECT_EQ(ParseIdList(joined), ids);
+  EXPECT_EQ(common::ParseIdList(joined), ids);
 }
 
 // "-" and the id (built by appending: GCC 12 warns falsely on "-" + text).
@@ -107,70 +87,124 @@ std::string Dash(int64_t id) {
   return text;
 }
 
-// A store that hands out its due ids a bufferful at a time, like Storelink.
+// A store that hands out its due ids a bufferful at a time, like Storelink;
+// the calls listed in `refused` fail with that answer and move nothing on.
 struct FakeDue {
   std::vector<int32_t> due;
   size_t next = 0;
   int calls = 0;
-  std::string operator()() {
+  std::vector<std::pair<int, StoreResult>> refused;
+  StoreResult operator()(std::string& list) {
     ++calls;
-    std::string list;
+    list.clear();
+    for (const auto& [call, answer] : refused)
+      if (call == calls) return answer;
     while (next < due.size()) {
       const std::string part = Dash(due[next]);
       if (list.size() + part.size() > 199) break;
       list += part;
       ++next;
     }
-    return list;
+    return StoreResult::kDone;
   }
 };
+
+// Answers in turn: kDone with the text.
+GatherOnce Answers(std::vector<std::string> texts, int& calls) {
+  return [texts = std::move(texts), &calls](std::string& list) {
+    list = static_cast<size_t>(calls) < texts.size() ? texts[calls] : std::string();
+    ++calls;
+    return StoreResult::kDone;
+  };
+}
 
 TEST(DueList, JoinsEveryCallUntilAnEmptyOne) {
   FakeDue store;
   for (int32_t i = 1000; i < 1100; ++i) store.due.push_back(i);  // 100 ids, 500 characters
-  auto ids = GatherDueIds([&] { return store(); });
+  auto ids = GatherDueIds([&](std::string& list) { return store(list); });
   EXPECT_EQ(ids, store.due);
   EXPECT_EQ(store.calls, 4);  // three bufferfuls and the empty answer
 }
 
 TEST(DueList, NothingDueIsOneCall) {
   FakeDue store;
-  EXPECT_TRUE(GatherDueIds([&] { return store(); }).empty());
+  EXPECT_TRUE(GatherDueIds([&](std::string& list) { return store(list); }).empty());
   EXPECT_EQ(store.calls, 1);
 }
 
 TEST(DueList, TwoDueInOneMinuteComeInOrder) {
-  FakeDue store{{12, 15}};
-  EXPECT_EQ(GatherDueIds([&] { return store(); }), (std::vector<int32_t>{12, 15}));
+  FakeDue store;
+  store.due = {12, 15};
+  EXPECT_EQ(GatherDueIds([&](std::string& list) { return store(list); }), (std::vector<int32_t>{12, 15}));
 }
 
 TEST(DueList, StopsWhenTheStoreDoesNotMoveRowsOn) {
   int calls = 0;
-  auto ids = GatherDueIds([&] {
+  auto ids = GatherDueIds([&](std::string& list) {
     ++calls;
-    return std::string("-12-15");
+    list = "-12-15";
+    return StoreResult::kDone;
   });
   EXPECT_EQ(ids, (std::vector<int32_t>{12, 15}));
   EXPECT_EQ(calls, 2);
 }
 
 TEST(DueList, RepeatedIdsAreStartedOnce) {
-  const char* answers[] = {"-3-4", "-4-5", ""};
   int calls = 0;
-  auto ids = GatherDueIds([&] { return std::string(answers[calls++]); });
+  auto ids = GatherDueIds(Answers({"-3-4", "-4-5", ""}, calls));
   EXPECT_EQ(ids, (std::vector<int32_t>{3, 4, 5}));
 }
 
 TEST(DueList, CallsAreBounded) {
   int calls = 0;
   auto ids = GatherDueIds(
-      [&] {
+      [&](std::string& list) {
         ++calls;
-        return Dash(calls);
+        list = Dash(calls);
+        return StoreResult::kDone;
       },
       50);
   EXPECT_EQ(calls, 50);
   EXPECT_EQ(ids.size(), 50u);
+}
+
+TEST(DueList, RefusedCallEndsTheGatheringAndKeepsWhatCameBefore) {
+  for (StoreResult refusal : {StoreResult::kBusy, StoreResult::kFailed}) {
+    SCOPED_TRACE(static_cast<int>(refusal));
+    // Refused at once: nothing to start, and the store's rows stay due.
+    FakeDue first;
+    first.due = {12, 15};
+    first.refused = {{1, refusal}};
+    EXPECT_TRUE(GatherDueIds([&](std::string& list) { return first(list); }).empty());
+    EXPECT_EQ(first.calls, 1);
+    EXPECT_EQ(first.next, 0u);
+    // The next tick gathers them.
+    EXPECT_EQ(GatherDueIds([&](std::string& list) { return first(list); }), (std::vector<int32_t>{12, 15}));
+
+    // Refused after a bufferful: the ids already moved on are still started;
+    // the rest come with the next tick, none twice.
+    FakeDue later;
+    for (int32_t i = 1000; i < 1100; ++i) later.due.push_back(i);
+    later.refused = {{2, refusal}};
+    auto firstIds = GatherDueIds([&](std::string& list) { return later(list); });
+    EXPECT_EQ(later.calls, 2);
+    ASSERT_FALSE(firstIds.empty());
+    auto restIds = GatherDueIds([&](std::string& list) { return later(list); });
+    firstIds.insert(firstIds.end(), restIds.begin(), restIds.end());
+    EXPECT_EQ(firstIds, later.due);
+  }
+}
+
+TEST(DueList, RefusedTextIsNotTaken) {
+  // A failing store may leave text behind; it is not an id list.
+  int calls = 0;
+  auto ids = GatherDueIds([&](std::string& list) {
+    ++calls;
+    list = "-7";
+    return StoreResult::kBusy;
+  });
+  EXPECT_TRUE(ids.empty());
+  EXPECT_EQ(calls, 1);
 }
 
 }  // namespace

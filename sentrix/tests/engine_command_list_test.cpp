@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <stdexcept>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -11,10 +13,11 @@ namespace {
 
 using Reported = std::tuple<std::string, std::string, int32_t>;
 
-std::vector<Reported> FlushOf(const CommandList& list) {
+std::vector<Reported> FlushOf(CommandList& list) {
   std::vector<Reported> out;
   list.Flush([&](const std::string& name, const std::string& path, int32_t count) {
     out.emplace_back(name, path, count);
+    return StoreResult::kDone;
   });
   return out;
 }
@@ -128,6 +131,84 @@ TEST(CommandList, ProspectsWithExtensionOfOtherCaseIsReported) {
   auto reported = FlushOf(list);
   ASSERT_EQ(reported.size(), 1u);
   EXPECT_EQ(std::get<0>(reported[0]), "Prospects.Exe");
+}
+
+// A store that answers each report from a script of answers by name
+// (kDone when the name has none), noting what it was told.
+struct ScriptedStore {
+  std::map<std::string, std::vector<StoreResult>> answers;
+  std::vector<Reported> told;
+  CommandList::Report report() {
+    return [this](const std::string& name, const std::string& path, int32_t count) {
+      told.emplace_back(name, path, count);
+      auto& script = answers[name];
+      if (script.empty()) return StoreResult::kDone;
+      const StoreResult answer = script.front();
+      script.erase(script.begin());
+      return answer;
+    };
+  }
+  std::vector<std::string> TakeNames() {
+    std::vector<std::string> names;
+    for (const auto& t : told) names.push_back(std::get<0>(t));
+    told.clear();
+    return names;
+  }
+};
+
+using Names = std::vector<std::string>;
+
+TEST(CommandList, RefusedReportsAreKeptAndTriedAgainWithTheirNewCounts) {
+  CommandList list;
+  for (const char* path : {"C:\\x\\a.exe", "C:\\x\\b.exe", "C:\\x\\c.exe", "C:\\x\\d.exe"}) list.Add(path);
+  ScriptedStore store;
+  // b fails on its own; c finds the store busy, so d is not even tried.
+  store.answers["b"] = {StoreResult::kFailed};
+  store.answers["c"] = {StoreResult::kBusy};
+  list.Flush(store.report());
+  EXPECT_EQ(store.TakeNames(), (Names{"a", "b", "c"}));
+  EXPECT_TRUE(list.HasUnreported());
+
+  // Seen again meanwhile: the retry carries the new total.
+  list.ClearSeen();
+  list.Add("C:\\x\\d.exe");
+  store.answers["c"] = {StoreResult::kBusy};
+  list.FlushUnreported(store.report());
+  // b gets its turn (its own failure stops nothing); c is busy again and d waits.
+  EXPECT_EQ(store.TakeNames(), (Names{"b", "c"}));
+  EXPECT_TRUE(list.HasUnreported());
+
+  list.FlushUnreported(store.report());
+  EXPECT_EQ(store.told, (std::vector<Reported>{{"c", "C:\\x\\c.exe", 1}, {"d", "C:\\x\\d.exe", 2}}));
+  store.told.clear();
+  EXPECT_FALSE(list.HasUnreported());
+  list.FlushUnreported(store.report());
+  EXPECT_TRUE(store.told.empty());
+
+  // A whole flush reports everything again, whatever was reported before.
+  list.Flush(store.report());
+  EXPECT_EQ(store.TakeNames(), (Names{"a", "b", "c", "d"}));
+}
+
+TEST(CommandList, ReportThatThrowsCountsAsFailedAndStopsNothing) {
+  CommandList list;
+  list.Add("C:\\x\\a.exe");
+  list.Add("C:\\x\\b.exe");
+  Names told;
+  list.Flush([&](const std::string& name, const std::string&, int32_t) -> StoreResult {
+    told.push_back(name);
+    if (name == "a") throw std::runtime_error("store gone");
+    return StoreResult::kDone;
+  });
+  EXPECT_EQ(told, (Names{"a", "b"}));
+  EXPECT_TRUE(list.HasUnreported());
+  told.clear();
+  list.FlushUnreported([&](const std::string& name, const std::string&, int32_t) {
+    told.push_back(name);
+    return StoreResult::kDone;
+  });
+  EXPECT_EQ(told, (Names{"a"}));
+  EXPECT_FALSE(list.HasUnreported());
 }
 
 TEST(CommandList, EmptyListFlushesNothing) {

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 
+#include "sentrix/engine/hook_watchdog.h"
+#include "sentrix/engine/hooks.h"
 #include "sentrix/tests/engine_test_host.h"
 #include "tests/harness/wine_harness.h"
 
@@ -28,6 +30,18 @@ class EngineHookLoss : public ::testing::Test {
     return count;
   }
   std::vector<std::string> Lookups() { return engine_.host().store.Lookups(); }
+  // Waits until the newest input is older than anything a hook saw, so that
+  // input from now on is input no hook has seen.
+  static bool LetTheHooksFallBehind() {
+    return harness::WaitFor([] { return GetTickCount() - sentrix::HookSet::LastEventTick() > kBehindMs; });
+  }
+  // Waits for `ticks` more watchdog ticks handed to the engine.
+  bool WaitForWatchdogTicks(int ticks) {
+    const int until = engine_.WatchdogTicks() + ticks;
+    return harness::WaitFor([&] { return engine_.WatchdogTicks() >= until; }, std::chrono::seconds(30));
+  }
+
+  static constexpr DWORD kBehindMs = 4 * sentrix::HookWatchdog::kToleranceMs;
 
   harness::Probe probe_;
   EngineHost engine_;
@@ -37,16 +51,12 @@ TEST_F(EngineHookLoss, ChordsWorkAgainAfterTheHooksWereDroppedBehindItsBack) {
   TypeChord("K2");
   ASSERT_TRUE(probe_.WaitForRecords(1));
 
+  InputMark mark;
   // Ctrl goes down while the hook still lives; then Windows drops both hooks
   // and Ctrl's key-up is lost with them.
   engine_.SetWatchdogTicks(false);
   KeyDown(VK_LCONTROL);
-  ASSERT_TRUE(harness::WaitFor([&] {
-    // The key-down has reached the engine once the host thread has run it.
-    bool ctrlSeen = false;
-    engine_.OnHostThread([&](sentrix::Engine&) { ctrlSeen = true; });
-    return ctrlSeen;
-  }));
+  ASSERT_TRUE(engine_.Drain());  // the engine has the key-down
   HHOOK keyboard = HookRecorder::LastKeyboard();
   HHOOK mouse = HookRecorder::LastMouse();
   ASSERT_NE(keyboard, nullptr);
@@ -54,12 +64,14 @@ TEST_F(EngineHookLoss, ChordsWorkAgainAfterTheHooksWereDroppedBehindItsBack) {
   ASSERT_TRUE(UnhookWindowsHookEx(keyboard));
   ASSERT_TRUE(UnhookWindowsHookEx(mouse));
   // The loss comes some time after the last event the hooks saw.
-  Sleep(200);
+  ASSERT_TRUE(LetTheHooksFallBehind());
   KeyUp(VK_LCONTROL);
 
-  // While the hooks are gone, chords do nothing.
+  // While the hooks are gone, chords do nothing: the mark typed after the
+  // chord got through, so a live hook would have passed the chord on.
   TypeChord("K2");
-  Sleep(500);  // a check that nothing happens; there is nothing to wait for
+  ASSERT_TRUE(mark.Pass());
+  ASSERT_TRUE(engine_.Drain());
   EXPECT_EQ(probe_.Records().size(), 1u);
   EXPECT_EQ(Lookups().size(), 1u);
   EXPECT_EQ(Reinstalls(), 0);
@@ -83,6 +95,7 @@ TEST_F(EngineHookLoss, ChordsWorkAgainAfterTheHooksWereDroppedBehindItsBack) {
 }
 
 TEST_F(EngineHookLoss, MouseHookIsPutBackToo) {
+  InputMark mark;
   KeyWindow maintenance(L"ThunderRT6FormDC", L"Orvane Maintenance");
   Wheel(120);
   ASSERT_TRUE(PumpUntil([&] { return maintenance.Keys().size() == 1; }));
@@ -90,10 +103,18 @@ TEST_F(EngineHookLoss, MouseHookIsPutBackToo) {
   HHOOK mouse = HookRecorder::LastMouse();
   ASSERT_TRUE(UnhookWindowsHookEx(mouse));
   // The loss comes some time after the last event the hook saw.
-  PumpUntil([] { return false; }, std::chrono::milliseconds(200));
+  ASSERT_TRUE(LetTheHooksFallBehind());
   Wheel(-120);
-  PumpUntil([] { return false; }, std::chrono::milliseconds(500));
+  // The mark, typed after the wheel, passes the keyboard hook that still
+  // lives; a mouse hook would have posted the wheel before it.
+  ASSERT_TRUE(mark.Pass());
+  ASSERT_TRUE(engine_.Drain());
+  PumpWaiting();
   EXPECT_EQ(maintenance.Keys().size(), 1u);
+  // The keyboard hook saw the mark; mouse input after it is the input no
+  // hook saw, which the watchdog looks for.
+  ASSERT_TRUE(LetTheHooksFallBehind());
+  NudgeMouse();
   engine_.SetWatchdogTicks(true);
   ASSERT_TRUE(PumpUntil([&] { return Reinstalls() >= 1; }, std::chrono::seconds(30)));
   Wheel(-120);
@@ -102,13 +123,15 @@ TEST_F(EngineHookLoss, MouseHookIsPutBackToo) {
 }
 
 TEST_F(EngineHookLoss, WatchdogLeavesLiveHooksAlone) {
-  // Steady typing and mouse moves over several watchdog periods.
-  const DWORD until = GetTickCount() + 3 * sentrix::kWatchdogPeriodMs + 500;
-  while (static_cast<int32_t>(GetTickCount() - until) < 0) {
-    Press(VK_F13);
-    NudgeMouse();
-    Sleep(100);
-  }
+  // Steady typing and mouse moves over several watchdog ticks.
+  const int until = engine_.WatchdogTicks() + 3;
+  ASSERT_TRUE(harness::WaitFor(
+      [&] {
+        Press(VK_F13);
+        NudgeMouse();
+        return engine_.WatchdogTicks() >= until;
+      },
+      std::chrono::seconds(30), std::chrono::milliseconds(100)));
   EXPECT_EQ(Reinstalls(), 0);
   TypeChord("K2");
   ASSERT_TRUE(probe_.WaitForRecords(1));
@@ -134,6 +157,9 @@ TEST_F(EngineHookLoss, SessionAndPowerChangesReinstallAndForgetModifiers) {
     SCOPED_TRACE(c.name);
     const int installs = HookRecorder::Installs();
     KeyDown(VK_LCONTROL);
+    // The key-down is posted; the session message below is sent, and would
+    // otherwise overtake it.
+    ASSERT_TRUE(engine_.Drain());
     if (c.before) SendMessageW(engine_.window(), c.message, c.before, 0);
     SendMessageW(engine_.window(), c.message, c.after, 0);
     EXPECT_EQ(Reinstalls(), ++reinstalls);
@@ -158,9 +184,10 @@ TEST_F(EngineHookLoss, WhileLockedTheWatchdogWaits) {
   // stand for the secure desktop) does not make the watchdog re-install.
   ASSERT_TRUE(UnhookWindowsHookEx(HookRecorder::LastKeyboard()));
   const int installs = HookRecorder::Installs();
+  ASSERT_TRUE(LetTheHooksFallBehind());
   Press(VK_F13);
-  const DWORD until = GetTickCount() + 2 * sentrix::kWatchdogPeriodMs + 500;
-  while (static_cast<int32_t>(GetTickCount() - until) < 0) Sleep(100);
+  // Two ticks judge that input; neither re-installs.
+  ASSERT_TRUE(WaitForWatchdogTicks(3));
   EXPECT_EQ(HookRecorder::Installs(), installs);
   EXPECT_EQ(Reinstalls(), 0);
   SendMessageW(engine_.window(), WM_WTSSESSION_CHANGE, WTS_SESSION_UNLOCK, 0);
