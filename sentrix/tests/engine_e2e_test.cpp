@@ -5,7 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
+#include <cwctype>
+#include <stdexcept>
+#include <thread>
 
 #include "common/win32/text.h"
 #include "sentrix/tests/engine_test_host.h"
@@ -129,8 +133,10 @@ TEST_F(SentrixEngine, WheelReachesTheMaintenanceWindow) {
   ASSERT_TRUE(PumpUntil([&] { return maintenance.Keys().size() >= 1; }));
   Wheel(120);
   ASSERT_TRUE(PumpUntil([&] { return maintenance.Keys().size() >= 2; }));
-  PumpUntil([] { return false; }, std::chrono::milliseconds(300));
-  EXPECT_EQ(maintenance.Keys(), (std::vector<WPARAM>{VK_DOWN, VK_UP}));
+  // A third turn marks the end: a key more for the first two would come before its key.
+  Wheel(-120);
+  ASSERT_TRUE(PumpUntil([&] { return maintenance.Keys().size() >= 3; }));
+  EXPECT_EQ(maintenance.Keys(), (std::vector<WPARAM>{VK_DOWN, VK_UP, VK_DOWN}));
 }
 
 TEST_F(SentrixEngine, AfterAnUnlockHooksWorkAndNoModifierSticks) {
@@ -138,18 +144,19 @@ TEST_F(SentrixEngine, AfterAnUnlockHooksWorkAndNoModifierSticks) {
   AddProbeCommand("run probe after unlock", "after-unlock", "K2");
   StartSentrix();
   // Ctrl goes down before the lock; its key-up is lost on the secure desktop.
+  // The hooks post what they see, so the session changes are posted too,
+  // to come in the same order.
   KeyDown(VK_LCONTROL);
-  PumpUntil([] { return false; }, std::chrono::milliseconds(200));
-  DWORD_PTR result = 0;
-  ASSERT_TRUE(SendMessageTimeoutW(window_, WM_WTSSESSION_CHANGE, WTS_SESSION_LOCK, 0, SMTO_NORMAL, 10000, &result));
-  ASSERT_TRUE(SendMessageTimeoutW(window_, WM_WTSSESSION_CHANGE, WTS_SESSION_UNLOCK, 0, SMTO_NORMAL, 10000, &result));
+  ASSERT_TRUE(PostMessageW(window_, WM_WTSSESSION_CHANGE, WTS_SESSION_LOCK, 0));
+  ASSERT_TRUE(PostMessageW(window_, WM_WTSSESSION_CHANGE, WTS_SESSION_UNLOCK, 0));
   KeyDown(VK_LSHIFT);
   Press('B');
   KeyUp(VK_LSHIFT);
   KeyUp(VK_LCONTROL);
   TypeChord("K2");
+  // Runs start in order, each after a pause: a run for "B" would have
+  // started before this one.
   ASSERT_TRUE(probe_.WaitForRecords(1));
-  PumpUntil([] { return false; }, std::chrono::milliseconds(500));
   EXPECT_EQ(ProbeLines(), (std::vector<std::wstring>{kTwelve + L"after-unlock"}));
 }
 
@@ -196,16 +203,113 @@ TEST_F(SentrixScheduler, DueCommandsStartOnePromptorForAllIds) {
   StartSentrix();
   RunTickWithDue({a, b});
   ASSERT_TRUE(probe_.WaitForRecords(1));
-  PumpUntil([] { return false; }, std::chrono::milliseconds(500));
-  EXPECT_EQ(ProbeLines(), (std::vector<std::wstring>{kTwelve + L"-" + std::to_wstring(a) + L"-" + std::to_wstring(b)}));
   // Their schedules were used up: a further tick starts nothing.
   install_.Reopen();
   EXPECT_EQ(install_.db().QueryInt("SELECT COUNT(*) FROM Commands WHERE firstdate IS NOT NULL"),
             std::optional<int64_t>(0));
   DWORD_PTR result = 0;
   SendMessageTimeoutW(window_, WM_TIMER, 11, 0, SMTO_NORMAL, 20000, &result);
-  PumpUntil([] { return false; }, std::chrono::milliseconds(1000));
-  EXPECT_EQ(probe_.Records().size(), 1u);
+  // The tick after it, with one row due, marks the end: a start by the
+  // empty tick would have come before.
+  const int64_t c = AddProbeCommand("third due", "c");
+  RunTickWithDue({c});
+  ASSERT_TRUE(probe_.WaitForRecords(2));
+  EXPECT_EQ(ProbeLines(), (std::vector<std::wstring>{kTwelve + L"-" + std::to_wstring(a) + L"-" + std::to_wstring(b),
+                                                     kTwelve + L"-" + std::to_wstring(c)}));
+}
+
+// An edit control of the test's own, in the foreground.
+class EditWindow {
+ public:
+  EditWindow()
+      : window_(CreateWindowExW(0, L"EDIT", L"", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 80, nullptr, nullptr,
+                                GetModuleHandleW(nullptr), nullptr)) {
+    if (!window_) throw std::runtime_error("the edit control was not created");
+    SetForegroundWindow(window_);
+    SetFocus(window_);
+    if (!PumpUntil([&] { return GetForegroundWindow() == window_; }))
+      throw std::runtime_error("the edit control did not come to the foreground");
+  }
+  ~EditWindow() { DestroyWindow(window_); }
+  EditWindow(const EditWindow&) = delete;
+  EditWindow& operator=(const EditWindow&) = delete;
+
+  std::wstring Text() const {
+    wchar_t text[256] = L"";
+    const int n = GetWindowTextW(window_, text, 256);
+    return std::wstring(text, n > 0 ? n : 0);
+  }
+
+ private:
+  HWND window_;
+};
+
+// Posts scheduler ticks (timer 11) to Sentrix's window until it goes, so
+// that the window's thread keeps trying the store while it is locked.
+class Ticker {
+ public:
+  explicit Ticker(HWND window) : thread_([this, window] {
+    while (!stop_.load()) {
+      PostMessageW(window, WM_TIMER, 11, 0);
+      Sleep(100);
+    }
+  }) {}
+  ~Ticker() {
+    stop_.store(true);
+    thread_.join();
+  }
+  Ticker(const Ticker&) = delete;
+  Ticker& operator=(const Ticker&) = delete;
+
+ private:
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+};
+
+TEST_F(SentrixScheduler, KeysGetThroughWhileAnotherProgramHoldsTheStore) {
+  const int64_t chord = AddProbeCommand("run probe by chord", "by-chord", "L7");
+  const int64_t due = AddProbeCommand("run probe on schedule", "on-schedule");
+  StartSentrix();
+  EditWindow edit;
+  // The row is due in this minute, and stays so while the store is locked.
+  SYSTEMTIME now;
+  ThisMinute(now);
+  if (now.wSecond >= 40) {
+    ASSERT_TRUE(PumpUntil([] { SYSTEMTIME t; GetLocalTime(&t); return t.wSecond < 40; }, std::chrono::seconds(25)));
+  }
+  install_.db().Run("UPDATE Commands SET firstdate = ?, interval = 0 WHERE IdCommand = ?", ThisMinute(now), due);
+
+  const std::wstring word = L"lockedstore";
+  bool arrived = false;
+  {
+    // Another program holds the write lock: BEGIN IMMEDIATE and a write.
+    store::Transaction hold(install_.db());
+    install_.db().Run("UPDATE Commands SET userCommand = userCommand WHERE IdCommand = ?", chord);
+    Ticker ticker(window_);
+    // While the store stays locked, and Sentrix's thread keeps waiting for
+    // it, a chord and a word typed now reach the edit control.
+    TypeChord("L7");
+    for (wchar_t c : word) Press(static_cast<WORD>(towupper(c)));
+    arrived = PumpUntil(
+        [&] {
+          const std::wstring text = edit.Text();
+          return text.size() >= word.size() && text.compare(text.size() - word.size(), word.size(), word) == 0;
+        },
+        std::chrono::seconds(4));
+    // The schedule cannot have run: gathering needs the write lock.
+    for (const auto& line : ProbeLines()) EXPECT_NE(line, kTwelve + L"on-schedule");
+    hold.Commit();
+  }
+  EXPECT_TRUE(arrived) << "the keys were held up while the store was locked; the edit shows \""
+                       << common::Narrow(edit.Text()) << "\"";
+
+  // Released: the chord typed during the lock runs, and so does the schedule.
+  ASSERT_TRUE(probe_.WaitForRecords(2));
+  auto lines = ProbeLines();
+  std::sort(lines.begin(), lines.end());
+  EXPECT_EQ(lines, (std::vector<std::wstring>{kTwelve + L"by-chord", kTwelve + L"on-schedule"}));
+  install_.Reopen();
+  EXPECT_FALSE(install_.db().QueryText("SELECT firstdate FROM Commands WHERE IdCommand = ?", due).has_value());
 }
 
 TEST_F(SentrixScheduler, DueCommandsRunThroughPromptor) {
