@@ -1,6 +1,7 @@
 #include "kernel/frm_commands.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "common/win32/settings.h"
 #include "common/win32/text.h"
@@ -33,58 +34,34 @@ void Place(HWND w, int x, int y, int cx, int cy) {
 FrmCommands::FrmCommands(ModStructs& state) : state_(state), treeFrame_(kFrameTwips), simpleFrame_(kFrameTwips) {}
 
 FrmCommands::~FrmCommands() {
-  if (hwnd_) DestroyWindow(hwnd_);
-  if (menu_) DestroyMenu(menu_);
-  if (font_) DeleteObject(font_);
+  if (hwnd()) DestroyWindow(hwnd());
 }
 
 bool FrmCommands::Create() {
   HINSTANCE instance = GetModuleHandleW(nullptr);
   if (!RegisterControlClasses(instance)) return false;
   WNDCLASSEXW wc{};
-  wc.cbSize = sizeof wc;
-  if (!GetClassInfoExW(instance, kFormClass, &wc)) {
-    wc.cbSize = sizeof wc;
-    wc.style = CS_DBLCLKS;
-    wc.lpfnWndProc = Proc;
-    wc.hInstance = instance;
-    wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    wc.hIcon = LoadIconW(nullptr, IDI_APPLICATION);
-    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-    wc.lpszClassName = kFormClass;
-    if (!RegisterClassExW(&wc)) return false;
-  }
+  wc.style = CS_DBLCLKS;
+  wc.hInstance = instance;
+  wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+  wc.hIcon = LoadIconW(nullptr, IDI_APPLICATION);
+  wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+  wc.lpszClassName = kFormClass;
+  if (!RegisterClassOnce(wc)) return false;
   // Created on the primary monitor, so that its DPI is the one to size by.
   MONITORINFO mi{};
   mi.cbSize = sizeof mi;
   GetMonitorInfoW(MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY), &mi);
-  CreateWindowExW(0, kFormClass, kKernelTitle, WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, mi.rcWork.left, mi.rcWork.top,
-                  400, 300, nullptr, nullptr, instance, this);
-  return hwnd_ != nullptr;
+  return WindowBase::Create(0, kFormClass, kKernelTitle, WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, mi.rcWork.left,
+                            mi.rcWork.top, 400, 300, nullptr, nullptr, instance) != nullptr;
 }
 
-LRESULT CALLBACK FrmCommands::Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-  FrmCommands* self = nullptr;
-  if (msg == WM_NCCREATE) {
-    self = static_cast<FrmCommands*>(reinterpret_cast<CREATESTRUCTW*>(lp)->lpCreateParams);
-    self->hwnd_ = hwnd;
-    SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
-  } else {
-    self = reinterpret_cast<FrmCommands*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-  }
-  if (!self) return DefWindowProcW(hwnd, msg, wp, lp);
-  if (msg == WM_NCDESTROY) {
-    SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
-    self->hwnd_ = nullptr;
-    return DefWindowProcW(hwnd, msg, wp, lp);
-  }
-  return self->HandleMessage(msg, wp, lp);
-}
+void FrmCommands::OnException(const char* what) noexcept { common::ReportUnexpected(hwnd(), what); }
 
 LRESULT FrmCommands::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
     case WM_CREATE:
-      dpi_ = common::DpiOf(hwnd_);
+      dpi_ = common::DpiOf(hwnd());
       if (!CreateControls()) return -1;
       state_.FormOpened();
       return 0;
@@ -101,13 +78,13 @@ LRESULT FrmCommands::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
       dpi_ = HIWORD(wp);
       ApplyFont();
       const RECT* r = reinterpret_cast<const RECT*>(lp);
-      SetWindowPos(hwnd_, nullptr, r->left, r->top, r->right - r->left, r->bottom - r->top,
+      SetWindowPos(hwnd(), nullptr, r->left, r->top, r->right - r->left, r->bottom - r->top,
                    SWP_NOZORDER | SWP_NOACTIVATE);
       Layout();
       return 0;
     }
     case WM_ACTIVATE:
-      if (LOWORD(wp) != WA_INACTIVE) OnFirstActivation();
+      if (OnActivate(LOWORD(wp) != WA_INACTIVE, HIWORD(wp) != 0)) return 0;
       break;
     case WM_TIMER:
       if (wp == kClockTimer) statusBar_.Tick();
@@ -121,21 +98,21 @@ LRESULT FrmCommands::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
       Unload();
       return 0;
     case WM_DESTROY:
-      KillTimer(hwnd_, kClockTimer);
+      KillTimer(hwnd(), kClockTimer);
       state_.FormClosed();
       return 0;
   }
-  return DefWindowProcW(hwnd_, msg, wp, lp);
+  return DefaultProcedure(msg, wp, lp);
 }
 
 bool FrmCommands::CreateControls() {
   HINSTANCE instance = GetModuleHandleW(nullptr);
-  if (!toolbar_.Create(hwnd_, instance) || !statusBar_.Create(hwnd_, instance)) return false;
+  if (!toolbar_.Create(hwnd(), instance) || !statusBar_.Create(hwnd(), instance)) return false;
   // Window order decides what the other programs' searches find: the
   // simple-command frame first, the tree frame second; in the tree frame the
   // group tree first, the commands tree second.
-  controls_.frameAddSimple = Child(hwnd_, kFrameClass, WS_CLIPCHILDREN, IDC_FRAME_ADD_SIMPLE, WS_EX_CONTROLPARENT);
-  controls_.frameTreeView = Child(hwnd_, kFrameClass, WS_CLIPCHILDREN, IDC_FRAME_TREE_VIEW, WS_EX_CONTROLPARENT);
+  controls_.frameAddSimple = Child(hwnd(), kFrameClass, WS_CLIPCHILDREN, IDC_FRAME_ADD_SIMPLE, WS_EX_CONTROLPARENT);
+  controls_.frameTreeView = Child(hwnd(), kFrameClass, WS_CLIPCHILDREN, IDC_FRAME_TREE_VIEW, WS_EX_CONTROLPARENT);
   if (!controls_.frameAddSimple || !controls_.frameTreeView) return false;
   const DWORD treeStyle = WS_TABSTOP | WS_BORDER | TVS_HASLINES | TVS_LINESATROOT | TVS_HASBUTTONS | TVS_SHOWSELALWAYS;
   controls_.treeViewNewGroup = Child(controls_.frameTreeView, kTreeClass, treeStyle, IDC_TREE_VIEW_NEW_GROUP);
@@ -145,22 +122,23 @@ bool FrmCommands::CreateControls() {
   controls_.cmbParametro = Child(controls_.frameAddSimple, WC_COMBOBOXW,
                                  WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST, IDC_CMB_PARAMETRO);
   // The themed background covers the form behind the frames.
-  controls_.flash = Child(hwnd_, kBackdropClass, 0, IDC_FLASH);
+  controls_.flash = Child(hwnd(), kBackdropClass, 0, IDC_FLASH);
   if (!controls_.treeViewNewGroup || !controls_.TreeView || !controls_.cmbTipoOp || !controls_.cmbParametro ||
       !controls_.flash)
     return false;
   SetWindowPos(controls_.flash, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 
-  menu_ = CreatePopupMenu();
-  AppendMenuW(menu_, MF_STRING, IDM_INCREASE, L"Increase");
-  AppendMenuW(menu_, MF_STRING, IDM_DECREASE, L"Decrease");
-  AppendMenuW(menu_, MF_STRING, IDM_VIEW_SHORTCUTS, L"View shortcuts");
-  AppendMenuW(menu_, MF_STRING, IDM_VIEW_SCHEDULED_TIMES, L"View scheduled times");
-  AppendMenuW(menu_, MF_STRING, IDM_SOUND_WARNING, L"Sound warning");
+  menu_.reset(CreatePopupMenu());
+  if (!menu_) return false;
+  AppendMenuW(menu_.get(), MF_STRING, IDM_INCREASE, L"Increase");
+  AppendMenuW(menu_.get(), MF_STRING, IDM_DECREASE, L"Decrease");
+  AppendMenuW(menu_.get(), MF_STRING, IDM_VIEW_SHORTCUTS, L"View shortcuts");
+  AppendMenuW(menu_.get(), MF_STRING, IDM_VIEW_SCHEDULED_TIMES, L"View scheduled times");
+  AppendMenuW(menu_.get(), MF_STRING, IDM_SOUND_WARNING, L"Sound warning");
 
   ApplyFont();
   FillTypeLists();
-  SetTimer(hwnd_, kClockTimer, 1000, nullptr);
+  SetTimer(hwnd(), kClockTimer, 1000, nullptr);
   return true;
 }
 
@@ -172,11 +150,11 @@ void FrmCommands::FillTypeLists() {
 }
 
 void FrmCommands::ApplyFont() {
-  HFONT old = font_;
-  font_ = common::CreateMessageFont(dpi_);
+  // The old font goes only after every control has let it go.
+  common::Font old = std::move(font_);
+  font_.reset(common::CreateMessageFont(dpi_));
   for (HWND w : {controls_.TreeView, controls_.treeViewNewGroup, controls_.cmbTipoOp, controls_.cmbParametro})
-    if (w) SendMessageW(w, WM_SETFONT, reinterpret_cast<WPARAM>(font_), TRUE);
-  if (old) DeleteObject(old);
+    if (w) SendMessageW(w, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), TRUE);
 }
 
 void FrmCommands::Load() {
@@ -188,8 +166,8 @@ void FrmCommands::Load() {
   settings_ = stored;
   state_.viewShortcuts = stored.viewShortcuts;
   state_.viewScheduledTimes = stored.viewScheduledTimes;
-  CheckMenuItem(menu_, IDM_VIEW_SHORTCUTS, state_.viewShortcuts ? MF_CHECKED : MF_UNCHECKED);
-  CheckMenuItem(menu_, IDM_VIEW_SCHEDULED_TIMES, state_.viewScheduledTimes ? MF_CHECKED : MF_UNCHECKED);
+  CheckMenuItem(menu_.get(), IDM_VIEW_SHORTCUTS, state_.viewShortcuts ? MF_CHECKED : MF_UNCHECKED);
+  CheckMenuItem(menu_.get(), IDM_VIEW_SCHEDULED_TIMES, state_.viewScheduledTimes ? MF_CHECKED : MF_UNCHECKED);
 
   SIZE twips = {kMinimumWidthTwips, kMinimumHeightTwips};
   if (!state_.startedWithCommandLine) {
@@ -201,36 +179,52 @@ void FrmCommands::Load() {
   // Centred on the work area, never larger than it.
   MONITORINFO mi{};
   mi.cbSize = sizeof mi;
-  GetMonitorInfoW(MonitorFromWindow(hwnd_, MONITOR_DEFAULTTOPRIMARY), &mi);
+  GetMonitorInfoW(MonitorFromWindow(hwnd(), MONITOR_DEFAULTTOPRIMARY), &mi);
   const RECT& work = mi.rcWork;
   int cx = std::max(common::TwipsToPixels(static_cast<int>(twips.cx), dpi_), common::TwipsToPixels(kMinimumWidthTwips, dpi_));
   int cy = std::max(common::TwipsToPixels(static_cast<int>(twips.cy), dpi_), common::TwipsToPixels(kMinimumHeightTwips, dpi_));
   cx = std::min<int>(cx, work.right - work.left);
   cy = std::min<int>(cy, work.bottom - work.top);
-  SetWindowPos(hwnd_, nullptr, work.left + (work.right - work.left - cx) / 2, work.top + (work.bottom - work.top - cy) / 2,
+  SetWindowPos(hwnd(), nullptr, work.left + (work.right - work.left - cx) / 2, work.top + (work.bottom - work.top - cy) / 2,
                cx, cy, SWP_NOZORDER | SWP_NOACTIVATE);
   isMaximized_ = false;
   if (!state_.startedWithCommandLine) settingsLoaded_ = true;
 
   ShowWindow(controls_.flash, state_.themeOn ? SW_SHOWNA : SW_HIDE);
-  ShowWindow(hwnd_, SW_SHOWNORMAL);
-  UpdateWindow(hwnd_);
-  TakeTheFront(hwnd_);
+  ShowWindow(hwnd(), SW_SHOWNORMAL);
+  UpdateWindow(hwnd());
+  TakeTheFront(hwnd());
   OnFirstActivation();
 }
 
+bool FrmCommands::OnActivate(bool active, bool minimized) {
+  if (!active) {
+    HWND focus = GetFocus();
+    focusedControl_ = focus && IsChild(hwnd(), focus) ? focus : nullptr;
+    return false;
+  }
+  OnFirstActivation();
+  // The focus goes back to the control that had it; the default handling
+  // would put it on the form itself.
+  if (minimized || !focusedControl_ || !IsChild(hwnd(), focusedControl_) || !IsWindowVisible(focusedControl_))
+    return false;
+  SetFocus(focusedControl_);
+  return true;
+}
+
 void FrmCommands::OnFirstActivation() {
-  if (activated_ || !IsWindowVisible(hwnd_)) return;
+  if (activated_ || !IsWindowVisible(hwnd())) return;
   activated_ = true;
   if (state_.startedWithCommandLine) return;
   ShowWindow(controls_.frameTreeView, SW_SHOWNA);
   SetFocus(controls_.TreeView);
+  focusedControl_ = controls_.TreeView;
   LayoutTreeView();
 }
 
 SIZE FrmCommands::FormTwips() const {
   RECT r{};
-  GetWindowRect(hwnd_, &r);
+  GetWindowRect(hwnd(), &r);
   return {common::PixelsToTwips(r.right - r.left, dpi_), common::PixelsToTwips(r.bottom - r.top, dpi_)};
 }
 
@@ -260,7 +254,7 @@ void FrmCommands::Layout() {
   SendMessageW(toolbar_.hwnd(), TB_AUTOSIZE, 0, 0);
   statusBar_.Layout(dpi_);
   RECT client{};
-  GetClientRect(hwnd_, &client);
+  GetClientRect(hwnd(), &client);
   const int top = toolbar_.Height(), bottom = client.bottom - statusBar_.Height();
   SetWindowPos(controls_.flash, HWND_BOTTOM, 0, top, client.right, std::max(0, bottom - top), SWP_NOACTIVATE);
   CenterFrames();
@@ -269,7 +263,7 @@ void FrmCommands::Layout() {
 
 void FrmCommands::CenterFrames() {
   RECT client{};
-  GetClientRect(hwnd_, &client);
+  GetClientRect(hwnd(), &client);
   const int top = toolbar_.Height(), height = client.bottom - statusBar_.Height() - top;
   struct {
     HWND frame;
@@ -312,8 +306,8 @@ void FrmCommands::OnCommand(int id) {
 }
 
 void FrmCommands::ToggleMenuSwitch(int id) {
-  bool on = !(GetMenuState(menu_, static_cast<UINT>(id), MF_BYCOMMAND) & MF_CHECKED);
-  CheckMenuItem(menu_, static_cast<UINT>(id), MF_BYCOMMAND | (on ? MF_CHECKED : MF_UNCHECKED));
+  bool on = !(GetMenuState(menu_.get(), static_cast<UINT>(id), MF_BYCOMMAND) & MF_CHECKED);
+  CheckMenuItem(menu_.get(), static_cast<UINT>(id), MF_BYCOMMAND | (on ? MF_CHECKED : MF_UNCHECKED));
   switch (id) {
     case IDM_VIEW_SHORTCUTS:
       state_.viewShortcuts = on;
@@ -358,14 +352,14 @@ void FrmCommands::OnTreeKey(WORD key) {
 void FrmCommands::ShowTreeMenu() {
   POINT p{};
   GetCursorPos(&p);
-  TrackPopupMenu(menu_, TPM_LEFTALIGN | TPM_RIGHTBUTTON, p.x, p.y, 0, hwnd_, nullptr);
+  TrackPopupMenu(menu_.get(), TPM_LEFTALIGN | TPM_RIGHTBUTTON, p.x, p.y, 0, hwnd(), nullptr);
 }
 
 void FrmCommands::SimpleRegister() {
   SetStatusText(L"Editing simple command");
   ShowWindow(controls_.frameTreeView, SW_HIDE);
   ShowWindow(controls_.frameAddSimple, SW_SHOWNA);
-  MessageBoxW(hwnd_,
+  MessageBoxW(hwnd(),
               (L"The simple-command editor for command " + std::to_wstring(state_.currentCommandId) +
                L" is not available yet.")
                   .c_str(),
@@ -383,7 +377,7 @@ void FrmCommands::loadTreeView(int32_t, HTREEITEM) {
 void FrmCommands::WriteSettings() {
   WINDOWPLACEMENT wp{};
   wp.length = sizeof wp;
-  GetWindowPlacement(hwnd_, &wp);
+  GetWindowPlacement(hwnd(), &wp);
   // The size the window has when shown normally, also when it is minimized
   // or maximized now.
   FormSettings out = settings_;
@@ -401,15 +395,15 @@ void FrmCommands::Unload() {
   unloading_ = true;
   WriteSettings();
   if (state_.commandLineIsProgram) {
-    ShowWindow(hwnd_, SW_HIDE);
+    ShowWindow(hwnd(), SW_HIDE);
     if (state_.wizardWantsShortcut) {
       state_.singleTaskDialog = true;
-      ShowShortcutDialog(state_, hwnd_);
+      ShowShortcutDialog(state_, hwnd());
     }
     if (state_.wizardWantsSchedule) ShowScheduleEditor(state_, nullptr, false);
     else state_.db.reset();
   }
-  DestroyWindow(hwnd_);
+  DestroyWindow(hwnd());
 }
 
 }  // namespace kernel

@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+#include "common/win32/handles.h"
+#include "common/win32/window_base.h"
 #include "kernel/commands_toolbar.h"
 #include "kernel/core/form_settings.h"
 #include "kernel/mod_structs.h"
@@ -18,7 +20,7 @@
 
 namespace kernel {
 
-class FrmCommands {
+class FrmCommands : public common::WindowBase {
  public:
   struct Controls {
     HWND frameAddSimple = nullptr;
@@ -31,9 +33,9 @@ class FrmCommands {
   };
 
   explicit FrmCommands(ModStructs& state);
-  ~FrmCommands();
-  FrmCommands(const FrmCommands&) = delete;
-  FrmCommands& operator=(const FrmCommands&) = delete;
+  // Destroys the window while it is still this form, so that its closing
+  // steps run.
+  ~FrmCommands() override;
 
   // Creates the window and its controls, hidden, and fills the two type
   // lists. False when the system refuses the window.
@@ -42,7 +44,6 @@ class FrmCommands {
   // the front, loads the tree unless Kernel was started with a command line,
   // and shows the themed background when the theme is on.
   void Load();
-  HWND hwnd() const { return hwnd_; }
 
   // Opens the simple-command editor on state.currentCommandId.
   void SimpleRegister();
@@ -58,7 +59,7 @@ class FrmCommands {
   const Controls& controls() const { return controls_; }
   const CommandsToolbar& toolbar() const { return toolbar_; }
   const StatusBar& statusBar() const { return statusBar_; }
-  HMENU menu() const { return menu_; }
+  HMENU menu() const { return menu_.get(); }
   // The size flags and settings as read at load and changed since.
   const FormSettings& settings() const { return settings_; }
   bool settingsLoaded() const { return settingsLoaded_; }
@@ -66,13 +67,19 @@ class FrmCommands {
   SIZE treeFrameSize() const { return treeFrame_; }
   SIZE simpleFrameSize() const { return simpleFrame_; }
 
+ protected:
+  LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp) override;
+
  private:
-  static LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
-  LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp);
+  // A failure inside a message: shown to the user, the editor goes on.
+  void OnException(const char* what) noexcept override;
   bool CreateControls();
   void FillTypeLists();
   void ApplyFont();
   void OnSize(WPARAM kind);
+  // True when the focus went to a control and the default handling must not
+  // run.
+  bool OnActivate(bool active, bool minimized);
   void OnFirstActivation();
   void OnCommand(int id);
   LRESULT OnNotify(NMHDR& header);
@@ -87,12 +94,11 @@ class FrmCommands {
   SIZE FormTwips() const;
 
   ModStructs& state_;
-  HWND hwnd_ = nullptr;
   Controls controls_;
   CommandsToolbar toolbar_;
   StatusBar statusBar_;
-  HMENU menu_ = nullptr;
-  HFONT font_ = nullptr;
+  common::Menu menu_;
+  common::Font font_;
   UINT dpi_ = 96;
 
   FormSettings settings_;
@@ -105,6 +111,7 @@ class FrmCommands {
   SIZE treeFrame_;   // twips
   SIZE simpleFrame_;
   HTREEITEM selectedNode_ = nullptr;
+  HWND focusedControl_ = nullptr;  // the control that had the focus when the form lost the activation
 };
 
 }  // namespace kernel

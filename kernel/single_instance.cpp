@@ -7,13 +7,8 @@
 
 namespace kernel {
 
-InstanceMark::InstanceMark() {
-  mutex_ = CreateMutexW(nullptr, FALSE, L"Local\\Orvane Kernel running");
+InstanceMark::InstanceMark() : mutex_(CreateMutexW(nullptr, FALSE, L"Local\\Orvane Kernel running")) {
   othersRunning_ = mutex_ && GetLastError() == ERROR_ALREADY_EXISTS;
-}
-
-InstanceMark::~InstanceMark() {
-  if (mutex_) CloseHandle(mutex_);
 }
 
 bool BringRunningEditorForward() {

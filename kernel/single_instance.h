@@ -2,20 +2,21 @@
 // brings it forward and ends.
 #pragma once
 
+#include "common/win32/handles.h"
+
 namespace kernel {
 
 // Marks this process as a running Kernel for as long as it lives.
 class InstanceMark {
  public:
   InstanceMark();
-  ~InstanceMark();
   InstanceMark(const InstanceMark&) = delete;
   InstanceMark& operator=(const InstanceMark&) = delete;
   // Another Kernel was running when this one started.
   bool OthersRunning() const { return othersRunning_; }
 
  private:
-  void* mutex_ = nullptr;
+  common::Handle mutex_;
   bool othersRunning_ = false;
 };
 

@@ -2,18 +2,20 @@
 
 #include <commctrl.h>
 
+#include "common/win32/handles.h"
+
 namespace kernel {
 
 namespace {
 
 WNDPROC treeViewProc = nullptr;
 
-LRESULT CALLBACK TreeProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+LRESULT TreeMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   return CallWindowProcW(treeViewProc, hwnd, msg, wp, lp);
 }
 
 // A frame is a plain container: what its controls report goes on to the form.
-LRESULT CALLBACK FrameProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+LRESULT FrameMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
     case WM_NOTIFY:
     case WM_COMMAND:
@@ -36,7 +38,7 @@ LRESULT CALLBACK FrameProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   return DefWindowProcW(hwnd, msg, wp, lp);
 }
 
-LRESULT CALLBACK BackdropProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+LRESULT BackdropMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   if (msg == WM_PAINT) {
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(hwnd, &ps);
@@ -46,9 +48,8 @@ LRESULT CALLBACK BackdropProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     const int bands = 32, height = r.bottom - r.top;
     for (int i = 0; i < bands; ++i) {
       RECT band = {r.left, r.top + height * i / bands, r.right, r.top + height * (i + 1) / bands};
-      HBRUSH b = CreateSolidBrush(RGB(200 - i * 3, 215 - i * 3, 235 - i * 2));
-      FillRect(dc, &band, b);
-      DeleteObject(b);
+      common::Brush shade(CreateSolidBrush(RGB(200 - i * 3, 215 - i * 3, 235 - i * 2)));
+      FillRect(dc, &band, shade.get());
     }
     EndPaint(hwnd, &ps);
     return 0;
@@ -75,14 +76,14 @@ bool RegisterControlClasses(HINSTANCE instance) {
   if (!GetClassInfoExW(nullptr, WC_TREEVIEWW, &tree)) return false;
   if (!treeViewProc) treeViewProc = tree.lpfnWndProc;
   tree.cbSize = sizeof tree;
-  tree.lpfnWndProc = TreeProc;
+  tree.lpfnWndProc = GuardedProcedure<TreeMessage>;
   tree.hInstance = instance;
   tree.lpszClassName = kTreeClass;
   tree.style &= ~CS_GLOBALCLASS;
 
   WNDCLASSEXW frame{};
   frame.cbSize = sizeof frame;
-  frame.lpfnWndProc = FrameProc;
+  frame.lpfnWndProc = GuardedProcedure<FrameMessage>;
   frame.hInstance = instance;
   frame.hCursor = LoadCursorW(nullptr, IDC_ARROW);
   frame.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
@@ -90,7 +91,7 @@ bool RegisterControlClasses(HINSTANCE instance) {
 
   WNDCLASSEXW backdrop{};
   backdrop.cbSize = sizeof backdrop;
-  backdrop.lpfnWndProc = BackdropProc;
+  backdrop.lpfnWndProc = GuardedProcedure<BackdropMessage>;
   backdrop.hInstance = instance;
   backdrop.hCursor = LoadCursorW(nullptr, IDC_ARROW);
   backdrop.lpszClassName = kBackdropClass;

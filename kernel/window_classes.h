@@ -3,6 +3,10 @@
 
 #include <windows.h>
 
+#include <exception>
+
+#include "common/win32/window_base.h"
+
 namespace kernel {
 
 inline constexpr const wchar_t* kFormClass = L"ThunderRT6FormDC";
@@ -17,5 +21,21 @@ inline constexpr const wchar_t* kKernelTitle = L"Orvane Kernel";
 // Registers the frame, tree and backdrop classes (once per process); false
 // when the system refuses one.
 bool RegisterControlClasses(HINSTANCE instance);
+
+// A window procedure made of a plain message function: an exception that
+// leaves it is shown ("Orvane Warning", owned by the window's top-level
+// window) and the message counts as handled (0), so that none crosses back
+// into the system.
+template <LRESULT (*Handle)(HWND, UINT, WPARAM, LPARAM)>
+LRESULT CALLBACK GuardedProcedure(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) noexcept {
+  try {
+    return Handle(hwnd, msg, wp, lp);
+  } catch (const std::exception& e) {
+    common::ReportUnexpected(GetAncestor(hwnd, GA_ROOT), e.what());
+  } catch (...) {
+    common::ReportUnexpected(GetAncestor(hwnd, GA_ROOT), nullptr);
+  }
+  return 0;
+}
 
 }  // namespace kernel

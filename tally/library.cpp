@@ -16,18 +16,14 @@ std::wstring ProgramFolderFile(const wchar_t* file) {
 
 Library::Library(std::wstring path) : path_(std::move(path)) {}
 
-Library::~Library() {
-  if (module_) FreeLibrary(static_cast<HMODULE>(module_));
-}
-
 bool Library::Available() {
   std::lock_guard<std::mutex> lock(mutex_);
   if (!loadTried_) {
     loadTried_ = true;
     // A full path only: the library is never looked for along the search path.
-    module_ = LoadLibraryExW(path_.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+    module_.reset(LoadLibraryExW(path_.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH));
   }
-  return module_ != nullptr;
+  return module_.valid();
 }
 
 void* Library::Bind(Operation& op) {
@@ -35,7 +31,7 @@ void* Library::Bind(Operation& op) {
   std::lock_guard<std::mutex> lock(mutex_);
   if (!op.bound) {
     op.bound = true;
-    op.address = reinterpret_cast<void*>(GetProcAddress(static_cast<HMODULE>(module_), op.name));
+    op.address = reinterpret_cast<void*>(GetProcAddress(module_.get(), op.name));
   }
   return op.address;
 }

@@ -1,6 +1,7 @@
 // The exported operations of tallybox.dll and tallyport.dll.
 #include <windows.h>
 
+#include "common/win32/handles.h"
 #include "tally/switch_text.h"
 #include "tally/tally.h"
 
@@ -13,13 +14,12 @@ constexpr const wchar_t* kKeybAnimValue = L"KeybAnim";
 int32_t Store(const wchar_t* name, const char* text) {
   auto on = tally::ParseSwitchText(text);
   if (!on) return 0;
-  HKEY key = nullptr;
-  if (RegCreateKeyExW(HKEY_CURRENT_USER, kStateKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr) !=
+  common::RegKey key;
+  if (RegCreateKeyExW(HKEY_CURRENT_USER, kStateKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr, key.put(), nullptr) !=
       ERROR_SUCCESS)
     return 0;
   DWORD value = *on ? 1 : 0;
-  LONG rc = RegSetValueExW(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value);
-  RegCloseKey(key);
+  LONG rc = RegSetValueExW(key.get(), name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value);
   return rc == ERROR_SUCCESS ? 1 : 0;
 }
 

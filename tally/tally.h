@@ -21,6 +21,8 @@
 #include <mutex>
 #include <string>
 
+#include "common/win32/handles.h"
+
 extern "C" {
 int32_t __stdcall SDSetThemeState(const char* state);
 int32_t __stdcall SDSetKeybAnim(const char* state);
@@ -39,7 +41,6 @@ inline constexpr const wchar_t* kPortFile = L"tallyport.dll";
 class Library {
  public:
   explicit Library(std::wstring path);
-  ~Library();
   Library(const Library&) = delete;
   Library& operator=(const Library&) = delete;
 
@@ -65,7 +66,7 @@ class Library {
 
   std::wstring path_;
   std::mutex mutex_;
-  void* module_ = nullptr;
+  common::Library module_;
   bool loadTried_ = false;
   Operation setTheme_{"SDSetThemeState", nullptr, false};
   Operation setKeyb_{"SDSetKeybAnim", nullptr, false};

@@ -8,6 +8,8 @@
 #include <string>
 #include <thread>
 
+#include "common/text_rules.h"
+#include "common/win32/handles.h"
 #include "common/win32/text.h"
 #include "kernel/browse_for_directory.h"
 #include "tests/harness/wine_harness.h"
@@ -88,9 +90,10 @@ Outcome Browse(const std::string& title, const std::string& initial, int button)
 // Sets a folder's last-access time two days back, as if it was last read long
 // ago: the next read of it moves that time to now.
 void AgeLastAccess(const std::wstring& folder) {
-  HANDLE h = CreateFileW(folder.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                         nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-  ASSERT_NE(h, INVALID_HANDLE_VALUE);
+  common::FileHandle h(CreateFileW(folder.c_str(), FILE_WRITE_ATTRIBUTES,
+                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                   FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  ASSERT_TRUE(h);
   FILETIME now;
   GetSystemTimeAsFileTime(&now);
   ULARGE_INTEGER t{};
@@ -98,13 +101,7 @@ void AgeLastAccess(const std::wstring& folder) {
   t.HighPart = now.dwHighDateTime;
   t.QuadPart -= 2ULL * 24 * 3600 * 10000000;
   FILETIME old{t.LowPart, t.HighPart};
-  EXPECT_TRUE(SetFileTime(h, nullptr, &old, nullptr));
-  CloseHandle(h);
-}
-
-std::string Lower(std::string s) {
-  for (auto& c : s) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-  return s;
+  EXPECT_TRUE(SetFileTime(h.get(), nullptr, &old, nullptr));
 }
 
 }  // namespace
@@ -117,7 +114,7 @@ TEST(BrowseForDirectory, OkReturnsTheInitialFolderItSelected) {
   EXPECT_TRUE(out.initialSelected);
   EXPECT_TRUE(out.titleShown);
   EXPECT_TRUE(out.ownedByOwner);
-  EXPECT_EQ(Lower(out.chosen), Lower(folder));
+  EXPECT_PRED2(common::EqualsIgnoringCase, out.chosen, folder);
 }
 
 // Looking a path up reads the folders along it, which can move their
@@ -141,7 +138,7 @@ TEST(BrowseForDirectory, SelectsFoldersThatWereLastReadLongAgo) {
     Outcome out = Browse("Choose", common::Narrow(picked), IDOK);
     ASSERT_TRUE(out.dialogSeen) << c.aged;
     EXPECT_TRUE(out.initialSelected) << c.aged;
-    EXPECT_EQ(Lower(out.chosen), Lower(common::Narrow(picked))) << c.aged;
+    EXPECT_PRED2(common::EqualsIgnoringCase, out.chosen, common::Narrow(picked)) << c.aged;
   }
 }
 

@@ -6,8 +6,8 @@
 #include <commctrl.h>
 
 #include <memory>
+#include <stdexcept>
 #include <string>
-#include <thread>
 
 #include "common/win32/settings.h"
 #include "common/win32/store_key.h"
@@ -16,26 +16,15 @@
 #include "kernel/frm_commands.h"
 #include "kernel/resource.h"
 #include "kernel/tests/kernel_test_support.h"
+#include "kernel/window_classes.h"
 #include "tests/harness/wine_harness.h"
 
 using namespace std::chrono_literals;
 
 namespace {
 
-void Pump() {
-  MSG msg;
-  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-    TranslateMessage(&msg);
-    DispatchMessageW(&msg);
-  }
-}
-
-bool PumpUntil(const std::function<bool()>& cond, std::chrono::milliseconds deadline = 10s) {
-  return harness::WaitFor([&] {
-    Pump();
-    return cond();
-  }, deadline, 10ms);
-}
+using kerneltest::Pump;
+using kerneltest::PumpUntil;
 
 std::string Stored(const char* section, const char* key) {
   return common::GetSetting("Kernel", section, key, "(none)");
@@ -43,21 +32,10 @@ std::string Stored(const char* section, const char* key) {
 
 int Px(int twips) { return kerneltest::ScreenPixels(twips); }
 
-// Answers the message box that a call on this thread is about to show.
-class BoxAnswerer {
+// Answers the box that a call on this thread is about to show.
+class BoxAnswerer : public kerneltest::BoxAnswerer {
  public:
-  BoxAnswerer() : thread_([this] { text_ = harness::DismissMessageBox(L"Orvane", 20s, GetCurrentProcessId()); }) {}
-  ~BoxAnswerer() {
-    if (thread_.joinable()) thread_.join();
-  }
-  std::wstring Text() {
-    thread_.join();
-    return text_;
-  }
-
- private:
-  std::wstring text_;
-  std::thread thread_;
+  BoxAnswerer() : kerneltest::BoxAnswerer(L"Orvane") {}
 };
 
 class EditorForm : public ::testing::Test {
@@ -539,4 +517,88 @@ TEST_F(EditorForm, SizesInTwipsFollowTheWindowsDpi) {
   Close();
   EXPECT_EQ(Stored("FlexGrid", "Width"), std::to_string(MulDiv(at(8665), 1440, static_cast<int>(dpi))));
   EXPECT_EQ(Stored("FlexGrid", "Height"), std::to_string(MulDiv(at(5700), 1440, static_cast<int>(dpi))));
+}
+
+namespace {
+
+constexpr UINT kFail = WM_APP + 40;
+constexpr UINT kAnswer = WM_APP + 41;
+
+// The editor with one message whose handling fails, as a store error inside
+// a handler would: wp 0 throws a standard exception, anything else another.
+class FailingForm : public kernel::FrmCommands {
+ public:
+  using FrmCommands::FrmCommands;
+
+ protected:
+  LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp) override {
+    if (msg == kFail) {
+      if (wp == 0) throw std::runtime_error("the commands tree could not be read");
+      throw 7;
+    }
+    return FrmCommands::HandleMessage(msg, wp, lp);
+  }
+};
+
+}  // namespace
+
+TEST_F(EditorForm, AFailureInsideAMessageIsShownAndTheEditorGoesOn) {
+  form_ = std::make_unique<FailingForm>(state_);
+  ASSERT_TRUE(form_->Create());
+  form_->Load();
+  HWND w = form_->hwnd();
+  struct Case {
+    WPARAM kind;
+    const wchar_t* text;
+  } cases[] = {
+      {0, L"Orvane met an unexpected failure: the commands tree could not be read."},
+      {1, L"Orvane met an unexpected failure: unknown failure."},
+  };
+  for (const auto& c : cases) {
+    kerneltest::BoxAnswerer answer(L"Orvane Warning");
+    EXPECT_EQ(SendMessageW(w, kFail, c.kind, 0), 0);
+    const auto box = answer.Answered();
+    EXPECT_EQ(box.text, c.text);
+    EXPECT_EQ(box.owner, w);
+  }
+  SendMessageW(w, WM_COMMAND, MAKEWPARAM(IDB_TOOLBAR_FIRST, BN_CLICKED), 0);
+  EXPECT_EQ(Panel(3), L"The action \"Delete\" is not available yet.") << "the editor still answers";
+  EXPECT_TRUE(IsWindowVisible(w));
+}
+
+namespace {
+
+LRESULT FailingMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == kFail) throw std::runtime_error("the frame could not be painted");
+  if (msg == kAnswer) return 42;
+  return DefWindowProcW(hwnd, msg, wp, lp);
+}
+
+}  // namespace
+
+// The frame, backdrop and tree classes' procedures are plain functions
+// wrapped this way.
+TEST(GuardedProcedure, AnExceptionIsShownAndStaysInsideTheProcedure) {
+  constexpr wchar_t kClass[] = L"OrvaneGuardedProcedureTest";
+  WNDCLASSEXW wc{};
+  wc.cbSize = sizeof wc;
+  wc.lpfnWndProc = kernel::GuardedProcedure<FailingMessage>;
+  wc.hInstance = GetModuleHandleW(nullptr);
+  wc.lpszClassName = kClass;
+  ASSERT_NE(RegisterClassExW(&wc), 0);
+  HWND top = CreateWindowExW(0, kClass, L"guarded", WS_OVERLAPPEDWINDOW, 0, 0, 200, 200, nullptr, nullptr,
+                             wc.hInstance, nullptr);
+  ASSERT_NE(top, nullptr);
+  HWND child = CreateWindowExW(0, kClass, L"", WS_CHILD | WS_VISIBLE, 0, 0, 50, 50, top, nullptr, wc.hInstance, nullptr);
+  ASSERT_NE(child, nullptr);
+  for (HWND target : {top, child}) {
+    kerneltest::BoxAnswerer answer(L"Orvane Warning");
+    EXPECT_EQ(SendMessageW(target, kFail, 0, 0), 0);
+    const auto box = answer.Answered();
+    EXPECT_EQ(box.text, L"Orvane met an unexpected failure: the frame could not be painted.");
+    EXPECT_EQ(box.owner, top) << "owned by the top-level window";
+    EXPECT_EQ(SendMessageW(target, kAnswer, 0, 0), 42) << "the procedure goes on answering";
+  }
+  DestroyWindow(top);
+  UnregisterClassW(kClass, wc.hInstance);
 }

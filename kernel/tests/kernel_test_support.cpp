@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "common/win32/handles.h"
 #include "tally/tally.h"
 
 namespace kerneltest {
@@ -21,8 +22,9 @@ void SetTheme(bool on) {
 std::wstring RemotePanelText(HWND statusBar, int panel) {
   DWORD pid = 0;
   GetWindowThreadProcessId(statusBar, &pid);
-  HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid);
-  if (!process) return L"(no process)";
+  common::Handle owner(OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid));
+  if (!owner) return L"(no process)";
+  const HANDLE process = owner.get();
   const SIZE_T bytes = 4096 * sizeof(wchar_t);
   void* remote = VirtualAllocEx(process, nullptr, bytes, MEM_COMMIT, PAGE_READWRITE);
   std::wstring text;
@@ -38,7 +40,6 @@ std::wstring RemotePanelText(HWND statusBar, int panel) {
     }
     VirtualFreeEx(process, remote, 0, MEM_RELEASE);
   }
-  CloseHandle(process);
   return text;
 }
 
@@ -49,10 +50,8 @@ SIZE WindowPixels(HWND window) {
 }
 
 int ScreenPixels(int twips) {
-  HDC dc = GetDC(nullptr);
-  int dpi = GetDeviceCaps(dc, LOGPIXELSY);
-  ReleaseDC(nullptr, dc);
-  return MulDiv(twips, dpi, 1440);
+  common::WindowDC screen(nullptr);
+  return MulDiv(twips, GetDeviceCaps(screen.get(), LOGPIXELSY), 1440);
 }
 
 HWND FindCommandsTree(const Walk& walk, HWND* secondFrame, HWND* firstTree) {
@@ -72,6 +71,47 @@ int CountWindows(const wchar_t* cls, const wchar_t* title) {
   int n = 0;
   for (HWND w = FindWindowExW(nullptr, nullptr, cls, title); w; w = FindWindowExW(nullptr, w, cls, title)) ++n;
   return n;
+}
+
+void Pump() {
+  MSG msg;
+  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+  }
+}
+
+bool PumpUntil(const std::function<bool()>& cond, std::chrono::milliseconds deadline) {
+  return harness::WaitFor(
+      [&] {
+        Pump();
+        return cond();
+      },
+      deadline, std::chrono::milliseconds(10));
+}
+
+BoxAnswerer::BoxAnswerer(std::wstring title)
+    : title_(std::move(title)), thread_([this] {
+        HWND box = nullptr;
+        harness::WaitFor(
+            [&] { return (box = harness::FindProcessWindow(GetCurrentProcessId(), L"#32770", title_.c_str())) != nullptr; },
+            std::chrono::seconds(20));
+        if (!box) return;
+        wchar_t text[1024] = {};
+        if (HWND label = GetDlgItem(box, 0xFFFF)) GetWindowTextW(label, text, 1024);
+        box_.text = text;
+        box_.owner = GetWindow(box, GW_OWNER);
+        PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+        harness::WaitFor([&] { return !IsWindow(box); }, std::chrono::seconds(5));
+      }) {}
+
+BoxAnswerer::~BoxAnswerer() {
+  if (thread_.joinable()) thread_.join();
+}
+
+BoxAnswerer::Box BoxAnswerer::Answered() {
+  if (thread_.joinable()) thread_.join();
+  return box_;
 }
 
 }  // namespace kerneltest

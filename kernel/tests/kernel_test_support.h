@@ -3,7 +3,10 @@
 
 #include <windows.h>
 
+#include <chrono>
+#include <functional>
 #include <string>
+#include <thread>
 
 #include "tally/tests/state_keeper.h"
 #include "tests/harness/wine_harness.h"
@@ -37,5 +40,33 @@ HWND FindCommandsTree(const Walk& walk, HWND* secondFrame = nullptr, HWND* first
 
 // Every visible or hidden top-level window of that class and title.
 int CountWindows(const wchar_t* cls, const wchar_t* title);
+
+// Handles every message waiting for this thread.
+void Pump();
+// Pumps until cond holds or the deadline passes.
+bool PumpUntil(const std::function<bool()>& cond, std::chrono::milliseconds deadline = std::chrono::seconds(10));
+
+// Answers, from a thread of its own, the first message box with this title
+// that this process shows, so that a call on the test's thread may show it
+// modally.
+class BoxAnswerer {
+ public:
+  struct Box {
+    std::wstring text;     // "" when none came in time
+    HWND owner = nullptr;
+  };
+  explicit BoxAnswerer(std::wstring title);
+  ~BoxAnswerer();
+  BoxAnswerer(const BoxAnswerer&) = delete;
+  BoxAnswerer& operator=(const BoxAnswerer&) = delete;
+  // Waits for the answer.
+  Box Answered();
+  std::wstring Text() { return Answered().text; }
+
+ private:
+  std::wstring title_;
+  Box box_;
+  std::thread thread_;
+};
 
 }  // namespace kerneltest

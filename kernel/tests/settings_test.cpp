@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "common/win32/handles.h"
 #include "common/win32/settings.h"
 
 namespace {
@@ -25,12 +26,11 @@ class Settings : public ::testing::Test {
   }
   // Writes a raw value, bypassing the module.
   void PutRaw(const wchar_t* section, const wchar_t* name, DWORD type, const void* data, DWORD size) const {
-    HKEY h = nullptr;
+    common::RegKey key;
     std::wstring path = appKey_ + L"\\" + section;
-    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr, &h, nullptr),
+    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr, key.put(), nullptr),
               ERROR_SUCCESS);
-    RegSetValueExW(h, name, 0, type, static_cast<const BYTE*>(data), size);
-    RegCloseKey(h);
+    RegSetValueExW(key.get(), name, 0, type, static_cast<const BYTE*>(data), size);
   }
 
   std::string app_;
@@ -130,7 +130,6 @@ TEST_F(Settings, EmptyNamesAreRefused) {
   EXPECT_EQ(common::GetSetting(app_, "", "k", "d"), "d");
   EXPECT_FALSE(common::DeleteSetting(app_, ""));
   // Nothing was written at the root of the settings or of the application.
-  HKEY h = nullptr;
-  EXPECT_NE(RegOpenKeyExW(HKEY_CURRENT_USER, appKey_.c_str(), 0, KEY_READ, &h), ERROR_SUCCESS);
-  if (h) RegCloseKey(h);
+  common::RegKey key;
+  EXPECT_NE(RegOpenKeyExW(HKEY_CURRENT_USER, appKey_.c_str(), 0, KEY_READ, key.put()), ERROR_SUCCESS);
 }

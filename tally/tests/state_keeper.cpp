@@ -1,5 +1,7 @@
 #include "tally/tests/state_keeper.h"
 
+#include "common/win32/handles.h"
+
 namespace tallytest {
 
 std::optional<DWORD> StoredSwitch(const wchar_t* name) {
@@ -10,13 +12,12 @@ std::optional<DWORD> StoredSwitch(const wchar_t* name) {
 }
 
 void PutSwitch(const wchar_t* name, std::optional<DWORD> value) {
-  HKEY key = nullptr;
-  if (RegCreateKeyExW(HKEY_CURRENT_USER, kStateKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr) !=
+  common::RegKey key;
+  if (RegCreateKeyExW(HKEY_CURRENT_USER, kStateKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr, key.put(), nullptr) !=
       ERROR_SUCCESS)
     return;
-  if (value) RegSetValueExW(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&*value), sizeof *value);
-  else RegDeleteValueW(key, name);
-  RegCloseKey(key);
+  if (value) RegSetValueExW(key.get(), name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&*value), sizeof *value);
+  else RegDeleteValueW(key.get(), name);
 }
 
 }  // namespace tallytest
