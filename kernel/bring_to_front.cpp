@@ -24,17 +24,22 @@ INPUT MouseAt(POINT p, DWORD flags) {
 
 void TakeTheFront(HWND window) {
   Topmost(window, true);
+  SetForegroundWindow(window);
+  if (GetForegroundWindow() != window) ClickToTakeFocus(window);
+  Topmost(window, false);
+}
+
+bool ClickToTakeFocus(HWND window) {
   RECT r{};
   POINT back{};
-  if (GetWindowRect(window, &r) && GetCursorPos(&back)) {
-    const POINT middle = {(r.left + r.right + 1) / 2, (r.top + r.bottom + 1) / 2};
-    // Every event carries its own position, so the click lands on the
-    // window and the pointer returns after it, in this order.
-    INPUT events[3] = {MouseAt(middle, MOUSEEVENTF_LEFTDOWN), MouseAt(middle, MOUSEEVENTF_LEFTUP), MouseAt(back, 0)};
-    SendInput(3, events, sizeof(INPUT));
-  }
-  SetForegroundWindow(window);
-  Topmost(window, false);
+  if (!GetWindowRect(window, &r) || !GetCursorPos(&back)) return false;
+  const POINT middle = {(r.left + r.right + 1) / 2, (r.top + r.bottom + 1) / 2};
+  HWND there = WindowFromPoint(middle);
+  if (!there || GetAncestor(there, GA_ROOT) != window) return false;
+  // Every event carries its own position, so the click lands on the
+  // window and the pointer returns after it, in this order.
+  INPUT events[3] = {MouseAt(middle, MOUSEEVENTF_LEFTDOWN), MouseAt(middle, MOUSEEVENTF_LEFTUP), MouseAt(back, 0)};
+  return SendInput(3, events, sizeof(INPUT)) == 3;
 }
 
 void BringForward(HWND window) {
