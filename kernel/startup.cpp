@@ -30,13 +30,6 @@ std::string SystemFolder() {
   return common::Narrow(text);
 }
 
-// Letter case folded the way the system folds it for file names.
-std::string LowerCase(const std::string& text) {
-  std::wstring wide = common::Widen(text);
-  if (!wide.empty()) CharLowerBuffW(wide.data(), static_cast<DWORD>(wide.size()));
-  return common::Narrow(wide);
-}
-
 int RunForms(ModStructs& state) {
   if (state.openForms == 0) return 0;
   MSG msg;
@@ -95,8 +88,7 @@ int StartUp() {
         MessageBoxW(nullptr, L"invalid character, can\u00b4t register.", L"Orvane", MB_OK | MB_SETFOREGROUND);
         return 0;
       case StartTarget::ScheduleModule: {
-        const std::string path =
-            LowerCase(ModuleProgramPath(state.commandLine, common::Narrow(state.programFolder)));
+        const std::string path = ModuleCommandPath(state.commandLine, common::Narrow(state.programFolder));
         state.currentCommandId = EnsureModuleCommand(*state.db, state.commandLine, path);
         ShowScheduleEditor(state, nullptr, false);
         break;

@@ -67,6 +67,10 @@ std::string ModuleProgramPath(std::string_view commandLine, std::string_view pro
   return {};
 }
 
+std::string ModuleCommandPath(std::string_view commandLine, std::string_view programFolder) {
+  return common::AsciiLowered(ModuleProgramPath(commandLine, programFolder));
+}
+
 StartRequest ClassifyCommandLine(std::string_view commandLine) {
   StartRequest r;
   if (commandLine.empty()) return r;

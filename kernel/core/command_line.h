@@ -46,5 +46,11 @@ bool IsNumber(std::string_view text);
 // The module program a title stands for: programFolder + "\Maintenance.exe"
 // or + "\Prospects.exe"; "" for any other text. The comparison is exact.
 std::string ModuleProgramPath(std::string_view commandLine, std::string_view programFolder);
+// The path that the module's command row keeps: ModuleProgramPath in lower
+// case. Only ASCII letters are folded, the store's own rule: a file system
+// folds them back whatever the name, whereas full Unicode lowering can turn
+// a name into another one (U+0130 into "i"), and the row still compares
+// equal to the path as the system spells it.
+std::string ModuleCommandPath(std::string_view commandLine, std::string_view programFolder);
 
 }  // namespace kernel

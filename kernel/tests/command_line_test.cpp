@@ -113,3 +113,18 @@ TEST(TextRules, ModuleProgramPath) {
   EXPECT_EQ(kernel::ModuleProgramPath("orvane prospects", "C:\\Orvane"), "");
   EXPECT_EQ(kernel::ModuleProgramPath("", "C:\\Orvane"), "");
 }
+
+TEST(TextRules, ModuleCommandPathFoldsOnlyAsciiLetters) {
+  struct Case {
+    const char* title;
+    const char* folder;
+    const char* path;
+  } cases[] = {
+      {"Orvane Maintenance", "C:\\Program Files\\Orvane", "c:\\program files\\orvane\\maintenance.exe"},
+      {"Orvane Prospects", "D:\\TOOLS", "d:\\tools\\prospects.exe"},
+      // Letters beyond ASCII stay as the system spells them.
+      {"Orvane Maintenance", "C:\\\xc3\x9c" "BER\\\xc4\xb0Z", "c:\\\xc3\x9c" "ber\\\xc4\xb0z\\maintenance.exe"},
+      {"Orvane Kernel", "C:\\Orvane", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(kernel::ModuleCommandPath(c.title, c.folder), c.path) << c.folder;
+}

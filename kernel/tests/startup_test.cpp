@@ -7,6 +7,8 @@
 
 #include <string>
 
+#include "common/text_rules.h"
+#include "common/win32/text.h"
 #include "kernel/resource.h"
 #include "kernel/tests/kernel_test_support.h"
 #include "tests/harness/wine_harness.h"
@@ -21,11 +23,7 @@ constexpr const wchar_t* kTitle = L"Orvane Kernel";
 const std::wstring kTwelve(12, L' ');
 const std::wstring kEight(8, L' ');
 
-std::string Utf8(const std::wstring& w) {
-  std::string s;
-  for (wchar_t c : w) s += c < 128 ? static_cast<char>(c) : '?';
-  return s;
-}
+using common::Narrow;
 
 class KernelStart : public ::testing::Test {
  protected:
@@ -63,7 +61,7 @@ TEST_F(KernelStart, AnEmptyCommandLineOpensTheEditorWithItsTree) {
   for (const std::wstring& line : {std::wstring(), kTwelve, std::wstring(L"kernel.exe")}) {
     auto p = install.Run(L"kernel.exe", line);
     HWND form = WaitForEditor(p);
-    ASSERT_NE(form, nullptr) << '"' << Utf8(line) << '"';
+    ASSERT_NE(form, nullptr) << '"' << Narrow(line) << '"';
     EXPECT_TRUE(harness::WaitFor([&] { return IsWindowVisible(GetDlgItem(form, IDC_FRAME_TREE_VIEW)) != FALSE; }, 10s));
     EXPECT_FALSE(IsWindowVisible(GetDlgItem(form, IDC_FRAME_ADD_SIMPLE)));
     HWND bar = GetDlgItem(form, IDC_STATUSBAR1);
@@ -73,7 +71,12 @@ TEST_F(KernelStart, AnEmptyCommandLineOpensTheEditorWithItsTree) {
     SIZE size = kerneltest::WindowPixels(form);
     EXPECT_EQ(size.cx, kerneltest::ScreenPixels(8665));
     EXPECT_EQ(size.cy, kerneltest::ScreenPixels(5700));
-    EXPECT_EQ(harness::DismissMessageBox(L"Orvane", 1s, p.id()), L"");
+    // A box of the start would stand before the main message loop. A posted
+    // message is taken only by a message loop, so once the minimize posted
+    // now has been handled, any box of the start is there to be seen.
+    ASSERT_TRUE(PostMessageW(form, WM_SYSCOMMAND, SC_MINIMIZE, 0));
+    EXPECT_TRUE(harness::WaitFor([&] { return IsIconic(form) != FALSE; }, 10s));
+    EXPECT_EQ(harness::FindProcessWindow(p.id(), L"#32770", nullptr), nullptr) << "no message box";
     CloseEditor(form, p);
   }
   EXPECT_EQ(CommandCount(install), 0);
@@ -117,11 +120,11 @@ TEST_F(KernelStart, CommandIdsOpenThatCommandInTheSimpleEditor) {
   for (const std::wstring& line : {kTwelve + L"M=12", kTwelve + L"P=12", kTwelve + L"12", std::wstring(L"kernel.exe 12")}) {
     auto p = install.Run(L"kernel.exe", line);
     std::wstring text = harness::DismissMessageBox(L"Orvane", 30s, p.id());
-    EXPECT_EQ(text, L"The simple-command editor for command 12 is not available yet.") << Utf8(line);
+    EXPECT_EQ(text, L"The simple-command editor for command 12 is not available yet.") << Narrow(line);
     HWND form = WaitForEditor(p);
-    ASSERT_NE(form, nullptr) << Utf8(line);
-    EXPECT_TRUE(IsWindowVisible(GetDlgItem(form, IDC_FRAME_ADD_SIMPLE))) << Utf8(line);
-    EXPECT_FALSE(IsWindowVisible(GetDlgItem(form, IDC_FRAME_TREE_VIEW))) << Utf8(line);
+    ASSERT_NE(form, nullptr) << Narrow(line);
+    EXPECT_TRUE(IsWindowVisible(GetDlgItem(form, IDC_FRAME_ADD_SIMPLE))) << Narrow(line);
+    EXPECT_FALSE(IsWindowVisible(GetDlgItem(form, IDC_FRAME_TREE_VIEW))) << Narrow(line);
     EXPECT_EQ(kerneltest::RemotePanelText(GetDlgItem(form, IDC_STATUSBAR1), 3), L"Editing simple command");
     CloseEditor(form, p);
   }
@@ -141,21 +144,19 @@ TEST_F(KernelStart, AModuleTitleMakesOneModuleCommandAndReusesIt) {
       auto p = install.Run(L"kernel.exe", kEight + m.title);
       std::wstring text = harness::DismissMessageBox(L"Orvane", 30s, p.id());
       DWORD code = 99;
-      ASSERT_TRUE(p.Wait(20s, &code)) << Utf8(m.title);
+      ASSERT_TRUE(p.Wait(20s, &code)) << Narrow(m.title);
       EXPECT_EQ(code, 0u);
       install.Reopen();
       auto row = install.db().Prepare(
           "SELECT IdCommand, type, typeMainObject, mainObject, typeParameter, parameter FROM Commands "
           "WHERE userCommand = ?");
-      row.Bind(Utf8(m.title));
-      ASSERT_TRUE(row.Step()) << Utf8(m.title);
+      row.Bind(Narrow(m.title));
+      ASSERT_TRUE(row.Step()) << Narrow(m.title);
       if (start == 0) id = row.Int64(0);
       EXPECT_EQ(row.Int64(0), id) << "the second start reuses the row";
       EXPECT_EQ(row.Int(1), 4);
       EXPECT_EQ(row.Int(2), 2);
-      std::wstring expected = install.Path(m.program);
-      CharLowerBuffW(expected.data(), static_cast<DWORD>(expected.size()));
-      EXPECT_EQ(row.Text(3), Utf8(expected));
+      EXPECT_EQ(row.Text(3), common::AsciiLowered(Narrow(install.Path(m.program))));
       EXPECT_TRUE(row.IsNull(4));
       EXPECT_TRUE(row.IsNull(5));
       EXPECT_FALSE(row.Step()) << "exactly one row";
@@ -190,7 +191,7 @@ TEST_F(KernelStart, AnApostropheIsRefusedAndNothingIsCreated) {
   for (const std::wstring& line : {kTwelve + L"x'y", kTwelve + L"M=x'y", kEight + L"C:\\it's\\tool.exe;x"}) {
     auto p = install.Run(L"kernel.exe", line);
     EXPECT_EQ(harness::DismissMessageBox(L"Orvane", 30s, p.id()), L"invalid character, can\u00b4t register.")
-        << Utf8(line);
+        << Narrow(line);
     DWORD code = 99;
     EXPECT_TRUE(p.Wait(20s, &code));
     EXPECT_EQ(code, 0u);
@@ -214,7 +215,7 @@ TEST_F(KernelStart, AnythingElseGoesToTheResourceWizard) {
     auto p = install.Run(L"kernel.exe", c.line);
     EXPECT_EQ(harness::DismissMessageBox(L"Orvane", 30s, p.id()),
               L"The resource wizard for \"" + c.resource + L"\" is not available yet.")
-        << Utf8(c.line);
+        << Narrow(c.line);
     EXPECT_TRUE(p.Wait(20s));
   }
   EXPECT_EQ(CommandCount(install), 0);
@@ -280,7 +281,7 @@ TEST_F(KernelStart, AStoreThatCannotBeOpenedIsReportedAndEndsKernel) {
   for (const std::wstring& line : {std::wstring(), kTwelve + L"12", kEight + L"Orvane Maintenance"}) {
     auto p = install.Run(L"kernel.exe", line);
     std::wstring text = harness::DismissMessageBox(L"Orvane", 30s, p.id());
-    EXPECT_NE(text.find(L"kernel.mdb"), std::wstring::npos) << Utf8(text);
+    EXPECT_NE(text.find(L"kernel.mdb"), std::wstring::npos) << Narrow(text);
     DWORD code = 0;
     EXPECT_TRUE(p.Wait(20s, &code));
     EXPECT_EQ(code, 1u);
