@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "common/win32/handles.h"
+
 namespace sentrix {
 
 namespace {
@@ -21,27 +23,15 @@ class Grid {
   RECT area_;
 };
 
-class Font {
- public:
-  Font(int pixelHeight, bool bold)
-      : font_(CreateFontW(-pixelHeight, 0, 0, 0, bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
-                          OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, ANTIALIASED_QUALITY, DEFAULT_PITCH | FF_SWISS,
-                          L"Tahoma")) {}
-  ~Font() {
-    if (font_) DeleteObject(font_);
-  }
-  Font(const Font&) = delete;
-  Font& operator=(const Font&) = delete;
-  HFONT get() const { return font_; }
-
- private:
-  HFONT font_;
-};
+common::Font PictureFont(int pixelHeight, bool bold) {
+  return common::Font(CreateFontW(-pixelHeight, 0, 0, 0, bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE,
+                                  DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, ANTIALIASED_QUALITY,
+                                  DEFAULT_PITCH | FF_SWISS, L"Tahoma"));
+}
 
 void FillBand(HDC dc, const RECT& r, COLORREF colour) {
-  HBRUSH brush = CreateSolidBrush(colour);
-  FillRect(dc, &r, brush);
-  DeleteObject(brush);
+  const common::Brush brush(CreateSolidBrush(colour));
+  FillRect(dc, &r, brush.get());
 }
 
 void Background(HDC dc, const RECT& area) {
@@ -53,26 +43,23 @@ void Background(HDC dc, const RECT& area) {
   }
 }
 
-void Text(HDC dc, const Font& font, COLORREF colour, RECT r, const wchar_t* text, UINT format) {
-  HGDIOBJ old = SelectObject(dc, font.get());
+void Text(HDC dc, const common::Font& font, COLORREF colour, RECT r, const wchar_t* text, UINT format) {
+  const common::SelectedObject selected(dc, font.get());
   SetTextColor(dc, colour);
   DrawTextW(dc, text, -1, &r, format | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
-  SelectObject(dc, old);
 }
 
 // One key drawn as a keycap; returns the x just after it.
-int Keycap(HDC dc, const Grid& g, const Font& font, int x, int top, int width, const wchar_t* label) {
+int Keycap(HDC dc, const Grid& g, const common::Font& font, int x, int top, int width, const wchar_t* label) {
   const RECT r = g.Rect(x, top, x + width, top + 26);
-  HBRUSH brush = CreateSolidBrush(RGB(236, 238, 244));
-  HPEN pen = CreatePen(PS_SOLID, 1, RGB(110, 118, 140));
-  HGDIOBJ oldBrush = SelectObject(dc, brush);
-  HGDIOBJ oldPen = SelectObject(dc, pen);
-  const int round = g.H(8);
-  RoundRect(dc, r.left, r.top, r.right, r.bottom, round, round);
-  SelectObject(dc, oldPen);
-  SelectObject(dc, oldBrush);
-  DeleteObject(pen);
-  DeleteObject(brush);
+  {
+    const common::Brush brush(CreateSolidBrush(RGB(236, 238, 244)));
+    const common::Pen pen(CreatePen(PS_SOLID, 1, RGB(110, 118, 140)));
+    const common::SelectedObject withBrush(dc, brush.get());
+    const common::SelectedObject withPen(dc, pen.get());
+    const int round = g.H(8);
+    RoundRect(dc, r.left, r.top, r.right, r.bottom, round, round);
+  }
   Text(dc, font, RGB(24, 30, 48), r, label, DT_CENTER);
   return x + width;
 }
@@ -91,9 +78,9 @@ void DrawQuickTipsPicture(HDC dc, const RECT& area) {
   const COLORREF savedColour = GetTextColor(dc);
   Background(dc, area);
 
-  const Font title(g.H(26), true);
-  const Font body(g.H(14), false);
-  const Font key(g.H(13), true);
+  const common::Font title = PictureFont(g.H(26), true);
+  const common::Font body = PictureFont(g.H(14), false);
+  const common::Font key = PictureFont(g.H(13), true);
   const COLORREF white = RGB(255, 255, 255);
   const COLORREF soft = RGB(190, 210, 245);
 

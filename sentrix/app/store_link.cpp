@@ -22,17 +22,13 @@ std::string TextOf(const std::array<char, kIdsSize>& buffer) {
 
 StoreLink::StoreLink(const std::wstring& folder) {
   const std::wstring path = folder + storelink::api::kLibraryFile;
-  module_ = LoadLibraryExW(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+  module_.reset(LoadLibraryExW(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH));
   open_ = Bind<storelink::api::OpenDatabaseFn>(storelink::api::kOpenDatabase);
   close_ = Bind<storelink::api::CloseDatabaseFn>(storelink::api::kCloseDatabase);
   exists_ = Bind<storelink::api::ExistsCommandFn>(storelink::api::kExistsCommand);
   adjust_ = Bind<storelink::api::AdjustScheduledTimesFn>(storelink::api::kAdjustScheduledTimes);
   gather_ = Bind<storelink::api::GatherScheduledCommandsFn>(storelink::api::kGatherScheduledCommands);
   addSpecial_ = Bind<storelink::api::AddSpecialCommandFn>(storelink::api::kAddSpecialCommand);
-}
-
-StoreLink::~StoreLink() {
-  if (module_) FreeLibrary(module_);
 }
 
 StoreResult StoreLink::ResultOf(int result) {

@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "common/win32/handles.h"
 #include "sentrix/engine/engine.h"
 #include "storelink/storelink.h"
 
@@ -16,11 +17,10 @@ class StoreLink : public StoreAccess {
  public:
   // `folder` ends with a backslash.
   explicit StoreLink(const std::wstring& folder);
-  ~StoreLink() override;
   StoreLink(const StoreLink&) = delete;
   StoreLink& operator=(const StoreLink&) = delete;
 
-  bool loaded() const { return module_ != nullptr; }
+  bool loaded() const { return module_.valid(); }
 
   // kDone when the store opened; otherwise why not (see StoreResultOf).
   StoreResult OpenDatabase();
@@ -37,13 +37,13 @@ class StoreLink : public StoreAccess {
  private:
   template <typename Fn>
   Fn Bind(const char* name) const {
-    return module_ ? reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(module_, name))) : nullptr;
+    return module_ ? reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(module_.get(), name))) : nullptr;
   }
 
   // A 1-or-0 export result with the thread's last error, as Storelink sets it.
   StoreResult ResultOf(int result);
 
-  HMODULE module_ = nullptr;
+  common::Library module_;
   DWORD lastError_ = 0;
   storelink::api::OpenDatabaseFn open_ = nullptr;
   storelink::api::CloseDatabaseFn close_ = nullptr;

@@ -2,36 +2,17 @@
 
 #include <vector>
 
+#include "common/win32/handles.h"
 #include "common/win32/text.h"
 
 namespace registry {
-
-namespace {
-
-// Owns an open key for the length of one call.
-class Key {
- public:
-  Key() = default;
-  ~Key() {
-    if (key_) RegCloseKey(key_);
-  }
-  Key(const Key&) = delete;
-  Key& operator=(const Key&) = delete;
-  HKEY* out() { return &key_; }
-  HKEY get() const { return key_; }
-
- private:
-  HKEY key_ = nullptr;
-};
-
-}  // namespace
 
 int Settings::Get(const char* name, std::string* text, uint32_t* number) const {
   if (text) text->clear();
   if (number) *number = 0;
   if (!name) return 0;
-  Key key;
-  if (RegOpenKeyExW(root_, subKey_.c_str(), 0, KEY_QUERY_VALUE, key.out()) != ERROR_SUCCESS) return 0;
+  common::RegKey key;
+  if (RegOpenKeyExW(root_, subKey_.c_str(), 0, KEY_QUERY_VALUE, key.put()) != ERROR_SUCCESS) return 0;
   const std::wstring valueName = common::Widen(name);
   DWORD type = 0;
   DWORD size = 0;
@@ -62,8 +43,8 @@ int Settings::Get(const char* name, std::string* text, uint32_t* number) const {
 
 int Settings::Set(const char* name, uint32_t type, const char* text, uint32_t number) const {
   if (!name || (type != kTypeNumber && type != kTypeText)) return 0;
-  Key key;
-  if (RegCreateKeyExW(root_, subKey_.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_SET_VALUE, nullptr, key.out(),
+  common::RegKey key;
+  if (RegCreateKeyExW(root_, subKey_.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_SET_VALUE, nullptr, key.put(),
                       nullptr) != ERROR_SUCCESS)
     return 0;
   const std::wstring valueName = common::Widen(name);
