@@ -4,11 +4,14 @@
 
 #include <windows.h>
 
+#include "sentrix/app/shell_open.h"
+
 namespace sentrix {
 
 inline constexpr const wchar_t* kMakerWebPage = L"https://www.corvel-software.example/orvane/";
 
-// Modal; owned by `owner`, topmost while it is open.
-void ShowAboutBox(HINSTANCE instance, HWND owner);
+// Modal; owned by `owner`, topmost while it is open, with Orvane's icon as
+// its window icon. The web page opens through `opener`.
+void ShowAboutBox(HINSTANCE instance, HWND owner, ShellOpener& opener);
 
 }  // namespace sentrix

@@ -10,15 +10,17 @@ SIZE DesktopClientSize() {
   return SIZE{r.right - r.left, r.bottom - r.top};
 }
 
+// A watch polls this often, so it ends within one poll of a stop and the
+// stop can wait for it without a deadline.
+constexpr DWORD kPollMs = 100;
+
 }  // namespace
 
-DesktopSize::DesktopSize() : state_(std::make_shared<State>()) {}
-
-DesktopSize::~DesktopSize() { state_->stop = true; }
+DesktopSize::~DesktopSize() { Stop(); }
 
 void DesktopSize::Record(int32_t width, int32_t height) {
-  state_->width = width;
-  state_->height = height;
+  width_ = width;
+  height_ = height;
 }
 
 void DesktopSize::RecordCurrent() {
@@ -27,35 +29,27 @@ void DesktopSize::RecordCurrent() {
 }
 
 bool DesktopSize::StartWatcher(DWORD limitMs) {
-  auto* job = new WatchJob{state_, limitMs};
-  ++state_->watchers;
-  HANDLE thread = CreateThread(nullptr, 0, &DesktopSize::Watch, job, CREATE_SUSPENDED, nullptr);
-  if (!thread) {
-    --state_->watchers;
-    delete job;
-    return false;
-  }
-  ResumeThread(thread);
-  CloseHandle(thread);
-  return true;
+  ++watchers_;
+  if (worker_.Post([this, limitMs] { Watch(limitMs); })) return true;
+  --watchers_;
+  return false;
 }
 
-DWORD WINAPI DesktopSize::Watch(void* param) {
-  WatchJob* job = static_cast<WatchJob*>(param);
-  State& state = *job->state;
-  const ULONGLONG until = GetTickCount64() + job->limitMs;
+void DesktopSize::Watch(DWORD limitMs) {
+  const ULONGLONG until = GetTickCount64() + limitMs;
   SIZE size = DesktopClientSize();
-  while (!state.stop && size.cx == state.width && size.cy == state.height && GetTickCount64() < until) {
-    Sleep(100);
+  while (!worker_.StopRequested() && size.cx == width_ && size.cy == height_ && GetTickCount64() < until) {
+    Sleep(kPollMs);
     size = DesktopClientSize();
   }
-  if (!state.stop) {
-    state.width = size.cx;
-    state.height = size.cy;
-  }
-  --state.watchers;
-  delete job;
-  return 0;
+  if (!worker_.StopRequested()) Record(size.cx, size.cy);
+  --watchers_;
+}
+
+void DesktopSize::Stop() {
+  const size_t dropped = worker_.DropQueued();
+  watchers_ -= static_cast<int>(dropped);
+  worker_.Stop(common::Worker::Queued::kDrop);
 }
 
 }  // namespace sentrix

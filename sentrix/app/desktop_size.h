@@ -1,53 +1,53 @@
-// The desktop's client size as Sentrix last recorded it. Short-lived watcher
-// threads record the new size after a display change; the main thread
-// reads it. The values are atomics, so readers never see a torn size.
+// The desktop's client size as Sentrix last recorded it. After a display
+// change a watcher job, on a worker of its own, records the new size; the
+// main thread reads it. The values are atomics, so readers never see a torn
+// size.
 #pragma once
 
 #include <windows.h>
 
 #include <atomic>
 #include <cstdint>
-#include <memory>
+
+#include "common/worker.h"
 
 namespace sentrix {
 
 class DesktopSize {
  public:
-  DesktopSize();
-  // Lets running watchers end at their next poll.
+  DesktopSize() = default;
+  // Ends a running watch at its next poll and drops the queued ones.
   ~DesktopSize();
   DesktopSize(const DesktopSize&) = delete;
   DesktopSize& operator=(const DesktopSize&) = delete;
 
-  int32_t width() const { return state_->width.load(); }
-  int32_t height() const { return state_->height.load(); }
+  int32_t width() const { return width_.load(); }
+  int32_t height() const { return height_.load(); }
   void Record(int32_t width, int32_t height);
   // Reads the desktop window's client size now and records it.
   void RecordCurrent();
 
-  // Starts a watcher thread: it polls the desktop every 100 ms until its
-  // size differs from the recorded one, or for at most `limitMs` (a change
-  // that keeps the size would otherwise keep it polling), then records
-  // what it read and ends.
+  // Queues a watch: it polls the desktop every 100 ms until its size
+  // differs from the recorded one, or for at most `limitMs` (a change that
+  // keeps the size would otherwise keep it polling), then records what it
+  // read. Watches run one after another.
   bool StartWatcher(DWORD limitMs = 5000);
 
-  // Watchers still running (for shutdown and tests).
-  int RunningWatchers() const { return state_->watchers.load(); }
+  // Watches queued or running (for tests).
+  int RunningWatchers() const { return watchers_.load(); }
+
+  // Shutdown: the running watch ends at its next poll, queued ones are
+  // dropped, and the worker is joined.
+  void Stop();
 
  private:
-  struct State {
-    std::atomic<int32_t> width{0};
-    std::atomic<int32_t> height{0};
-    std::atomic<bool> stop{false};
-    std::atomic<int> watchers{0};
-  };
-  struct WatchJob {
-    std::shared_ptr<State> state;
-    DWORD limitMs;
-  };
-  static DWORD WINAPI Watch(void* job);
+  void Watch(DWORD limitMs);
 
-  std::shared_ptr<State> state_;
+  std::atomic<int32_t> width_{0};
+  std::atomic<int32_t> height_{0};
+  std::atomic<int> watchers_{0};
+  // Last: its thread is joined before the values it writes go.
+  common::Worker worker_;
 };
 
 }  // namespace sentrix

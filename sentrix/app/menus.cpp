@@ -21,17 +21,32 @@ void SetItem(HMENU menu, unsigned id, const ItemState& state) {
   SetMenuItemInfoW(menu, id, FALSE, &info);
 }
 
+bool RunningOnWine() {
+  HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+  return ntdll && GetProcAddress(ntdll, "wine_get_version") != nullptr;
+}
+
+void ClearRightOrder(HMENU menu, unsigned id) {
+  MENUITEMINFOW info{};
+  info.cbSize = sizeof info;
+  info.fMask = MIIM_FTYPE;
+  if (!GetMenuItemInfoW(menu, id, FALSE, &info) || !(info.fType & MFT_RIGHTORDER)) return;
+  info.fType &= ~static_cast<UINT>(MFT_RIGHTORDER);
+  SetMenuItemInfoW(menu, id, FALSE, &info);
+}
+
 }  // namespace
 
-Menus::~Menus() {
-  if (trayResource_) DestroyMenu(trayResource_);
+bool MenusDropRightOrder() {
+  static const bool drop = RunningOnWine();
+  return drop;
 }
 
 void Menus::Load(HWND window, HINSTANCE instance) {
   window_ = GetMenu(window);
-  if (trayResource_) DestroyMenu(trayResource_);
-  trayResource_ = LoadMenuW(instance, MAKEINTRESOURCEW(IDR_TRAY_MENU));
-  tray_ = trayResource_ ? GetSubMenu(trayResource_, 0) : nullptr;
+  trayResource_.reset(LoadMenuW(instance, MAKEINTRESOURCEW(IDR_TRAY_MENU)));
+  tray_ = trayResource_ ? GetSubMenu(trayResource_.get(), 0) : nullptr;
+  if (tray_ && MenusDropRightOrder()) ClearRightOrder(tray_, IDM_TRAY_CLOSE);
 }
 
 void Menus::ShowOption(Option option, bool on, const KeyHelpTexts& keyHelp) {

@@ -4,15 +4,20 @@
 
 #include <windows.h>
 
+#include "common/win32/handles.h"
 #include "sentrix/app/core/option_items.h"
 #include "sentrix/app/core/options.h"
 
 namespace sentrix {
 
+// Wine lays out a pop-up item with the right-to-left order flag as an empty
+// row of no height (no caption, no highlight), so there the "&Close Orvane"
+// row goes without that flag; Windows keeps the resource's flags.
+bool MenusDropRightOrder();
+
 class Menus {
  public:
   Menus() = default;
-  ~Menus();
   Menus(const Menus&) = delete;
   Menus& operator=(const Menus&) = delete;
 
@@ -26,8 +31,8 @@ class Menus {
   void ShowAll(const SentrixOptions& options, const KeyHelpTexts& keyHelp);
 
  private:
-  HMENU window_ = nullptr;
-  HMENU trayResource_ = nullptr;  // owns the tray pop-up
+  HMENU window_ = nullptr;  // the window's own; it goes with the window
+  common::Menu trayResource_;  // owns the tray pop-up
   HMENU tray_ = nullptr;
 };
 

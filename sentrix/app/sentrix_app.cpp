@@ -43,28 +43,25 @@ bool SentrixApp::StartUp() {
   LoadOptions();
   if (!StartGoesOn(common::ArgumentTextOf(GetCommandLineW()), options_.On(Option::OnStartup))) return false;
   store_ = std::make_unique<StoreLink>(paths_.folder);
-  store_->OpenDatabase();  // its result is not examined: every call fails quietly without a store
-  storeOpen_ = true;
+  // Sentrix runs on without a store: the tray says why, and the window asks
+  // again on each scheduler tick until it opens.
+  OpenStore();
   // The feedback mailer joins here when it is built.
   window_ = std::make_unique<ServiceWindow>(instance_, *this);
   if (!window_->Create(title_)) return false;
-  dropEvent_ = CreateEventW(nullptr, FALSE, FALSE, kDropEventName);
+  dropEvent_.reset(CreateEventW(nullptr, FALSE, FALSE, kDropEventName));
   window_->StartServices();
   return true;
 }
 
 bool SentrixApp::ClaimSingleInstance() {
-  HANDLE other = OpenFileMappingW(FILE_MAP_WRITE, FALSE, kInstanceMappingName);
-  if (other) {
-    CloseHandle(other);
-    return false;
-  }
-  instanceMapping_ = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, 10, kInstanceMappingName);
+  if (common::Handle(OpenFileMappingW(FILE_MAP_WRITE, FALSE, kInstanceMappingName))) return false;
+  instanceMapping_.reset(
+      CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, 10, kInstanceMappingName));
   // Two starts at the same moment both miss the open; the later create
   // finds the mapping made by the other one.
   if (instanceMapping_ && GetLastError() == ERROR_ALREADY_EXISTS) {
-    CloseHandle(instanceMapping_);
-    instanceMapping_ = nullptr;
+    instanceMapping_.reset();
     return false;
   }
   return true;
@@ -103,25 +100,32 @@ void SentrixApp::PublishKeybAnim(bool on) { tally::Box().SetKeybAnim(on); }
 
 StoreAccess& SentrixApp::Store() { return *store_; }
 
+bool SentrixApp::OpenStore() {
+  storeOpen_ = store_->OpenDatabase() == StoreResult::kDone;
+  storeError_ = storeOpen_ ? 0 : store_->lastError();
+  return storeOpen_;
+}
+
+bool SentrixApp::ReopenStore() {
+  if (storeOpen_) return true;
+  if (!store_ || storeClosed_) return false;
+  return OpenStore();
+}
+
 void SentrixApp::AdjustScheduledTimes() {
   if (store_) store_->AdjustScheduledTimes();
 }
 
-void SentrixApp::CloseDropEvent() {
-  if (dropEvent_) CloseHandle(dropEvent_);
-  dropEvent_ = nullptr;
-}
+void SentrixApp::CloseDropEvent() { dropEvent_.reset(); }
 
 void SentrixApp::DestroyMailer() {}
 
 void SentrixApp::CloseStore() {
-  if (store_ && storeOpen_) store_->CloseDatabase();
+  if (store_ && !storeClosed_) store_->CloseDatabase();
+  storeClosed_ = true;
   storeOpen_ = false;
 }
 
-void SentrixApp::CloseInstanceMapping() {
-  if (instanceMapping_) CloseHandle(instanceMapping_);
-  instanceMapping_ = nullptr;
-}
+void SentrixApp::CloseInstanceMapping() { instanceMapping_.reset(); }
 
 }  // namespace sentrix

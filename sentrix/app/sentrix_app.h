@@ -5,9 +5,11 @@
 
 #include <windows.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
+#include "common/win32/handles.h"
 #include "sentrix/app/service_process.h"
 #include "sentrix/app/service_window.h"
 #include "sentrix/app/store_link.h"
@@ -34,6 +36,9 @@ class SentrixApp : public ServiceProcess {
   void PublishThemeState(bool on) override;
   void PublishKeybAnim(bool on) override;
   StoreAccess& Store() override;
+  bool StoreOpen() const override { return storeOpen_; }
+  uint32_t StoreOpenError() const override { return storeError_; }
+  bool ReopenStore() override;
   void AdjustScheduledTimes() override;
   void CloseDropEvent() override;
   void DestroyMailer() override;
@@ -44,6 +49,7 @@ class SentrixApp : public ServiceProcess {
  private:
   bool StartUp();
   bool ClaimSingleInstance();
+  bool OpenStore();
   void LoadOptions();
   int MessageLoop();
 
@@ -53,10 +59,12 @@ class SentrixApp : public ServiceProcess {
   KeyHelpTexts keyHelp_;
   SentrixOptions options_;
   bool socketsReady_ = false;
-  HANDLE instanceMapping_ = nullptr;
-  HANDLE dropEvent_ = nullptr;
+  common::Handle instanceMapping_;
+  common::Handle dropEvent_;
   std::unique_ptr<StoreLink> store_;
   bool storeOpen_ = false;
+  uint32_t storeError_ = 0;
+  bool storeClosed_ = false;
   std::unique_ptr<ServiceWindow> window_;
 };
 

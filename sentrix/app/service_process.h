@@ -3,6 +3,8 @@
 // objects that shutdown releases around the window's own steps.
 #pragma once
 
+#include <cstdint>
+
 #include "sentrix/app/core/module_paths.h"
 #include "sentrix/app/core/option_items.h"
 #include "sentrix/app/core/options.h"
@@ -22,12 +24,19 @@ class ServiceProcess {
   virtual void PublishThemeState(bool on) = 0;
   virtual void PublishKeybAnim(bool on) = 0;
 
-  // The command store, through Storelink.
+  // The command store, through Storelink. Start-up opens it once before the
+  // window exists; when that fails Sentrix runs on without it and the
+  // window asks again on each scheduler tick.
   virtual StoreAccess& Store() = 0;
+  virtual bool StoreOpen() const = 0;
+  // The system error Storelink gave with the latest failed open (0: none).
+  virtual uint32_t StoreOpenError() const = 0;
+  // Opens the store unless it is open; true once it is.
+  virtual bool ReopenStore() = 0;
   virtual void AdjustScheduledTimes() = 0;
 
   // Shutdown steps, called by the window in this order, with its own steps
-  // (hooks, tray icon) between CloseStore and CloseInstanceMapping.
+  // (the engine, the tray icon) between CloseStore and CloseInstanceMapping.
   virtual void CloseDropEvent() = 0;
   virtual void DestroyMailer() = 0;
   virtual void SaveOptions() = 0;

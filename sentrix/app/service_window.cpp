@@ -2,14 +2,15 @@
 
 #include <wtsapi32.h>
 
+#include "common/win32/dpi.h"
+#include "common/win32/handles.h"
 #include "common/win32/process.h"
 #include "common/win32/text.h"
 #include "sentrix/app/about_box.h"
 #include "sentrix/app/core/placement.h"
-#include "common/win32/dpi.h"
+#include "sentrix/app/core/store_trouble.h"
 #include "sentrix/app/quick_tips.h"
 #include "sentrix/app/resource.h"
-#include "sentrix/app/shell_open.h"
 #include "sentrix/app/strings.h"
 
 namespace sentrix {
@@ -19,21 +20,22 @@ namespace {
 constexpr int kConsoleWidth = 500;
 constexpr int kConsoleHeight = 100;
 
+bool IsTopmost(HWND window) { return (GetWindowLongW(window, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0; }
+
 }  // namespace
 
-ServiceWindow::ServiceWindow(HINSTANCE instance, ServiceProcess& process) : instance_(instance), process_(process) {}
+ServiceWindow::ServiceWindow(HINSTANCE instance, ServiceProcess& process, TrayIcon::NotifyFunction trayNotify)
+    : instance_(instance), process_(process), trayNotify_(trayNotify) {}
 
 ServiceWindow::~ServiceWindow() {
-  engine_.reset();  // removes the hooks and lets queued runs finish
-  if (hwnd_ && IsWindow(hwnd_)) DestroyWindow(hwnd_);
+  // The window goes first, so its shutdown still finds the engine and the tray.
+  if (hwnd() && IsWindow(hwnd())) DestroyWindow(hwnd());
+  engine_.reset();  // removes what is left of the hooks and lets queued runs finish
 }
 
 bool ServiceWindow::RegisterClass(HINSTANCE instance) {
   WNDCLASSEXW wc{};
-  if (GetClassInfoExW(instance, kServiceClassName, &wc)) return true;
-  wc.cbSize = sizeof wc;
   wc.style = CS_HREDRAW | CS_VREDRAW;
-  wc.lpfnWndProc = &ServiceWindow::WindowProc;
   wc.hInstance = instance;
   wc.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(IDI_IDLE));
   wc.hIconSm = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(IDI_IDLE), IMAGE_ICON,
@@ -42,15 +44,15 @@ bool ServiceWindow::RegisterClass(HINSTANCE instance) {
   wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOWTEXT + 1);
   wc.lpszMenuName = MAKEINTRESOURCEW(IDR_WINDOW_MENU);
   wc.lpszClassName = kServiceClassName;
-  return RegisterClassExW(&wc) != 0;
+  return RegisterClassOnce(wc);
 }
 
 bool ServiceWindow::Create(const std::wstring& title) {
   productName_ = LoadText(instance_, IDS_PRODUCT_NAME);
   const UINT dpi = common::DpiOf(nullptr);
-  hwnd_ = CreateWindowExW(0, kServiceClassName, title.c_str(), WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, 0,
-                          common::Scaled(kConsoleWidth, dpi), common::Scaled(kConsoleHeight, dpi), nullptr, nullptr, instance_, this);
-  return hwnd_ != nullptr;
+  return WindowBase::Create(0, kServiceClassName, title.c_str(), WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, 0,
+                            common::Scaled(kConsoleWidth, dpi), common::Scaled(kConsoleHeight, dpi), nullptr, nullptr,
+                            instance_) != nullptr;
 }
 
 void ServiceWindow::StartServices() {
@@ -60,36 +62,24 @@ void ServiceWindow::StartServices() {
     desktop_.StartWatcher();
     taskbarPresent_ = true;
   }
+  ShowStoreState();
   tray_->Add();
-  SetTimer(hwnd_, kSampleTimer, 240000, nullptr);
-  SetTimer(hwnd_, kProspectTimer, 1800000, nullptr);
-  SetTimer(hwnd_, kDropWatchTimer, 300, nullptr);
-  engine_ = std::make_unique<Engine>(hwnd_, static_cast<Host&>(*this));
+  if (!process_.StoreOpen()) {
+    // Said once; the tip keeps saying it until the store opens.
+    tray_->ShowBalloon(common::Widen(StoreTroubleBalloon(process_.StoreOpenError())));
+    troubleSaid_ = true;
+  }
+  SetTimer(hwnd(), kSampleTimer, 240000, nullptr);
+  SetTimer(hwnd(), kProspectTimer, 1800000, nullptr);
+  SetTimer(hwnd(), kDropWatchTimer, 300, nullptr);
+  engine_ = std::make_unique<Engine>(hwnd(), static_cast<Host&>(*this));
   engine_->InstallHooks();
-  process_.AdjustScheduledTimes();
-  SetTimer(hwnd_, kSchedulerTimer, 60000, nullptr);
-  SetTimer(hwnd_, kQuickTipsTimer, 1000, nullptr);
-}
-
-LRESULT CALLBACK ServiceWindow::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  auto* self = reinterpret_cast<ServiceWindow*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-  if (message == WM_NCCREATE) {
-    self = static_cast<ServiceWindow*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
-    self->hwnd_ = hwnd;
-    SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
-  }
-  if (!self) return DefWindowProcW(hwnd, message, wParam, lParam);
-  if (message == WM_NCDESTROY) {
-    SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
-    self->hwnd_ = nullptr;
-    return DefWindowProcW(hwnd, message, wParam, lParam);
-  }
-  try {
-    return self->HandleMessage(message, wParam, lParam);
-  } catch (...) {
-    // Nothing may cross back into the system; the message counts as handled.
-    return 0;
-  }
+  // Schedules that passed while Sentrix was not running move on before the
+  // first tick runs any; without a store that waits for its first open.
+  if (process_.StoreOpen()) process_.AdjustScheduledTimes();
+  else adjustPending_ = true;
+  SetTimer(hwnd(), kSchedulerTimer, kSchedulerPeriodMs, nullptr);
+  SetTimer(hwnd(), kQuickTipsTimer, 1000, nullptr);
 }
 
 LRESULT ServiceWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -108,15 +98,19 @@ LRESULT ServiceWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
       HDC dc = reinterpret_cast<HDC>(wParam);
       if (lParam & PRF_ERASEBKGND) {
         RECT client{};
-        GetClientRect(hwnd_, &client);
+        GetClientRect(hwnd(), &client);
         FillRect(dc, &client, reinterpret_cast<HBRUSH>(COLOR_WINDOWTEXT + 1));
       }
       PaintText(dc);
       return 0;
     }
     case WM_CLOSE:
-      ShowWindow(hwnd_, SW_HIDE);
+      ShowWindow(hwnd(), SW_HIDE);
+      DropTopmost(nullptr);
       return 0;
+    case WM_ACTIVATE:
+      if (LOWORD(wParam) == WA_INACTIVE) OnDeactivated(reinterpret_cast<HWND>(lParam));
+      break;
     case WM_DESTROY:
       Shutdown();
       return 0;
@@ -124,11 +118,11 @@ LRESULT ServiceWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
       if (wParam) Shutdown();
       return 0;
     case WM_DISPLAYCHANGE:
-      if (taskbarPresent_) desktop_.StartWatcher();
+      if (taskbarPresent_ && !shutDown_) desktop_.StartWatcher();
       return 0;
     case WM_DPICHANGED: {
       const RECT* r = reinterpret_cast<const RECT*>(lParam);
-      SetWindowPos(hwnd_, nullptr, r->left, r->top, r->right - r->left, r->bottom - r->top,
+      SetWindowPos(hwnd(), nullptr, r->left, r->top, r->right - r->left, r->bottom - r->top,
                    SWP_NOZORDER | SWP_NOACTIVATE);
       return 0;
     }
@@ -161,15 +155,17 @@ LRESULT ServiceWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
       }
       break;
   }
-  return DefWindowProcW(hwnd_, message, wParam, lParam);
+  return DefaultProcedure(message, wParam, lParam);
 }
+
+void ServiceWindow::OnException(const char* what) noexcept { common::ReportUnexpected(nullptr, what); }
 
 void ServiceWindow::OnCreate() {
   RECT desktop{};
   GetClientRect(GetDesktopWindow(), &desktop);
   desktop_.Record(desktop.right - desktop.left, desktop.bottom - desktop.top);
-  tray_ = std::make_unique<TrayIcon>(hwnd_, instance_);
-  menus_.Load(hwnd_, instance_);
+  tray_ = std::make_unique<TrayIcon>(hwnd(), instance_, trayNotify_);
+  menus_.Load(hwnd(), instance_);
   menus_.ShowAll(process_.Options(), process_.KeyHelp());
   taskbarCreatedMessage_ = RegisterWindowMessageW(L"TaskbarCreated");
   // The companion lies outside the system: started, never waited for, and
@@ -184,33 +180,31 @@ void ServiceWindow::OnCreate() {
 
 void ServiceWindow::OnPaint() {
   PAINTSTRUCT ps;
-  HDC dc = BeginPaint(hwnd_, &ps);
+  HDC dc = BeginPaint(hwnd(), &ps);
   if (!dc) return;
   PaintText(dc);
-  EndPaint(hwnd_, &ps);
+  EndPaint(hwnd(), &ps);
 }
 
 void ServiceWindow::PaintText(HDC dc) {
   RECT client{};
-  GetClientRect(hwnd_, &client);
-  const UINT dpi = common::DpiOf(hwnd_);
-  HFONT font = CreateFontW(-MulDiv(10, static_cast<int>(dpi), 72), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
-                           DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                           DEFAULT_PITCH | FF_SWISS, L"MS Shell Dlg 2");
-  HGDIOBJ oldFont = font ? SelectObject(dc, font) : nullptr;
+  GetClientRect(hwnd(), &client);
+  const UINT dpi = common::DpiOf(hwnd());
+  const common::Font font(CreateFontW(-MulDiv(10, static_cast<int>(dpi), 72), 0, 0, 0, FW_NORMAL, FALSE, FALSE,
+                                      FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                                      DEFAULT_PITCH | FF_SWISS, L"MS Shell Dlg 2"));
+  const common::SelectedObject selected(dc, font.get());
   SetTextColor(dc, RGB(0, 255, 0));
   SetBkColor(dc, RGB(0, 0, 0));
   SetBkMode(dc, OPAQUE);
   DrawTextW(dc, productName_.c_str(), -1, &client, DT_SINGLELINE | DT_CENTER | DT_VCENTER | DT_NOPREFIX);
-  if (oldFont) SelectObject(dc, oldFont);
-  if (font) DeleteObject(font);
 }
 
 void ServiceWindow::OnTimer(UINT_PTR id) {
   if (shutDown_) return;
   switch (id) {
     case kSchedulerTimer:
-      if (engine_) engine_->OnSchedulerTick();
+      OnSchedulerTick();
       break;
     case kSampleTimer:
       if (engine_) engine_->OnSampleTick();
@@ -220,17 +214,39 @@ void ServiceWindow::OnTimer(UINT_PTR id) {
       break;
     case kDropWatchTimer:
       // Restarted at the end of each tick, so ticks never pile up.
-      KillTimer(hwnd_, kDropWatchTimer);
-      SetTimer(hwnd_, kDropWatchTimer, 300, nullptr);
+      KillTimer(hwnd(), kDropWatchTimer);
+      SetTimer(hwnd(), kDropWatchTimer, 300, nullptr);
       break;
     case kQuickTipsTimer:
-      KillTimer(hwnd_, kQuickTipsTimer);
+      KillTimer(hwnd(), kQuickTipsTimer);
       if (!process_.Options().On(Option::hasRegSuccess)) ShowQuickTips(instance_, process_.Options());
       break;
     default:
       if (id == kWatchdogTimerId && engine_) engine_->OnWatchdogTick();
       break;
   }
+}
+
+void ServiceWindow::OnSchedulerTick() {
+  // The store first: a tick that finds it open again runs what is due at once.
+  RetryStore();
+  if (engine_) engine_->OnSchedulerTick();
+}
+
+void ServiceWindow::RetryStore() {
+  if (process_.StoreOpen()) return;
+  if (process_.ReopenStore() && adjustPending_) {
+    adjustPending_ = false;
+    process_.AdjustScheduledTimes();
+  }
+  ShowStoreState();
+}
+
+void ServiceWindow::ShowStoreState() {
+  if (!tray_) return;
+  const std::wstring tip =
+      process_.StoreOpen() ? common::Widen(kNormalTip) : common::Widen(StoreTroubleTip(process_.StoreOpenError()));
+  if (tip != tray_->tip()) tray_->SetTip(tip);
 }
 
 bool ServiceWindow::OnCommand(unsigned id) {
@@ -247,8 +263,8 @@ bool ServiceWindow::OnCommand(unsigned id) {
     case MenuAction::ScheduleProspects: StartModule(paths.kernel, ScheduleCommandLine(command.action)); break;
     case MenuAction::ToggleOption: ToggleOption(command.option); break;
     case MenuAction::ViewLog: SayNotAvailable(L"The log viewer is not available yet."); break;
-    case MenuAction::Help: OpenInShell(paths.help); break;
-    case MenuAction::About: ShowAboutBox(instance_, hwnd_); break;
+    case MenuAction::Help: shell_.Open(paths.help); break;
+    case MenuAction::About: ShowAboutBox(instance_, hwnd(), shell_); break;
     case MenuAction::Close: ConfirmClose(); break;
     case MenuAction::Feedback: SayNotAvailable(L"The feedback window is not available yet."); break;
     case MenuAction::DropBar: SayNotAvailable(L"The drop bar is not available yet."); break;
@@ -263,31 +279,48 @@ void ServiceWindow::OnTrayNotify(UINT mouseMessage) {
 }
 
 void ServiceWindow::ShowConsole() {
-  ShowWindow(hwnd_, SW_SHOW);
-  UpdateWindow(hwnd_);
+  ShowWindow(hwnd(), SW_SHOW);
+  UpdateWindow(hwnd());
   RECT client{};
-  GetClientRect(hwnd_, &client);
+  GetClientRect(hwnd(), &client);
   const int x = CentredOrigin(desktop_.width(), client.right - client.left);
   const int y = CentredOrigin(desktop_.height(), client.bottom - client.top);
-  // Topmost and back again: in front, without staying on top.
-  SetWindowPos(hwnd_, HWND_TOPMOST, x, y, 0, 0, SWP_NOSIZE | SWP_SHOWWINDOW);
-  SetWindowPos(hwnd_, HWND_NOTOPMOST, x, y, 0, 0, SWP_NOSIZE | SWP_SHOWWINDOW);
+  // A window that is not topmost always stays behind topmost ones (the
+  // prompt is one), so the console is topmost while it is in front and
+  // gives that up when the user turns to another window.
+  SetWindowPos(hwnd(), HWND_TOPMOST, x, y, 0, 0, SWP_NOSIZE | SWP_SHOWWINDOW);
+  raisedTopmost_ = true;
+  SetForegroundWindow(hwnd());
+}
+
+void ServiceWindow::OnDeactivated(HWND activated) {
+  if (!raisedTopmost_) return;
+  // Behind the window the user turned to, unless that one stays on top anyway.
+  DropTopmost(activated && IsWindow(activated) && !IsTopmost(activated) ? activated : nullptr);
+}
+
+void ServiceWindow::DropTopmost(HWND below) {
+  if (!raisedTopmost_) return;
+  raisedTopmost_ = false;
+  const UINT flags = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE;
+  SetWindowPos(hwnd(), HWND_NOTOPMOST, 0, 0, 0, 0, flags);
+  if (below) SetWindowPos(hwnd(), below, 0, 0, 0, 0, flags);
 }
 
 void ServiceWindow::OpenTrayMenu() {
-  SetForegroundWindow(hwnd_);
+  SetForegroundWindow(hwnd());
   using TrackPopupMenuFn = BOOL(WINAPI*)(HMENU, UINT, int, int, int, HWND, const RECT*);
-  HMODULE user32 = LoadLibraryW(L"USER32.DLL");
+  const common::Library user32(LoadLibraryW(L"USER32.DLL"));
   if (!user32) return;
-  auto track = reinterpret_cast<TrackPopupMenuFn>(reinterpret_cast<void*>(GetProcAddress(user32, "TrackPopupMenu")));
+  auto track =
+      reinterpret_cast<TrackPopupMenuFn>(reinterpret_cast<void*>(GetProcAddress(user32.get(), "TrackPopupMenu")));
   if (track && menus_.tray()) {
     POINT cursor{};
     GetCursorPos(&cursor);
-    track(menus_.tray(), TPM_BOTTOMALIGN | TPM_LEFTBUTTON, cursor.x, cursor.y, 0, hwnd_, nullptr);
+    track(menus_.tray(), TPM_BOTTOMALIGN | TPM_LEFTBUTTON, cursor.x, cursor.y, 0, hwnd(), nullptr);
     // Lets the menu close properly when the user clicks elsewhere.
-    PostMessageW(hwnd_, WM_NULL, 0, 0);
+    PostMessageW(hwnd(), WM_NULL, 0, 0);
   }
-  FreeLibrary(user32);
   SetForegroundWindow(GetDesktopWindow());
 }
 
@@ -312,11 +345,11 @@ void ServiceWindow::ToggleOption(Option option) {
 void ServiceWindow::ConfirmClose() {
   const int answer = MessageBoxW(nullptr, L"Are you sure you want to close Orvane ?", L"Orvane",
                                  MB_OKCANCEL | MB_ICONQUESTION | MB_SYSTEMMODAL);
-  if (answer == IDOK && !shutDown_) DestroyWindow(hwnd_);
+  if (answer == IDOK && !shutDown_) DestroyWindow(hwnd());
 }
 
 void ServiceWindow::SayNotAvailable(const wchar_t* text) {
-  MessageBoxW(hwnd_, text, L"Orvane", MB_OK | MB_ICONINFORMATION);
+  MessageBoxW(hwnd(), text, L"Orvane", MB_OK | MB_ICONINFORMATION);
 }
 
 void ServiceWindow::Shutdown() {
@@ -326,14 +359,18 @@ void ServiceWindow::Shutdown() {
   shutDown_ = true;
   // No tick may reach the engine or the store once they are closed.
   for (UINT_PTR id : {kSchedulerTimer, kSampleTimer, kProspectTimer, kDropWatchTimer, kQuickTipsTimer})
-    KillTimer(hwnd_, id);
+    KillTimer(hwnd(), id);
   process_.CloseDropEvent();
   process_.DestroyMailer();
   process_.SaveOptions();
   process_.CloseStore();
-  if (engine_) engine_->RemoveHooks();
+  // While the window is still there: its session notifications go with the
+  // hooks, and runs still queued are dropped.
+  if (engine_) engine_->Shutdown();
   if (tray_) tray_->Remove();
   process_.CloseInstanceMapping();
+  desktop_.Stop();
+  shell_.Stop();
   PostQuitMessage(0);
 }
 
@@ -363,5 +400,9 @@ ProgramPaths ServiceWindow::Paths() const {
 }
 
 StoreAccess& ServiceWindow::Store() { return process_.Store(); }
+
+void ServiceWindow::ReportTrouble(const std::wstring& text) {
+  if (tray_ && !shutDown_) tray_->ShowBalloon(text);
+}
 
 }  // namespace sentrix

@@ -1,7 +1,8 @@
 // ServiceWindow: Sentrix's hidden main window, class "sentrix", titled
 // "Orvane Console". It owns the menus, the tray icon, the engine and the
-// timers, dispatches the menu commands and shuts Sentrix down on
-// WM_DESTROY or at the end of the session.
+// timers, dispatches the menu commands, keeps asking for a command store
+// that could not be opened, and shuts Sentrix down on WM_DESTROY or at the
+// end of the session.
 #pragma once
 
 #include <windows.h>
@@ -9,10 +10,12 @@
 #include <memory>
 #include <string>
 
+#include "common/win32/window_base.h"
 #include "sentrix/app/core/menu_commands.h"
 #include "sentrix/app/desktop_size.h"
 #include "sentrix/app/menus.h"
 #include "sentrix/app/service_process.h"
+#include "sentrix/app/shell_open.h"
 #include "sentrix/app/tray_icon.h"
 #include "sentrix/engine/engine.h"
 
@@ -33,38 +36,45 @@ enum ServiceTimer : UINT_PTR {
   kQuickTipsTimer = 16,
 };
 
-class ServiceWindow : private Host {
+// The engine's host: it shows the engine's icons and troubles in the tray.
+class ServiceWindow : public common::WindowBase, public Host {
  public:
-  ServiceWindow(HINSTANCE instance, ServiceProcess& process);
-  ~ServiceWindow();
-  ServiceWindow(const ServiceWindow&) = delete;
-  ServiceWindow& operator=(const ServiceWindow&) = delete;
+  ServiceWindow(HINSTANCE instance, ServiceProcess& process,
+                TrayIcon::NotifyFunction trayNotify = &Shell_NotifyIconW);
+  ~ServiceWindow() override;
 
   // Registers the window class "sentrix" once per process.
   static bool RegisterClass(HINSTANCE instance);
   // Creates the hidden window (its WM_CREATE runs inside this call).
   bool Create(const std::wstring& title);
-  // The rest of the start-up: taskbar and desktop size, tray icon, timers,
-  // hooks, overdue schedules moved on.
+  // The rest of the start-up: taskbar and desktop size, tray icon (saying
+  // so when the store is not open), timers, hooks, overdue schedules moved
+  // on once the store is open.
   void StartServices();
 
-  HWND hwnd() const { return hwnd_; }
   const Menus& menus() const { return menus_; }
   const DesktopSize& desktopSize() const { return desktop_; }
+  const TrayIcon* tray() const { return tray_.get(); }
+  ShellOpener& shell() { return shell_; }
   bool taskbarPresent() const { return taskbarPresent_; }
   bool shutDown() const { return shutDown_; }
 
  private:
-  static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-  LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+  LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+  void OnException(const char* what) noexcept override;
 
   void OnCreate();
   void OnPaint();
   void PaintText(HDC dc);
   void OnTimer(UINT_PTR id);
+  void OnSchedulerTick();
+  void RetryStore();
+  void ShowStoreState();
   bool OnCommand(unsigned id);
   void OnTrayNotify(UINT mouseMessage);
   void ShowConsole();
+  void OnDeactivated(HWND activated);
+  void DropTopmost(HWND below);
   void OpenTrayMenu();
   void StartModule(const std::wstring& program, const std::wstring& commandLine);
   void ToggleOption(Option option);
@@ -72,17 +82,19 @@ class ServiceWindow : private Host {
   void SayNotAvailable(const wchar_t* text);
   void Shutdown();
 
-  // Host, for the engine.
+  // Host, for the engine (which reaches them through its Host reference).
   void ShowBusyIcon() override;
   void ShowIdleIcon() override;
   EngineOptions Options() const override;
   ProgramPaths Paths() const override;
   StoreAccess& Store() override;
+  void ReportTrouble(const std::wstring& text) override;
 
   HINSTANCE instance_;
   ServiceProcess& process_;
-  HWND hwnd_ = nullptr;
+  TrayIcon::NotifyFunction trayNotify_;
   Menus menus_;
+  ShellOpener shell_;
   std::unique_ptr<TrayIcon> tray_;
   std::unique_ptr<Engine> engine_;
   DesktopSize desktop_;
@@ -90,6 +102,9 @@ class ServiceWindow : private Host {
   bool taskbarPresent_ = false;
   UINT taskbarCreatedMessage_ = 0;
   std::wstring productName_;
+  bool adjustPending_ = false;   // the start-up's schedule adjustment waits for the store
+  bool troubleSaid_ = false;     // the closed store's balloon has been shown
+  bool raisedTopmost_ = false;   // the console is topmost because a double click raised it
   bool shutDown_ = false;
 };
 

@@ -1,13 +1,34 @@
-// Opens a document or address with the shell's default verb. The shell may
-// take its time (or wait on another program), so the call runs on a
-// short-lived thread of its own and Sentrix's main thread never waits.
+// Opens documents and addresses with the shell's default verb. The shell
+// may take its time (or wait on another program), so the opens run on a
+// worker of their own and Sentrix's main thread never waits for them.
 #pragma once
 
+#include <chrono>
 #include <string>
+
+#include "common/worker.h"
 
 namespace sentrix {
 
-// Failures are not reported. False only when the thread could not start.
-bool OpenInShell(const std::wstring& target);
+class ShellOpener {
+ public:
+  ShellOpener() = default;
+  // Stop(), for an opener that was not stopped.
+  ~ShellOpener();
+  ShellOpener(const ShellOpener&) = delete;
+  ShellOpener& operator=(const ShellOpener&) = delete;
+
+  // Queues the open; failures are not reported. False once stopped.
+  bool Open(const std::wstring& target);
+  // Waits until every open asked for so far has returned (for tests).
+  bool WaitIdle(std::chrono::milliseconds deadline) const { return worker_.WaitIdle(deadline); }
+
+  // Shutdown: opens not yet begun are dropped; one that hangs in the shell
+  // is left to end with the process after `deadline`.
+  bool Stop(std::chrono::milliseconds deadline = std::chrono::milliseconds(3000));
+
+ private:
+  common::Worker worker_;
+};
 
 }  // namespace sentrix

@@ -3,118 +3,80 @@
 #include <shellapi.h>
 
 #include <chrono>
-#include <condition_variable>
-#include <deque>
-#include <mutex>
-#include <thread>
 
+#include "common/win32/handles.h"
+#include "sentrix/app/core/store_trouble.h"
 #include "sentrix/app/resource.h"
 
 namespace sentrix {
 
 namespace {
 
-void Notify(HWND window, HINSTANCE instance, DWORD message, int iconResource) {
-  // The first version of the record: the fields below are all it has.
-  NOTIFYICONDATAW data{};
-  data.cbSize = NOTIFYICONDATAW_V1_SIZE;
-  data.hWnd = window;
-  data.uID = 0;
-  HICON icon = nullptr;
-  if (message != NIM_DELETE) {
-    icon = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(iconResource), IMAGE_ICON,
-                                         GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), 0));
-    data.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
-    data.uCallbackMessage = kTrayCallbackMessage;
-    data.hIcon = icon;
-    lstrcpynW(data.szTip, L"Orvane", 64);
-  }
-  Shell_NotifyIconW(message, &data);  // failures are not reported
-  if (icon) DestroyIcon(icon);
-}
+// The record of Windows 2000 and later: long tips and balloons. Every
+// later shell, and Wine's, takes it; the first version of the record
+// could carry neither.
+constexpr DWORD kRecordSize = NOTIFYICONDATAW_V2_SIZE;
+constexpr UINT kBalloonTimeoutMs = 10000;
+
+std::chrono::milliseconds Ms(DWORD ms) { return std::chrono::milliseconds(ms); }
 
 }  // namespace
 
-// Shared with the thread, which may outlive the icon object when the shell
-// hangs past the shutdown deadline.
-struct TrayIcon::Queue {
-  struct Call {
-    DWORD message;
-    int icon;
-  };
-  HWND window;
-  HINSTANCE instance;
-  std::mutex lock;
-  std::condition_variable changed;
-  std::deque<Call> calls;
-  unsigned long long queued = 0;
-  unsigned long long done = 0;
-  bool stop = false;
+TrayIcon::TrayIcon(HWND window, HINSTANCE instance, NotifyFunction notify)
+    : window_(window), instance_(instance), notify_(notify), tip_(L"Orvane") {}
 
-  void Serve() {
-    std::unique_lock<std::mutex> held(lock);
-    for (;;) {
-      changed.wait(held, [this] { return stop || !calls.empty(); });
-      if (calls.empty()) return;  // stopping, nothing left
-      const Call call = calls.front();
-      calls.pop_front();
-      held.unlock();
-      Notify(window, instance, call.message, call.icon);
-      held.lock();
-      ++done;
-      changed.notify_all();
-    }
-  }
+TrayIcon::~TrayIcon() { worker_.Stop(common::Worker::Queued::kFinish, Ms(kTrayShutdownDeadlineMs)); }
 
-  bool WaitDone(unsigned long long count, DWORD deadlineMs) {
-    std::unique_lock<std::mutex> held(lock);
-    return changed.wait_for(held, std::chrono::milliseconds(deadlineMs), [&] { return done >= count; });
-  }
-};
+void TrayIcon::Add() {
+  added_ = true;
+  Request({NIM_ADD, NIF_MESSAGE | NIF_ICON | NIF_TIP, IDI_IDLE, tip_, L""});
+}
+void TrayIcon::ShowIdle() { Request({NIM_MODIFY, NIF_MESSAGE | NIF_ICON | NIF_TIP, IDI_IDLE, tip_, L""}); }
+void TrayIcon::ShowBusy() { Request({NIM_MODIFY, NIF_MESSAGE | NIF_ICON | NIF_TIP, IDI_BUSY, tip_, L""}); }
 
-TrayIcon::TrayIcon(HWND window, HINSTANCE instance) : queue_(std::make_shared<Queue>()) {
-  queue_->window = window;
-  queue_->instance = instance;
-  std::thread([queue = queue_] { queue->Serve(); }).detach();
+void TrayIcon::SetTip(const std::wstring& tip) {
+  tip_ = tip.substr(0, kTipRoom);
+  if (added_) Request({NIM_MODIFY, NIF_TIP, 0, tip_, L""});
 }
 
-TrayIcon::~TrayIcon() {
-  unsigned long long queued;
-  {
-    std::lock_guard<std::mutex> held(queue_->lock);
-    queue_->stop = true;
-    queued = queue_->queued;
-  }
-  queue_->changed.notify_all();
-  queue_->WaitDone(queued, 3000);
-}
-
-void TrayIcon::Add() { Request(NIM_ADD, IDI_IDLE); }
-void TrayIcon::ShowIdle() { Request(NIM_MODIFY, IDI_IDLE); }
-void TrayIcon::ShowBusy() { Request(NIM_MODIFY, IDI_BUSY); }
+void TrayIcon::ShowBalloon(const std::wstring& text) { Request({NIM_MODIFY, NIF_INFO, 0, L"", text}); }
 
 bool TrayIcon::Remove(DWORD deadlineMs) {
-  Request(NIM_DELETE, 0);
+  added_ = false;
+  Request({NIM_DELETE, 0, 0, L"", L""});
   return Flush(deadlineMs);
 }
 
-bool TrayIcon::Flush(DWORD deadlineMs) {
-  unsigned long long queued;
-  {
-    std::lock_guard<std::mutex> held(queue_->lock);
-    queued = queue_->queued;
-  }
-  return queue_->WaitDone(queued, deadlineMs);
+bool TrayIcon::Flush(DWORD deadlineMs) const { return worker_.WaitIdle(Ms(deadlineMs)); }
+
+void TrayIcon::Request(Call call) {
+  // The job holds copies only: past the shutdown deadline it may outlive the icon.
+  worker_.Post([notify = notify_, window = window_, instance = instance_, call = std::move(call)] {
+    Notify(notify, window, instance, call);
+  });
 }
 
-void TrayIcon::Request(DWORD message, int iconResource) {
-  {
-    std::lock_guard<std::mutex> held(queue_->lock);
-    if (queue_->stop) return;
-    queue_->calls.push_back({message, iconResource});
-    ++queue_->queued;
+void TrayIcon::Notify(NotifyFunction notify, HWND window, HINSTANCE instance, const Call& call) {
+  NOTIFYICONDATAW data{};
+  data.cbSize = kRecordSize;
+  data.hWnd = window;
+  data.uID = 0;
+  data.uFlags = call.flags;
+  common::Icon icon;
+  if (call.flags & NIF_ICON) {
+    icon.reset(static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(call.icon), IMAGE_ICON,
+                                             GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), 0)));
+    data.hIcon = icon.get();
   }
-  queue_->changed.notify_all();
+  if (call.flags & NIF_MESSAGE) data.uCallbackMessage = kTrayCallbackMessage;
+  if (call.flags & NIF_TIP) lstrcpynW(data.szTip, call.tip.c_str(), ARRAYSIZE(data.szTip));
+  if (call.flags & NIF_INFO) {
+    lstrcpynW(data.szInfo, call.balloon.c_str(), ARRAYSIZE(data.szInfo));
+    lstrcpynW(data.szInfoTitle, L"Orvane", ARRAYSIZE(data.szInfoTitle));
+    data.uTimeout = kBalloonTimeoutMs;
+    data.dwInfoFlags = NIIF_WARNING;
+  }
+  notify(call.message, &data);  // failures are not reported
 }
 
 }  // namespace sentrix

@@ -1,6 +1,10 @@
 #include "sentrix/tests/app_test_support.h"
 
+#include <commctrl.h>
+
+#include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
 #include <thread>
@@ -16,6 +20,12 @@ sentrix::StoreResult FakeStore::ExistsCommand(const std::string& shortcut, std::
   return sentrix::StoreResult::kNone;
 }
 
+sentrix::StoreResult FakeStore::GatherScheduledCommands(std::string& ids) {
+  process_.Note("gather");
+  ids.clear();
+  return process_.storeOpen ? sentrix::StoreResult::kDone : sentrix::StoreResult::kFailed;
+}
+
 std::vector<std::string> FakeStore::Lookups() const {
   std::lock_guard<std::mutex> lock(lock_);
   return lookups_;
@@ -23,6 +33,17 @@ std::vector<std::string> FakeStore::Lookups() const {
 
 FakeProcess::FakeProcess(const std::wstring& folder)
     : paths(sentrix::ModulePaths::FromProgramPath(folder + L"sentrix.exe")), keyHelp(ExpectedKeyHelp()) {}
+
+bool FakeProcess::ReopenStore() {
+  Note("reopen");
+  if (storeOpen) return true;
+  if (!reopenErrors.empty()) {
+    storeError = reopenErrors.front();
+    reopenErrors.erase(reopenErrors.begin());
+    storeOpen = storeError == 0;
+  }
+  return storeOpen;
+}
 
 void FakeProcess::SaveOptions() {
   saved = options;
@@ -104,10 +125,6 @@ void ServeWhile(const std::function<void()>& work) {
   if (quit) PostQuitMessage(static_cast<int>(quitCode));
 }
 
-void Serve(std::chrono::milliseconds duration) {
-  ServeWhile([duration] { std::this_thread::sleep_for(duration); });
-}
-
 HWND WaitForOwnWindow(const wchar_t* cls, const wchar_t* title, std::chrono::milliseconds deadline) {
   HWND found = nullptr;
   // Visible: a dialog is found as soon as it exists, before its controls.
@@ -146,6 +163,277 @@ void CopyProbeAsPrograms(const std::wstring& folder) {
     if (!CopyFileW(probe.c_str(), to.c_str(), FALSE))
       throw std::runtime_error("cannot copy the probe (error " + std::to_string(GetLastError()) + ")");
   }
+}
+
+namespace {
+
+std::wstring ClassOf(HWND window) {
+  wchar_t name[64] = {};
+  GetClassNameW(window, name, 64);
+  return name;
+}
+
+DWORD ProcessOf(HWND window) {
+  DWORD id = 0;
+  GetWindowThreadProcessId(window, &id);
+  return id;
+}
+
+// The process that draws the notification area.
+DWORD TrayProcess() {
+  HWND tray = FindWindowW(L"Shell_TrayWnd", nullptr);
+  return tray ? ProcessOf(tray) : 0;
+}
+
+// Visible top-level windows of `process` with class `cls`.
+std::vector<HWND> ProcessWindows(DWORD process, const wchar_t* cls) {
+  std::vector<HWND> found;
+  for (HWND w = FindWindowExW(nullptr, nullptr, cls, nullptr); w; w = FindWindowExW(nullptr, w, cls, nullptr))
+    if (ProcessOf(w) == process && IsWindowVisible(w)) found.push_back(w);
+  return found;
+}
+
+struct IconSearch {
+  DWORD process;
+  std::vector<HWND> icons;
+};
+
+void NoteIcon(HWND window, IconSearch& search) {
+  if (ClassOf(window) == L"__winex11_tray_icon" && IsWindowVisible(window)) search.icons.push_back(window);
+}
+
+BOOL CALLBACK NoteChildIcon(HWND child, LPARAM param) {
+  NoteIcon(child, *reinterpret_cast<IconSearch*>(param));
+  return TRUE;
+}
+
+BOOL CALLBACK NoteTopLevelIcons(HWND window, LPARAM param) {
+  auto& search = *reinterpret_cast<IconSearch*>(param);
+  if (ProcessOf(window) != search.process) return TRUE;
+  NoteIcon(window, search);
+  EnumChildWindows(window, &NoteChildIcon, param);
+  return TRUE;
+}
+
+// The windows Wine draws the icons in: children of its tray window, or
+// top-level windows docked in a tray of the X desktop.
+std::vector<HWND> TrayIconWindows(DWORD process) {
+  IconSearch search{process, {}};
+  EnumWindows(&NoteTopLevelIcons, reinterpret_cast<LPARAM>(&search));
+  return search.icons;
+}
+
+std::wstring TextOf(HWND window) {
+  wchar_t text[1024] = {};
+  DWORD_PTR copied = 0;
+  if (!SendMessageTimeoutW(window, WM_GETTEXT, 1024, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, 2000, &copied))
+    return L"";
+  text[1023] = L'\0';
+  return text;
+}
+
+bool IsBalloon(HWND tooltip) { return (GetWindowLongW(tooltip, GWL_STYLE) & TTS_BALLOON) != 0; }
+
+// The icon tooltip the shell shows now, or "".
+std::wstring ShownTip(DWORD process) {
+  for (HWND tip : ProcessWindows(process, L"tooltips_class32"))
+    if (!IsBalloon(tip)) return TextOf(tip);
+  return L"";
+}
+
+void MoveCursorAway() {
+  SetCursorPos(GetSystemMetrics(SM_CXSCREEN) - 1, GetSystemMetrics(SM_CYSCREEN) - 1);
+}
+
+}  // namespace
+
+std::vector<std::wstring> TrayTips() {
+  std::vector<std::wstring> tips;
+  const DWORD process = TrayProcess();
+  if (!process) return tips;
+  for (HWND icon : TrayIconWindows(process)) {
+    // Away first, so that an earlier tooltip is gone and this one starts afresh.
+    MoveCursorAway();
+    harness::WaitFor([&] { return ShownTip(process).empty(); }, 5s);
+    RECT r{};
+    GetWindowRect(icon, &r);
+    const int x = (r.left + r.right) / 2, y = (r.top + r.bottom) / 2;
+    int polls = 0;
+    std::wstring tip;
+    harness::WaitFor([&] {
+      // A small move now and then, in case a warp of the cursor went unseen.
+      if (polls++ % 25 == 0) SetCursorPos(x + (polls / 25) % 2, y);
+      tip = ShownTip(process);
+      return !tip.empty();
+    }, 5s);
+    if (!tip.empty()) tips.push_back(tip);
+  }
+  MoveCursorAway();
+  return tips;
+}
+
+bool WaitForTrayTip(const std::wstring& tip, std::chrono::milliseconds deadline) {
+  return harness::WaitFor(
+      [&] {
+        const auto tips = TrayTips();
+        return std::find(tips.begin(), tips.end(), tip) != tips.end();
+      },
+      deadline, 200ms);
+}
+
+std::vector<std::wstring> TrayBalloons() {
+  std::vector<std::wstring> texts;
+  const DWORD process = TrayProcess();
+  if (!process) return texts;
+  for (HWND tip : ProcessWindows(process, L"tooltips_class32"))
+    if (IsBalloon(tip)) texts.push_back(TextOf(tip));
+  return texts;
+}
+
+bool WaitForTrayBalloon(const std::wstring& text, std::chrono::milliseconds deadline) {
+  return harness::WaitFor(
+      [&] {
+        const auto texts = TrayBalloons();
+        return std::find(texts.begin(), texts.end(), text) != texts.end();
+      },
+      deadline);
+}
+
+namespace {
+
+std::mutex g_trayCallsLock;
+std::vector<TrayCall> g_trayCalls;
+
+}  // namespace
+
+BOOL WINAPI RecordingNotify(DWORD message, PNOTIFYICONDATAW data) {
+  TrayCall call;
+  call.message = message;
+  call.size = data->cbSize;
+  call.flags = data->uFlags;
+  call.thread = GetCurrentThreadId();
+  if (data->uFlags & NIF_TIP) call.tip = data->szTip;
+  if (data->uFlags & NIF_INFO) {
+    call.balloon = data->szInfo;
+    call.balloonTitle = data->szInfoTitle;
+    call.balloonFlags = data->dwInfoFlags;
+  }
+  {
+    std::lock_guard<std::mutex> held(g_trayCallsLock);
+    g_trayCalls.push_back(call);
+  }
+  return Shell_NotifyIconW(message, data);
+}
+
+std::vector<TrayCall> TrayCalls() {
+  std::lock_guard<std::mutex> held(g_trayCallsLock);
+  return g_trayCalls;
+}
+
+void ClearTrayCalls() {
+  std::lock_guard<std::mutex> held(g_trayCallsLock);
+  g_trayCalls.clear();
+}
+
+namespace {
+
+void Key(WORD vk, bool up) {
+  INPUT input{};
+  input.type = INPUT_KEYBOARD;
+  input.ki.wVk = vk;
+  input.ki.wScan = static_cast<WORD>(MapVirtualKeyW(vk, MAPVK_VK_TO_VSC));
+  input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+  SendInput(1, &input, sizeof input);
+}
+
+}  // namespace
+
+void TypeChord(const std::string& keys) {
+  Key(VK_LCONTROL, false);
+  Key(VK_LSHIFT, false);
+  for (char c : keys) {
+    Key(static_cast<WORD>(c), false);
+    Key(static_cast<WORD>(c), true);
+  }
+  Key(VK_LSHIFT, true);
+  Key(VK_LCONTROL, true);
+}
+
+TopmostPrompt::TopmostPrompt() {
+  WNDCLASSEXW wc{};
+  wc.hInstance = GetModuleHandleW(nullptr);
+  wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+  wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
+  wc.lpszClassName = L"ThunderRT6FormDC";
+  if (!RegisterClassOnce(wc)) throw std::runtime_error("cannot register the prompt's class");
+  const int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
+  if (!Create(WS_EX_TOPMOST, L"ThunderRT6FormDC", L"Orvane Prompt", WS_POPUP | WS_CAPTION | WS_VISIBLE, width / 4,
+              height / 4, width / 2, height / 2, nullptr, nullptr, GetModuleHandleW(nullptr)))
+    throw std::runtime_error("cannot create the prompt stand-in");
+}
+
+LRESULT TopmostPrompt::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  return DefaultProcedure(message, wParam, lParam);
+}
+
+bool Above(HWND upper, HWND lower) {
+  for (HWND w = GetTopWindow(nullptr); w; w = GetWindow(w, GW_HWNDNEXT)) {
+    if (w == upper) return true;
+    if (w == lower) return false;
+  }
+  return false;
+}
+
+ScreenPixels::ScreenPixels(const RECT& r)
+    : width_(std::max(0L, r.right - r.left)), height_(std::max(0L, r.bottom - r.top)),
+      bits_(static_cast<size_t>(width_) * height_) {
+  if (bits_.empty()) return;
+  HDC screen = GetDC(nullptr);
+  HDC memory = CreateCompatibleDC(screen);
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = width_;
+  info.bmiHeader.biHeight = -height_;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  void* bits = nullptr;
+  HBITMAP bitmap = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HGDIOBJ old = SelectObject(memory, bitmap);
+  BitBlt(memory, 0, 0, width_, height_, screen, r.left, r.top, SRCCOPY);
+  GdiFlush();
+  std::copy_n(static_cast<const uint32_t*>(bits), bits_.size(), bits_.begin());
+  SelectObject(memory, old);
+  DeleteObject(bitmap);
+  DeleteDC(memory);
+  ReleaseDC(nullptr, screen);
+}
+
+COLORREF ScreenPixels::At(int x, int y) const {
+  const uint32_t p = bits_[static_cast<size_t>(y) * width_ + x];
+  return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
+}
+
+namespace {
+
+int Distance(COLORREF a, COLORREF b) {
+  return std::max({std::abs(GetRValue(a) - GetRValue(b)), std::abs(GetGValue(a) - GetGValue(b)),
+                   std::abs(GetBValue(a) - GetBValue(b))});
+}
+
+}  // namespace
+
+int ScreenPixels::CountUnlike(COLORREF colour, int tolerance) const {
+  int n = 0;
+  for (int y = 0; y < height_; ++y)
+    for (int x = 0; x < width_; ++x) n += Distance(At(x, y), colour) > tolerance ? 1 : 0;
+  return n;
+}
+
+int ScreenPixels::CountLike(COLORREF colour, int tolerance) const {
+  int n = 0;
+  for (int y = 0; y < height_; ++y)
+    for (int x = 0; x < width_; ++x) n += Distance(At(x, y), colour) <= tolerance ? 1 : 0;
+  return n;
 }
 
 }  // namespace apptest

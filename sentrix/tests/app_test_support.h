@@ -5,6 +5,7 @@
 #pragma once
 
 #include <windows.h>
+#include <shellapi.h>
 
 #include <chrono>
 #include <functional>
@@ -12,25 +13,28 @@
 #include <string>
 #include <vector>
 
+#include "common/win32/window_base.h"
 #include "sentrix/app/service_process.h"
 
 namespace apptest {
 
 using namespace std::chrono_literals;
 
+class FakeProcess;
+
 class FakeStore : public sentrix::StoreAccess {
  public:
+  explicit FakeStore(FakeProcess& process) : process_(process) {}
   sentrix::StoreResult ExistsCommand(const std::string& shortcut, std::string& ids) override;
-  sentrix::StoreResult GatherScheduledCommands(std::string& ids) override {
-    ids.clear();
-    return sentrix::StoreResult::kDone;
-  }
+  // Notes "gather" with the process's calls, so that its order shows.
+  sentrix::StoreResult GatherScheduledCommands(std::string& ids) override;
   sentrix::StoreResult AddSpecialCommand(const std::string&, const std::string&, int32_t) override {
     return sentrix::StoreResult::kDone;
   }
   std::vector<std::string> Lookups() const;
 
  private:
+  FakeProcess& process_;
   mutable std::mutex lock_;
   std::vector<std::string> lookups_;
 };
@@ -46,6 +50,11 @@ class FakeProcess : public sentrix::ServiceProcess {
   void PublishThemeState(bool on) override { Note(on ? "theme 1" : "theme 0"); }
   void PublishKeybAnim(bool on) override { Note(on ? "keybanim 1" : "keybanim 0"); }
   sentrix::StoreAccess& Store() override { return store; }
+  bool StoreOpen() const override { return storeOpen; }
+  uint32_t StoreOpenError() const override { return storeError; }
+  // Notes "reopen"; each call takes the next of `reopenErrors` (0 opens the
+  // store); once they run out the store stays as it is.
+  bool ReopenStore() override;
   void AdjustScheduledTimes() override { Note("adjust"); }
   void CloseDropEvent() override { Note("close drop event"); }
   void DestroyMailer() override { Note("destroy mailer"); }
@@ -59,7 +68,10 @@ class FakeProcess : public sentrix::ServiceProcess {
   sentrix::ModulePaths paths;
   sentrix::SentrixOptions options;
   sentrix::KeyHelpTexts keyHelp;
-  FakeStore store;
+  FakeStore store{*this};
+  bool storeOpen = true;
+  uint32_t storeError = 0;
+  std::vector<uint32_t> reopenErrors;
   sentrix::SentrixOptions saved;  // what SaveOptions last saw
 
  private:
@@ -87,8 +99,6 @@ const MenuEntry* FindEntry(const std::vector<MenuEntry>& menu, UINT id);
 // Runs `work` on another thread while this thread dispatches its messages;
 // returns when `work` has ended.
 void ServeWhile(const std::function<void()>& work);
-// Dispatches this thread's messages for `duration`.
-void Serve(std::chrono::milliseconds duration);
 
 // A visible top-level window of this process by class and title, waited for.
 HWND WaitForOwnWindow(const wchar_t* cls, const wchar_t* title, std::chrono::milliseconds deadline = 10s);
@@ -110,5 +120,66 @@ class ProbeFolder {
 
 // Copies probe.exe into `folder` as each program Sentrix starts.
 void CopyProbeAsPrograms(const std::wstring& folder);
+
+// The notification area as the user sees it, read back from the shell's own
+// windows: each icon's tip from the tooltip the shell puts up while the
+// cursor rests on the icon, the balloons from the balloon windows it shows.
+std::vector<std::wstring> TrayTips();
+// Polls TrayTips until one of them is `tip`.
+bool WaitForTrayTip(const std::wstring& tip, std::chrono::milliseconds deadline = 20s);
+// Texts of the balloons the shell shows now.
+std::vector<std::wstring> TrayBalloons();
+bool WaitForTrayBalloon(const std::wstring& text, std::chrono::milliseconds deadline = 20s);
+
+// Shell_NotifyIconW calls, recorded and passed on to the shell, for the
+// tray icon of the window under test.
+struct TrayCall {
+  DWORD message = 0;
+  DWORD size = 0;  // the record's cbSize
+  UINT flags = 0;
+  std::wstring tip;
+  std::wstring balloon;
+  std::wstring balloonTitle;
+  DWORD balloonFlags = 0;
+  DWORD thread = 0;  // the thread that made the call
+};
+BOOL WINAPI RecordingNotify(DWORD message, PNOTIFYICONDATAW data);
+std::vector<TrayCall> TrayCalls();
+void ClearTrayCalls();
+
+// Left Ctrl and left Shift held, `keys` (letters and digits) typed, then
+// both let go; through SendInput, so the low-level hooks see it.
+void TypeChord(const std::string& keys);
+
+// A stand-in for the prompt: class "ThunderRT6FormDC", title "Orvane
+// Prompt", always on top, visible over the middle of the screen.
+class TopmostPrompt : public common::WindowBase {
+ public:
+  TopmostPrompt();
+  TopmostPrompt(const TopmostPrompt&) = delete;
+  TopmostPrompt& operator=(const TopmostPrompt&) = delete;
+
+ private:
+  LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+};
+
+// True when `upper` lies above `lower` in the z-order of top-level windows.
+bool Above(HWND upper, HWND lower);
+
+// A rectangle of the screen read into memory.
+class ScreenPixels {
+ public:
+  explicit ScreenPixels(const RECT& screenRect);
+  COLORREF At(int x, int y) const;  // relative to the rectangle
+  int width() const { return width_; }
+  int height() const { return height_; }
+  // Pixels whose colour differs from `colour` by more than `tolerance` in a channel.
+  int CountUnlike(COLORREF colour, int tolerance = 60) const;
+  int CountLike(COLORREF colour, int tolerance = 16) const;
+
+ private:
+  int width_, height_;
+  std::vector<uint32_t> bits_;
+};
 
 }  // namespace apptest

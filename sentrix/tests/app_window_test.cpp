@@ -12,6 +12,8 @@
 
 #include "common/argtext.h"
 #include "common/win32/text.h"
+#include "sentrix/app/core/store_trouble.h"
+#include "sentrix/app/resource.h"
 #include "sentrix/app/service_window.h"
 #include "sentrix/tests/app_test_support.h"
 #include "tests/harness/wine_harness.h"
@@ -23,13 +25,13 @@ using apptest::MenuEntry;
 using sentrix::Option;
 using namespace std::chrono_literals;
 
+// A change of nothing succeeds only for an icon that is there.
 bool TrayIconExists(HWND window) {
   NOTIFYICONDATAW data{};
-  data.cbSize = NOTIFYICONDATAW_V1_SIZE;
+  data.cbSize = NOTIFYICONDATAW_V2_SIZE;
   data.hWnd = window;
   data.uID = 0;
-  data.uFlags = NIF_TIP;
-  lstrcpynW(data.szTip, L"Orvane", 64);
+  data.uFlags = 0;
   return Shell_NotifyIconW(NIM_MODIFY, &data) != FALSE;
 }
 
@@ -62,7 +64,8 @@ class ServiceWindowTest : public ::testing::Test {
 
   void Create(bool startServices = true) {
     ASSERT_TRUE(sentrix::ServiceWindow::RegisterClass(GetModuleHandleW(nullptr)));
-    window_ = std::make_unique<sentrix::ServiceWindow>(GetModuleHandleW(nullptr), process_);
+    apptest::ClearTrayCalls();
+    window_ = std::make_unique<sentrix::ServiceWindow>(GetModuleHandleW(nullptr), process_, &apptest::RecordingNotify);
     ASSERT_TRUE(window_->Create(L"Orvane Console"));
     if (startServices) window_->StartServices();
   }
@@ -189,7 +192,9 @@ void ExpectTrayMenu(const std::vector<MenuEntry>& menu, bool on) {
   EXPECT_EQ(menu[0].id, 32805u);
   EXPECT_EQ(menu[2].caption, L"&Close Orvane");
   EXPECT_EQ(menu[2].id, 32793u);
-  EXPECT_EQ(menu[2].type & (MFT_RIGHTJUSTIFY | MFT_RIGHTORDER), static_cast<UINT>(MFT_RIGHTJUSTIFY | MFT_RIGHTORDER));
+  // Under Wine the right-to-left order flag would leave the row empty.
+  const UINT flags = sentrix::MenusDropRightOrder() ? MFT_RIGHTJUSTIFY : MFT_RIGHTJUSTIFY | MFT_RIGHTORDER;
+  EXPECT_EQ(menu[2].type & (MFT_RIGHTJUSTIFY | MFT_RIGHTORDER), flags);
   EXPECT_EQ(menu[4].caption, L"&Help");
   EXPECT_EQ(menu[4].id, 32803u);
   EXPECT_EQ(menu[6].caption, L"&View Log");
@@ -245,6 +250,67 @@ TEST_F(ServiceWindowTest, TrayMenuWithEveryOptionOn) {
   for (const auto& item : sentrix::OptionItems()) process_.options.Set(item.option, true);
   Create(false);
   ExpectTrayMenu(TrayMenu(), true);
+}
+
+// What the "&Close Orvane" row of the open tray menu shows on the screen,
+// first as it opens, then with the cursor resting on it.
+struct CloseRowLook {
+  bool open = false;
+  RECT rect{};
+  int textPixels = 0;          // of the menu's text colour
+  int highlightPixels = 0;     // of the highlight colour, once the cursor is on the row
+  int highlightTextPixels = 0; // of the highlighted text colour, then
+  int area = 0;
+};
+
+int MenuHighlightPixels(const apptest::ScreenPixels& row) {
+  BOOL flat = FALSE;
+  SystemParametersInfoW(SPI_GETFLATMENU, 0, &flat, 0);
+  return row.CountLike(GetSysColor(flat ? COLOR_MENUHILIGHT : COLOR_HIGHLIGHT));
+}
+
+CloseRowLook LookAtCloseRow(HWND window) {
+  CloseRowLook look;
+  // Away from where the menu opens, so that no row starts highlighted.
+  SetCursorPos(GetSystemMetrics(SM_CXSCREEN) / 2, GetSystemMetrics(SM_CYSCREEN) / 2);
+  PostMessageW(window, sentrix::kTrayCallbackMessage, 0, WM_RBUTTONDOWN);
+  apptest::ServeWhile([&] {
+    HWND popup = apptest::WaitForOwnWindow(L"#32768", nullptr);
+    if (!popup) return;
+    HMENU menu = reinterpret_cast<HMENU>(SendMessageW(popup, MN_GETHMENU, 0, 0));
+    const int row = 2;  // after "&About Orvane Professional" and a separator
+    if (menu && GetMenuItemID(menu, row) == IDM_TRAY_CLOSE && GetMenuItemRect(nullptr, menu, row, &look.rect)) {
+      look.open = true;
+      // Inside the row, clear of the frame and of the highlight's edge.
+      RECT inner = look.rect;
+      InflateRect(&inner, -2, -1);
+      harness::WaitFor([&] { return apptest::ScreenPixels(inner).CountLike(GetSysColor(COLOR_MENUTEXT), 80) > 0; }, 5s);
+      const apptest::ScreenPixels plain(inner);
+      look.area = plain.width() * plain.height();
+      look.textPixels = plain.CountLike(GetSysColor(COLOR_MENUTEXT), 80);
+      SetCursorPos((look.rect.left + look.rect.right) / 2, (look.rect.top + look.rect.bottom) / 2);
+      harness::WaitFor([&] { return (GetMenuState(menu, row, MF_BYPOSITION) & MF_HILITE) != 0; }, 5s);
+      harness::WaitFor([&] { return MenuHighlightPixels(apptest::ScreenPixels(inner)) > look.area / 3; }, 5s);
+      const apptest::ScreenPixels lit(inner);
+      look.highlightPixels = MenuHighlightPixels(lit);
+      look.highlightTextPixels = lit.CountLike(GetSysColor(COLOR_HIGHLIGHTTEXT), 80);
+    }
+    PostMessageW(popup, WM_KEYDOWN, VK_ESCAPE, 0);
+    harness::WaitFor([&] { return !IsWindowVisible(popup); }, 5s);
+  });
+  return look;
+}
+
+TEST_F(ServiceWindowTest, TrayMenuCloseRowShowsItsCaptionAndHighlights) {
+  Create();
+  const CloseRowLook look = LookAtCloseRow(hwnd());
+  ASSERT_TRUE(look.open);
+  EXPECT_GE(look.rect.bottom - look.rect.top, GetSystemMetrics(SM_CYMENUSIZE) / 2) << "a row of its own height";
+  EXPECT_GT(look.rect.right - look.rect.left, 40);
+  // "Close Orvane" in the menu's text colour, then on the highlight.
+  EXPECT_GT(look.textPixels, 20);
+  EXPECT_GT(look.highlightPixels, look.area / 3);
+  EXPECT_GT(look.highlightTextPixels, 20);
 }
 
 TEST_F(ServiceWindowTest, EachToggleChangesItsOptionAndBothMenus) {
@@ -370,7 +436,52 @@ TEST_F(ServiceWindowTest, DoubleClickShowsTheConsoleCentred) {
   GetClientRect(hwnd(), &client);
   EXPECT_EQ(window.left, window_->desktopSize().width() / 2 - client.right / 2);
   EXPECT_EQ(window.top, window_->desktopSize().height() / 2 - client.bottom / 2);
-  EXPECT_EQ(GetWindowLongW(hwnd(), GWL_EXSTYLE) & WS_EX_TOPMOST, 0);
+  EXPECT_EQ(GetForegroundWindow(), hwnd());
+}
+
+bool IsTopmost(HWND window) { return (GetWindowLongW(window, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0; }
+
+TEST_F(ServiceWindowTest, DoubleClickBringsTheConsoleAboveTheTopmostPrompt) {
+  Create();
+  apptest::TopmostPrompt prompt;
+  SetForegroundWindow(prompt.hwnd());
+  ASSERT_TRUE(IsTopmost(prompt.hwnd()));
+  ASSERT_TRUE(apptest::Above(prompt.hwnd(), hwnd()));
+  SendMessageW(hwnd(), sentrix::kTrayCallbackMessage, 0, WM_LBUTTONDBLCLK);
+  EXPECT_TRUE(IsWindowVisible(hwnd()));
+  EXPECT_TRUE(apptest::Above(hwnd(), prompt.hwnd()));
+  EXPECT_EQ(GetForegroundWindow(), hwnd());
+  RECT r{};
+  GetWindowRect(hwnd(), &r);
+  const POINT middle{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+  EXPECT_EQ(GetAncestor(WindowFromPoint(middle), GA_ROOT), hwnd()) << "the console, not the prompt, is seen there";
+
+  // Turning to the prompt leaves the console behind it, not on top of everything.
+  SetForegroundWindow(prompt.hwnd());
+  EXPECT_FALSE(IsTopmost(hwnd()));
+  EXPECT_TRUE(apptest::Above(prompt.hwnd(), hwnd()));
+  EXPECT_TRUE(IsWindowVisible(hwnd()));
+
+  // Another double click brings it up again.
+  SendMessageW(hwnd(), sentrix::kTrayCallbackMessage, 0, WM_LBUTTONDBLCLK);
+  EXPECT_TRUE(apptest::Above(hwnd(), prompt.hwnd()));
+  // Hidden by its close box, it stays on top of nothing.
+  SendMessageW(hwnd(), WM_CLOSE, 0, 0);
+  EXPECT_FALSE(IsWindowVisible(hwnd()));
+  EXPECT_FALSE(IsTopmost(hwnd()));
+}
+
+TEST_F(ServiceWindowTest, ConsoleLeftForAnOrdinaryWindowGoesBehindIt) {
+  Create();
+  HWND other = CreateWindowExW(0, L"STATIC", L"other", WS_POPUP | WS_VISIBLE, 0, 0, 200, 200, nullptr, nullptr,
+                               GetModuleHandleW(nullptr), nullptr);
+  ASSERT_NE(other, nullptr);
+  SendMessageW(hwnd(), sentrix::kTrayCallbackMessage, 0, WM_LBUTTONDBLCLK);
+  ASSERT_TRUE(apptest::Above(hwnd(), other));
+  SetForegroundWindow(other);
+  EXPECT_FALSE(IsTopmost(hwnd()));
+  EXPECT_TRUE(apptest::Above(other, hwnd()));
+  DestroyWindow(other);
 }
 
 TEST_F(ServiceWindowTest, OtherTrayNotificationsDoNothing) {
@@ -538,6 +649,47 @@ TEST_F(ServiceWindowTest, CloseConfirmedShutsDown) {
   EXPECT_TRUE(QuitPosted());
 }
 
+// An icon drawn on a magenta ground, pixel by pixel.
+std::vector<uint32_t> IconPixels(HICON icon, int width, int height) {
+  std::vector<uint32_t> pixels(static_cast<size_t>(width) * height);
+  HDC dc = CreateCompatibleDC(nullptr);
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = -height;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  void* bits = nullptr;
+  HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HGDIOBJ old = SelectObject(dc, bitmap);
+  std::fill_n(static_cast<uint32_t*>(bits), pixels.size(), 0x00FF00FFu);
+  DrawIconEx(dc, 0, 0, icon, width, height, 0, nullptr, DI_NORMAL);
+  GdiFlush();
+  std::copy_n(static_cast<const uint32_t*>(bits), pixels.size(), pixels.begin());
+  SelectObject(dc, old);
+  DeleteObject(bitmap);
+  DeleteDC(dc);
+  return pixels;
+}
+
+// The icon looks exactly like Orvane's idle icon at its size.
+bool IsProgramIcon(HICON icon) {
+  if (!icon) return false;
+  ICONINFO info{};
+  if (!GetIconInfo(icon, &info)) return false;
+  BITMAP mask{};
+  GetObjectW(info.hbmMask, sizeof mask, &mask);
+  const int width = mask.bmWidth;
+  const int height = info.hbmColor ? mask.bmHeight : mask.bmHeight / 2;
+  if (info.hbmColor) DeleteObject(info.hbmColor);
+  DeleteObject(info.hbmMask);
+  HICON ours = static_cast<HICON>(
+      LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDI_IDLE), IMAGE_ICON, width, height, 0));
+  const bool same = ours && IconPixels(icon, width, height) == IconPixels(ours, width, height);
+  if (ours) DestroyIcon(ours);
+  return same;
+}
+
 void CheckAndEndAboutBox(HWND owner, bool* seen) {
   HWND box = apptest::WaitForOwnWindow(L"#32770", L"About Orvane Professional");
   if (!box) return;
@@ -551,6 +703,13 @@ void CheckAndEndAboutBox(HWND owner, bool* seen) {
   wchar_t name[64] = {};
   GetWindowTextW(GetDlgItem(box, 1002), name, 64);
   EXPECT_STREQ(name, L"Orvane Professional");
+  // Orvane's own icon as the window's icons (caption, task switcher, window
+  // manager) and in the box itself.
+  for (WPARAM which : {WPARAM{ICON_BIG}, WPARAM{ICON_SMALL}}) {
+    const auto icon = reinterpret_cast<HICON>(SendMessageW(box, WM_GETICON, which, 0));
+    EXPECT_TRUE(IsProgramIcon(icon)) << "window icon " << which;
+  }
+  EXPECT_TRUE(IsProgramIcon(reinterpret_cast<HICON>(SendDlgItemMessageW(box, IDC_ABOUT_ICON, STM_GETICON, 0, 0))));
   PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
   harness::WaitFor([&] { return !IsWindow(box); }, 5s);
 }
@@ -654,17 +813,109 @@ TEST_F(ServiceWindowTest, PaintsTheProductNameGreenOnBlackInTheCentre) {
   EXPECT_GT(right - left, 40) << "a line of text";
 }
 
+std::vector<apptest::TrayCall> CallsWith(UINT flag) {
+  std::vector<apptest::TrayCall> found;
+  for (const auto& call : apptest::TrayCalls())
+    if (call.flags & flag) found.push_back(call);
+  return found;
+}
+
+void Tick(HWND window) { SendMessageW(window, WM_TIMER, sentrix::kSchedulerTimer, 0); }
+
+std::wstring TroubleTip(uint32_t error) { return common::Widen(sentrix::StoreTroubleTip(error)); }
+
+TEST_F(ServiceWindowTest, ClosedStoreIsShownInTipAndOneBalloonAndTriedAgainEachTick) {
+  process_.storeOpen = false;
+  process_.storeError = 2;            // kernel.mdb missing at start
+  process_.reopenErrors = {170, 0};  // then locked, then open
+  Create();
+  // No schedule adjustment without a store.
+  EXPECT_EQ(process_.Calls(), std::vector<std::string>{});
+  ASSERT_TRUE(window_->tray()->Flush(10000));
+  const auto calls = apptest::TrayCalls();
+  ASSERT_GE(calls.size(), 2u);
+  EXPECT_EQ(calls[0].message, static_cast<DWORD>(NIM_ADD));
+  EXPECT_EQ(calls[0].tip, L"Orvane: the command store cannot be opened (kernel.mdb is missing)");
+  EXPECT_GT(calls[0].tip.size(), 63u) << "longer than the first record could carry";
+  for (const auto& call : calls) EXPECT_EQ(call.size, static_cast<DWORD>(NOTIFYICONDATAW_V2_SIZE));
+  const std::wstring balloon = common::Widen(sentrix::StoreTroubleBalloon(2));
+  ASSERT_EQ(CallsWith(NIF_INFO).size(), 1u);
+  EXPECT_EQ(CallsWith(NIF_INFO)[0].balloon, balloon);
+  EXPECT_EQ(CallsWith(NIF_INFO)[0].balloonTitle, L"Orvane");
+  EXPECT_EQ(CallsWith(NIF_INFO)[0].balloonFlags & NIIF_ICON_MASK, static_cast<DWORD>(NIIF_WARNING));
+  // As the shell shows them.
+  EXPECT_TRUE(apptest::WaitForTrayTip(TroubleTip(2)));
+  EXPECT_TRUE(apptest::WaitForTrayBalloon(balloon));
+
+  // A tick that still finds it closed: the new reason in the tip, no second balloon.
+  Tick(hwnd());
+  EXPECT_EQ(process_.Calls(), (std::vector<std::string>{"reopen", "gather"}));
+  ASSERT_TRUE(window_->tray()->Flush(10000));
+  EXPECT_EQ(CallsWith(NIF_TIP).back().tip, TroubleTip(170));
+  EXPECT_EQ(CallsWith(NIF_INFO).size(), 1u);
+  EXPECT_TRUE(apptest::WaitForTrayTip(TroubleTip(170)));
+
+  // The tick that opens it: the tip is "Orvane" again, and the start-up's
+  // adjustment runs before the tick's own gathering.
+  Tick(hwnd());
+  EXPECT_EQ(process_.Calls(), (std::vector<std::string>{"reopen", "gather", "reopen", "adjust", "gather"}));
+  ASSERT_TRUE(window_->tray()->Flush(10000));
+  EXPECT_EQ(CallsWith(NIF_TIP).back().tip, L"Orvane");
+  EXPECT_TRUE(apptest::WaitForTrayTip(L"Orvane"));
+
+  // Open now: ticks only gather, and busy and idle keep the plain tip.
+  Tick(hwnd());
+  EXPECT_EQ(process_.Calls().size(), 6u);
+  EXPECT_EQ(process_.Calls().back(), "gather");
+  Command(32786);  // a start shows the busy icon, then the idle one
+  ASSERT_TRUE(window_->tray()->Flush(10000));
+  for (const auto& call : CallsWith(NIF_ICON)) EXPECT_EQ(call.tip, call.message == NIM_ADD ? TroubleTip(2) : L"Orvane");
+  EXPECT_EQ(CallsWith(NIF_INFO).size(), 1u);
+}
+
+TEST_F(ServiceWindowTest, OpenStoreKeepsThePlainTipAndIsNotOpenedAgain) {
+  Create();
+  EXPECT_EQ(process_.Calls(), std::vector<std::string>{"adjust"});
+  Tick(hwnd());
+  Tick(hwnd());
+  EXPECT_EQ(process_.Calls(), (std::vector<std::string>{"adjust", "gather", "gather"}));
+  ASSERT_TRUE(window_->tray()->Flush(10000));
+  const auto calls = apptest::TrayCalls();
+  ASSERT_FALSE(calls.empty());
+  EXPECT_EQ(calls[0].message, static_cast<DWORD>(NIM_ADD));
+  EXPECT_EQ(calls[0].tip, L"Orvane");
+  EXPECT_TRUE(CallsWith(NIF_INFO).empty());
+  EXPECT_TRUE(apptest::WaitForTrayTip(L"Orvane"));
+}
+
+TEST_F(ServiceWindowTest, TroubleTheEngineReportsShowsAsABalloon) {
+  Create();
+  const std::wstring text = L"The shortcut K2 could not be looked up in time: the command store was busy.";
+  static_cast<sentrix::Host&>(*window_).ReportTrouble(text);
+  ASSERT_TRUE(window_->tray()->Flush(10000));
+  ASSERT_EQ(CallsWith(NIF_INFO).size(), 1u);
+  EXPECT_EQ(CallsWith(NIF_INFO)[0].balloon, text);
+  EXPECT_TRUE(apptest::WaitForTrayBalloon(text));
+  // After shutdown nothing more reaches the shell.
+  SendMessageW(hwnd(), WM_DESTROY, 0, 0);
+  const size_t made = apptest::TrayCalls().size();
+  static_cast<sentrix::Host&>(*window_).ReportTrouble(text);
+  EXPECT_EQ(apptest::TrayCalls().size(), made);
+}
+
 TEST(TrayIconCalls, MadeInOrderOffTheCallingThread) {
   HWND owner = CreateWindowExW(0, L"STATIC", L"tray owner", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
                                GetModuleHandleW(nullptr), nullptr);
   ASSERT_NE(owner, nullptr);
+  apptest::ClearTrayCalls();
   {
-    sentrix::TrayIcon icon(owner, GetModuleHandleW(nullptr));
+    sentrix::TrayIcon icon(owner, GetModuleHandleW(nullptr), &apptest::RecordingNotify);
     icon.Add();
     icon.ShowBusy();
     icon.ShowIdle();
     ASSERT_TRUE(icon.Flush(10000));
     EXPECT_TRUE(TrayIconExists(owner));
+    for (const auto& call : apptest::TrayCalls()) EXPECT_NE(call.thread, GetCurrentThreadId());
     // Add, modify and delete arrive in the order made.
     icon.ShowBusy();
     EXPECT_TRUE(icon.Remove(10000));
@@ -675,7 +926,76 @@ TEST(TrayIconCalls, MadeInOrderOffTheCallingThread) {
     icon.Remove(10000);
   }
   EXPECT_FALSE(TrayIconExists(owner));
+  std::vector<DWORD> messages;
+  for (const auto& call : apptest::TrayCalls()) messages.push_back(call.message);
+  EXPECT_EQ(messages, (std::vector<DWORD>{NIM_ADD, NIM_MODIFY, NIM_MODIFY, NIM_MODIFY, NIM_DELETE, NIM_ADD, NIM_DELETE}));
   DestroyWindow(owner);
+}
+
+TEST(TrayIconCalls, TipIsKeptByEveryCallAndCutAtTheShellsLimit) {
+  HWND owner = CreateWindowExW(0, L"STATIC", L"tray owner", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                               GetModuleHandleW(nullptr), nullptr);
+  ASSERT_NE(owner, nullptr);
+  apptest::ClearTrayCalls();
+  const std::wstring longTip = L"Orvane: the command store cannot be opened (another program has it locked)";
+  {
+    sentrix::TrayIcon icon(owner, GetModuleHandleW(nullptr), &apptest::RecordingNotify);
+    icon.SetTip(longTip);  // before the icon is there: kept for the add
+    ASSERT_TRUE(icon.Flush(10000));
+    EXPECT_TRUE(apptest::TrayCalls().empty());
+    icon.Add();
+    icon.ShowBusy();
+    icon.ShowIdle();
+    icon.SetTip(std::wstring(200, L'x'));
+    icon.ShowBalloon(L"Something went wrong.");
+    icon.Remove(10000);
+  }
+  const auto calls = apptest::TrayCalls();
+  ASSERT_EQ(calls.size(), 6u);
+  for (const auto& call : calls) EXPECT_EQ(call.size, static_cast<DWORD>(NOTIFYICONDATAW_V2_SIZE));
+  for (size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(calls[i].flags, static_cast<UINT>(NIF_MESSAGE | NIF_ICON | NIF_TIP)) << i;
+    EXPECT_EQ(calls[i].tip, longTip) << i;
+  }
+  EXPECT_EQ(calls[3].flags, static_cast<UINT>(NIF_TIP));
+  EXPECT_EQ(calls[3].tip, std::wstring(127, L'x'));
+  EXPECT_EQ(calls[4].flags, static_cast<UINT>(NIF_INFO));
+  EXPECT_EQ(calls[4].balloon, L"Something went wrong.");
+  EXPECT_EQ(calls[4].balloonTitle, L"Orvane");
+  EXPECT_EQ(calls[5].message, static_cast<DWORD>(NIM_DELETE));
+  DestroyWindow(owner);
+}
+
+TEST_F(ServiceWindowTest, ShutdownEndsARunningDesktopWatch) {
+  Create();
+  ASSERT_TRUE(harness::WaitFor([&] { return window_->desktopSize().RunningWatchers() == 0; }, 10s));
+  // The size stays, so this watch would poll to its five-second limit.
+  SendMessageW(hwnd(), WM_DISPLAYCHANGE, 32, 0);
+  ASSERT_EQ(window_->desktopSize().RunningWatchers(), 1);
+  SendMessageW(hwnd(), WM_DESTROY, 0, 0);
+  // Shutdown has joined the watcher's worker by the time it returns.
+  EXPECT_EQ(window_->desktopSize().RunningWatchers(), 0);
+  SendMessageW(hwnd(), WM_DISPLAYCHANGE, 32, 0);
+  EXPECT_EQ(window_->desktopSize().RunningWatchers(), 0) << "no new watch once shut down";
+}
+
+TEST(ShellOpener, OpensEachTargetAndNothingOnceStopped) {
+  harness::Probe probe;
+  apptest::ProbeFolder folder;
+  sentrix::ShellOpener opener;
+  ASSERT_TRUE(opener.Open(folder.folder() + L"kernel.exe"));
+  ASSERT_TRUE(opener.Open(folder.folder() + L"promptor.exe"));
+  ASSERT_TRUE(probe.WaitForRecords(2));
+  EXPECT_TRUE(opener.WaitIdle(10s));
+  int kernel = 0, promptor = 0;
+  for (const auto& record : probe.Records()) {
+    kernel += record.commandLine.find(L"kernel.exe") != std::wstring::npos ? 1 : 0;
+    promptor += record.commandLine.find(L"promptor.exe") != std::wstring::npos ? 1 : 0;
+  }
+  EXPECT_EQ(kernel, 1);
+  EXPECT_EQ(promptor, 1);
+  EXPECT_TRUE(opener.Stop());
+  EXPECT_FALSE(opener.Open(folder.folder() + L"kernel.exe"));
 }
 
 }  // namespace
