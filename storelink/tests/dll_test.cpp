@@ -6,11 +6,16 @@
 
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <functional>
+#include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/win32/paths.h"
+#include "common/win32/store_key.h"
 #include "common/win32/text.h"
 #include "storelink/storelink.h"
 #include "tests/harness/wine_harness.h"
@@ -349,6 +354,170 @@ TEST_F(StorelinkDllTest, AMissingStoreIsNotOpened) {
   char ids[200];
   EXPECT_EQ(gather_(ids), 0);
   EXPECT_STREQ(ids, "");
+}
+
+// An export's result and the last error it left. The last error is set to
+// something else first, so that a 0 can only have come from the export.
+using Outcome = std::pair<int, DWORD>;
+template <typename Fn, typename... A>
+Outcome Call(Fn fn, A... args) {
+  SetLastError(ERROR_INVALID_FUNCTION);
+  const int result = fn(args...);
+  return {result, GetLastError()};
+}
+
+const Outcome kDone{1, 0};
+const Outcome kNone{0, 0};
+const Outcome kBusy{0, ERROR_BUSY};
+const Outcome kNotReady{0, ERROR_NOT_READY};
+const Outcome kFailed{0, ERROR_GEN_FAILURE};
+
+// The store file and its journals, gone; no connection may hold them.
+void RemoveStore(const harness::TestInstall& install) {
+  for (const wchar_t* file : {L"kernel.mdb", L"kernel.mdb-wal", L"kernel.mdb-shm"}) DeleteFileW(install.Path(file).c_str());
+  ASSERT_EQ(GetFileAttributesW(install.Path(L"kernel.mdb").c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
+// A second program's connection, waiting only briefly itself.
+std::unique_ptr<store::Database> OtherProgram(const harness::TestInstall& install) {
+  return std::make_unique<store::Database>(store::Database::Open(
+      common::Narrow(install.Path(L"kernel.mdb")), harness::StorePassword(), store::OpenOptions{250ms}));
+}
+
+TEST_F(StorelinkDllTest, TheLastErrorIsZeroOnSuccessAndSaysWhyOtherwise) {
+  auto id = install_.AddCommand("kernel", 0, "c:\\kernel.exe");
+  db().Run("UPDATE Commands SET shortcut = 'K' WHERE IdCommand = ?", id);
+  ListBox box;
+  ASSERT_NE(box.hwnd(), nullptr);
+  char ids[200];
+
+  // Not open yet.
+  EXPECT_EQ(Call(exists_, "K", ids), kNotReady);
+  EXPECT_EQ(Call(adjust_), kNotReady);
+  EXPECT_EQ(Call(gather_, ids), kNotReady);
+  EXPECT_EQ(Call(listLog_, box.hwnd(), "", ""), kNotReady);
+  EXPECT_EQ(Call(addSpecial_, 2, "calc", "c:\\calc.exe", 1), kNotReady);
+  EXPECT_EQ(Call(close_), kDone);
+
+  EXPECT_EQ(Call(open_), kDone);
+  EXPECT_EQ(Call(exists_, "K", ids), kDone);
+  EXPECT_EQ(Call(exists_, "Q", ids), kNone);  // no command has it: no error
+  EXPECT_EQ(Call(adjust_), kDone);
+  EXPECT_EQ(Call(gather_, ids), kDone);
+  EXPECT_EQ(Call(listLog_, box.hwnd(), "", ""), kDone);
+  EXPECT_EQ(Call(addSpecial_, 2, "calc", "c:\\calc.exe", 1), kDone);
+
+  // Anything else.
+  EXPECT_EQ(Call(listLog_, box.hwnd(), "2026/3/7 08:05", ""), kFailed);
+  EXPECT_EQ(Call(listLog_, static_cast<HWND>(nullptr), "", ""), kFailed);
+  EXPECT_EQ(Call(gather_, static_cast<char*>(nullptr)), kFailed);
+  EXPECT_EQ(Call(exists_, "K", static_cast<char*>(nullptr)), kFailed);
+  OtherProgram(install_)->Exec("DROP TABLE Log");
+  EXPECT_EQ(Call(listLog_, box.hwnd(), "", ""), kFailed);
+
+  EXPECT_EQ(Call(close_), kDone);
+  EXPECT_EQ(Call(exists_, "K", ids), kNotReady);
+  EXPECT_EQ(Call(gather_, ids), kNotReady);
+}
+
+TEST_F(StorelinkDllTest, AStoreHeldByAnotherWriterGivesErrorBusyAndChangesNothing) {
+  SYSTEMTIME minute = LocalMinutesFromNow(0);
+  minute.wSecond = 0;
+  const std::string yesterday = TimeText(LocalMinutesFromNow(-1440));
+  AddScheduled(300, TimeText(minute), 0);
+  AddScheduled(301, yesterday, 60);
+  auto id = install_.AddCommand("kernel", 0, "c:\\kernel.exe");
+  db().Run("UPDATE Commands SET shortcut = 'K' WHERE IdCommand = ?", id);
+  ASSERT_EQ(Call(open_), kDone);
+  auto schedules = [&] {
+    install_.Reopen();
+    return db().QueryText("SELECT group_concat(IdCommand || '=' || coalesce(firstdate, '-'), ' ') FROM "
+                          "(SELECT IdCommand, firstdate FROM Commands WHERE IdCommand IN (300, 301) ORDER BY 1)");
+  };
+  const auto before = schedules();
+
+  auto other = OtherProgram(install_);
+  other->Exec("BEGIN IMMEDIATE");
+  other->Run("INSERT INTO Log (userCommand, timeOfExecution) VALUES ('other', ?)", TimeText(minute));
+  char ids[200];
+  std::memset(ids, 'x', sizeof ids);
+  EXPECT_EQ(Call(gather_, ids), kBusy);
+  EXPECT_STREQ(ids, "");
+  EXPECT_EQ(Call(adjust_), kBusy);
+  EXPECT_EQ(Call(addSpecial_, 2, "calc", "c:\\calc.exe", 1), kBusy);
+  // Reading goes on meanwhile.
+  EXPECT_EQ(Call(exists_, "K", ids), kDone);
+  other->Exec("COMMIT");
+  EXPECT_EQ(schedules(), before);
+  EXPECT_EQ(db().QueryInt("SELECT count(*) FROM Commands WHERE type = 2"), 0);
+
+  // Once the other program is done, the same call does its work.
+  EXPECT_EQ(Call(gather_, ids), kDone);
+  EXPECT_STREQ(ids, "-301-300");
+  install_.Reopen();
+  EXPECT_EQ(db().QueryText("SELECT firstdate FROM Commands WHERE IdCommand = 300"), std::nullopt);
+  EXPECT_EQ(db().QueryInt("SELECT count(*) FROM Log"), 1);
+}
+
+TEST_F(StorelinkDllTest, AStoreHeldExclusivelyGivesErrorBusyToOpen) {
+  // A program can hold the store exclusively only while no other has it open.
+  OtherProgram(install_)->Run(
+      "INSERT INTO Commands (type, typeMainObject, userCommand, shortcut) VALUES (0, 0, 'kernel', 'K')");
+  char ids[200];
+  {
+    auto other = OtherProgram(install_);
+    other->Exec("PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE;");
+    EXPECT_EQ(Call(open_), kBusy);
+    EXPECT_EQ(Call(exists_, "K", ids), kNotReady);
+  }
+  EXPECT_EQ(Call(open_), kDone);
+  EXPECT_EQ(Call(exists_, "K", ids), kDone);
+}
+
+TEST_F(StorelinkDllTest, AFailedOpenSaysWhy) {
+  const std::string path = common::Narrow(install_.Path(L"kernel.mdb"));
+  struct Case {
+    const char* what;
+    std::function<void()> make;
+    DWORD error;
+  } cases[] = {
+      {"no store", [] {}, ERROR_FILE_NOT_FOUND},
+      {"a store of another key", [&] { store::Database::Create(path, "another-key"); }, ERROR_INVALID_PASSWORD},
+      {"a file that is no store", [&] { std::ofstream(path, std::ios::binary) << std::string(8192, 'j'); },
+       ERROR_INVALID_PASSWORD},
+      {"a store without its tables",
+       [&] { store::Database::Create(path, harness::StorePassword()).Exec("DROP TABLE Apps"); },
+       ERROR_INVALID_PASSWORD},
+      {"a folder in the store's place", [&] { CreateDirectoryW(install_.Path(L"kernel.mdb").c_str(), nullptr); },
+       ERROR_FILE_NOT_FOUND},
+  };
+  char ids[200];
+  for (const auto& c : cases) {
+    RemoveStore(install_);
+    c.make();
+    EXPECT_EQ(Call(open_), Outcome(0, c.error)) << c.what;
+    EXPECT_EQ(Call(exists_, "K", ids), kNotReady) << c.what;
+    RemoveDirectoryW(install_.Path(L"kernel.mdb").c_str());
+  }
+}
+
+// Changes the machine's key setting for a moment, so it runs alone (see
+// CMakeLists.txt) and puts the setting back.
+TEST_F(StorelinkDllTest, AMissingOrUnreadableKeySettingGivesErrorInvalidPassword) {
+  struct Restore {
+    ~Restore() {
+      std::string error;
+      EXPECT_TRUE(common::WriteStoreKey(harness::StorePassword(), error)) << error;
+    }
+  } restore;
+  HKEY key = nullptr;
+  ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, common::kProductKey, 0, KEY_SET_VALUE, &key), ERROR_SUCCESS);
+  ASSERT_EQ(RegDeleteValueW(key, common::kStoreKeyValue), ERROR_SUCCESS);
+  EXPECT_EQ(Call(open_), Outcome(0, ERROR_INVALID_PASSWORD));
+  const BYTE garbage[] = {1, 2, 3, 4, 5, 6, 7, 8};
+  ASSERT_EQ(RegSetValueExW(key, common::kStoreKeyValue, 0, REG_BINARY, garbage, sizeof garbage), ERROR_SUCCESS);
+  RegCloseKey(key);
+  EXPECT_EQ(Call(open_), Outcome(0, ERROR_INVALID_PASSWORD));
 }
 
 TEST_F(StorelinkDllTest, AProgramLinkedWithTheImportLibraryLoadsIt) {
