@@ -1,0 +1,128 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "prospects/core/prospect_query.h"
+#include "tests/support/temp_store.h"
+
+namespace {
+
+using prospects::ProspectQuery;
+using Texts = std::vector<std::string>;
+
+TEST(ContainsPattern, TypedWildcardsActOthersStandForThemselves) {
+  struct Case {
+    const char* typed;
+    const char* pattern;
+  } cases[] = {
+      {"mail", "%mail%"},     {"", "%%"},          {"m*l", "%m%l%"},     {"m?il", "%m_il%"},
+      {"50%", "%50\\%%"},     {"a_b", "%a\\_b%"},  {"c:\\x", "%c:\\\\x%"}, {"o'neil", "%o'neil%"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(prospects::ContainsPattern(c.typed), c.pattern) << c.typed;
+}
+
+class ProspectQueryTest : public ::testing::Test {
+ protected:
+  int64_t Prospect(const std::string& text, int64_t count, const char* shortcut = nullptr, int type = 2,
+                   const std::string& path = "") {
+    const int64_t id = store_.AddCommand(text, type, 0, path.empty() ? "c:\\apps\\" + text + ".exe" : path);
+    store_.db().Run("UPDATE Commands SET interval = ?, shortcut = ? WHERE IdCommand = ?", count,
+                    shortcut ? std::optional<std::string>(shortcut) : std::nullopt, id);
+    return id;
+  }
+  Texts Listed() {
+    Texts out;
+    for (const auto& row : query_.Run(store_.db())) out.push_back(row.command);
+    return out;
+  }
+  void SetUpFixture() {
+    Prospect("notepad", 12, "N1", 2, "c:\\b\\notepad.exe");
+    Prospect("mailer", 40, nullptr, 2, "c:\\d\\mailer.exe");
+    Prospect("Hotmail", 3, "A7", 2, "c:\\a\\hotmail.exe");
+    Prospect("calc", 12, "Z2", 2, "c:\\c\\calc.exe");
+    Prospect("hidden mail", 99, nullptr, 3);       // hidden prospect
+    Prospect("open mail", 500, "M1", 0);           // a command
+    Prospect("Orvane Prospects", 0, nullptr, 4);   // a module command
+  }
+
+  testsupport::TempStore store_;
+  ProspectQuery query_;
+};
+
+TEST_F(ProspectQueryTest, OnlyProspectsBusiestFirst) {
+  SetUpFixture();
+  // Equal counts keep the order of their ids.
+  EXPECT_EQ(Listed(), (Texts{"mailer", "notepad", "calc", "Hotmail"}));
+  const auto rows = query_.Run(store_.db());
+  ASSERT_EQ(rows.size(), 4u);
+  EXPECT_EQ(rows[0].timesCaptured, std::optional<int64_t>(40));
+  EXPECT_FALSE(rows[0].shortcut);
+  EXPECT_EQ(rows[1].shortcut, std::optional<std::string>("N1"));
+  EXPECT_EQ(rows[1].referentTo, std::optional<std::string>("c:\\b\\notepad.exe"));
+}
+
+TEST_F(ProspectQueryTest, EmptyStoreListsNothing) { EXPECT_TRUE(Listed().empty()); }
+
+TEST_F(ProspectQueryTest, FilterMatchesContainedTextInAnyCase) {
+  SetUpFixture();
+  Prospect("50% off", 1);
+  Prospect("o'neil", 1);
+  struct Case {
+    const char* filter;
+    Texts listed;
+  } cases[] = {
+      {"mail", {"mailer", "Hotmail"}},
+      {"MAIL", {"mailer", "Hotmail"}},
+      {"t*l", {"Hotmail"}},
+      {"c?lc", {"calc"}},
+      {"%", {"50% off"}},
+      {"o'n", {"o'neil"}},
+      {"nothing like it", {}},
+      {"", {"mailer", "notepad", "calc", "Hotmail", "50% off", "o'neil"}},
+  };
+  for (const auto& c : cases) {
+    query_.SetFilter(c.filter);
+    EXPECT_EQ(Listed(), c.listed) << c.filter;
+  }
+}
+
+TEST_F(ProspectQueryTest, HeaderTogglesSortAscendingThenDescending) {
+  SetUpFixture();
+  EXPECT_FALSE(query_.ClickHeader(0));  // the Id column does nothing
+  EXPECT_EQ(query_.sortColumn(), 0);
+  ASSERT_TRUE(query_.ClickHeader(prospects::kShortcutColumn));
+  EXPECT_TRUE(query_.ascending());
+  EXPECT_EQ(Listed(), (Texts{"mailer", "Hotmail", "notepad", "calc"}));  // no shortcut first
+  query_.ClickHeader(prospects::kShortcutColumn);
+  EXPECT_FALSE(query_.ascending());
+  EXPECT_EQ(Listed(), (Texts{"calc", "notepad", "Hotmail", "mailer"}));
+  query_.ClickHeader(prospects::kCommandColumn);
+  EXPECT_TRUE(query_.ascending());
+  EXPECT_EQ(Listed(), (Texts{"calc", "Hotmail", "mailer", "notepad"}));  // letter case ignored
+  query_.ClickHeader(prospects::kReferentToColumn);
+  EXPECT_EQ(Listed(), (Texts{"Hotmail", "notepad", "calc", "mailer"}));
+  query_.ClickHeader(prospects::kTimesCapturedColumn);
+  EXPECT_EQ(Listed(), (Texts{"Hotmail", "notepad", "calc", "mailer"}));
+  query_.ClickHeader(prospects::kTimesCapturedColumn);
+  EXPECT_EQ(Listed(), (Texts{"mailer", "notepad", "calc", "Hotmail"}));
+}
+
+TEST_F(ProspectQueryTest, FilterGoesBackToBusiestFirstAndTogglesKeepTheirValues) {
+  SetUpFixture();
+  query_.ClickHeader(prospects::kCommandColumn);  // on: ascending
+  query_.SetFilter("a");
+  EXPECT_EQ(query_.sortColumn(), 0);
+  EXPECT_EQ(Listed(), (Texts{"mailer", "notepad", "calc", "Hotmail"}));
+  // The toggle was on: the next click turns it off, descending.
+  query_.ClickHeader(prospects::kCommandColumn);
+  EXPECT_FALSE(query_.ascending());
+  EXPECT_EQ(Listed(), (Texts{"notepad", "mailer", "Hotmail", "calc"}));
+  query_.SetFilter("mail");
+  query_.ClickHeader(prospects::kTimesCapturedColumn);
+  EXPECT_EQ(Listed(), (Texts{"Hotmail", "mailer"}));
+  query_.SetFilter("");
+  EXPECT_EQ(Listed(), (Texts{"mailer", "notepad", "calc", "Hotmail"}));
+}
+
+}  // namespace
