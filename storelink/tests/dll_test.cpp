@@ -17,6 +17,7 @@
 #include "common/win32/paths.h"
 #include "common/win32/store_key.h"
 #include "common/win32/text.h"
+#include "store/datetime.h"
 #include "storelink/storelink.h"
 #include "tests/harness/wine_harness.h"
 
@@ -199,6 +200,25 @@ TEST_F(StorelinkDllTest, DueRowsComeBackAcrossCallsWithinTheBuffer) {
   // The repeating rows moved on by their 30 minutes, the single runs cleared.
   EXPECT_EQ(db().QueryText("SELECT firstdate FROM Commands WHERE IdCommand = 200000"), TimeText(AddMinutes(minute, 30)));
   EXPECT_EQ(db().QueryInt("SELECT count(DISTINCT firstdate) FROM Commands WHERE firstdate IS NOT NULL"), 1);
+}
+
+TEST_F(StorelinkDllTest, AScheduleGivenInTheSlashFormIsGatheredOnceConverted) {
+  const SYSTEMTIME now = LocalMinutesFromNow(0);
+  char slash[32];
+  std::snprintf(slash, sizeof slash, "%04u/%02u/%02u %02u:%02u", now.wYear, now.wMonth, now.wDay, now.wHour,
+                now.wMinute);
+  auto id = install_.AddCommand("scheduled", 0, "c:\\x.exe");
+  EXPECT_THROW(db().Run("UPDATE Commands SET firstdate = ?, interval = 0 WHERE IdCommand = ?", slash, id),
+               store::Error);
+  const auto stored = store::StoreDateText(slash);
+  ASSERT_TRUE(stored) << slash;
+  db().Run("UPDATE Commands SET firstdate = ?, interval = 0 WHERE IdCommand = ?", *stored, id);
+  ASSERT_EQ(open_(), 1);
+  char ids[kDueIdsSize];
+  ASSERT_EQ(gather_(ids), 1);
+  EXPECT_EQ(std::string(ids), std::string("-").append(std::to_string(id)));
+  ASSERT_EQ(gather_(ids), 1);
+  EXPECT_STREQ(ids, "");
 }
 
 TEST_F(StorelinkDllTest, AdjustMovesMissedSchedulesOn) {
