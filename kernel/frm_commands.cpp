@@ -11,6 +11,7 @@
 #include "common/win32/dpi.h"
 #include "kernel/resource.h"
 #include "kernel/window_classes.h"
+#include "kernel/frm_commands_internal.h"
 
 namespace kernel {
 
@@ -19,8 +20,12 @@ namespace {
 constexpr UINT_PTR kClockTimer = 1;
 // The frames' size as designed, in twips; the tree frame grows with the form.
 constexpr SIZE kFrameTwips = {7935, 3855};
+// The commands tree's height while the group editor shows below it.
+constexpr int kTreeHeightWithGroupTwips = 2200;
 
-HWND Child(HWND parent, const wchar_t* cls, DWORD style, int id, DWORD exStyle = 0) {
+}  // namespace
+
+HWND Child(HWND parent, const wchar_t* cls, DWORD style, int id, DWORD exStyle) {
   return CreateWindowExW(exStyle, cls, L"", WS_CHILD | WS_CLIPSIBLINGS | style, 0, 0, 0, 0, parent,
                          reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr), nullptr);
 }
@@ -28,8 +33,6 @@ HWND Child(HWND parent, const wchar_t* cls, DWORD style, int id, DWORD exStyle =
 void Place(HWND w, int x, int y, int cx, int cy) {
   SetWindowPos(w, nullptr, x, y, cx, cy, SWP_NOZORDER | SWP_NOACTIVATE);
 }
-
-}  // namespace
 
 FrmCommands::FrmCommands(ModStructs& state) : state_(state), treeFrame_(kFrameTwips), simpleFrame_(kFrameTwips) {}
 
@@ -90,7 +93,44 @@ LRESULT FrmCommands::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
       if (wp == kClockTimer) statusBar_.Tick();
       return 0;
     case WM_COMMAND:
-      OnCommand(LOWORD(wp));
+      if (HIWORD(wp) == CBN_SELCHANGE) {
+        if (LOWORD(wp) == IDC_CMB_TIPO_OP) OnObjectTypeChange();
+        else if (LOWORD(wp) == IDC_CMB_PARAMETRO) OnParameterTypeChange();
+        return 0;
+      }
+      if (HIWORD(wp) == BN_CLICKED || HIWORD(wp) == 1 || lp == 0) OnCommand(LOWORD(wp));
+      return 0;
+    case kMsgReload:
+      // Asked from outside (F5): the store is read again, and the asker was
+      // let go before this.
+      try {
+        ReopenDatabase(state_);
+      } catch (const std::exception& e) {
+        EndWithError(e.what());
+      }
+      Reload();
+      return 0;
+    case kMsgFormKey:
+      OnFormKey(wp);
+      return 0;
+    case kMsgBrowseFolder:
+      ChooseMainObject();
+      if (controls_.cmdConstruir) SetFocus(controls_.cmdConstruir);
+      return 0;
+    case WM_MOUSEMOVE:
+      if (dragItem_) {
+        POINT p{};
+        GetCursorPos(&p);
+        HWND over = WindowFromPoint(p);
+        SetCursor(LoadCursorW(nullptr, over == controls_.treeViewNewGroup ? IDC_ARROW : IDC_NO));
+      }
+      return 0;
+    case WM_LBUTTONUP:
+    case WM_RBUTTONUP:
+      if (dragItem_) EndDrag(true);
+      return 0;
+    case WM_CAPTURECHANGED:
+      if (dragItem_) EndDrag(false);
       return 0;
     case WM_NOTIFY:
       return OnNotify(*reinterpret_cast<NMHDR*>(lp));
@@ -99,6 +139,9 @@ LRESULT FrmCommands::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
       return 0;
     case WM_DESTROY:
       KillTimer(hwnd(), kClockTimer);
+      if (keyHook_) UnhookWindowsHookEx(keyHook_);
+      keyHook_ = nullptr;
+      if (previewForm == this) previewForm = nullptr;
       state_.FormClosed();
       return 0;
   }
@@ -115,7 +158,8 @@ bool FrmCommands::CreateControls() {
   controls_.frameTreeView = Child(hwnd(), kFrameClass, WS_CLIPCHILDREN, IDC_FRAME_TREE_VIEW, WS_EX_CONTROLPARENT);
   if (!controls_.frameAddSimple || !controls_.frameTreeView) return false;
   const DWORD treeStyle = WS_TABSTOP | WS_BORDER | TVS_HASLINES | TVS_LINESATROOT | TVS_HASBUTTONS | TVS_SHOWSELALWAYS;
-  controls_.treeViewNewGroup = Child(controls_.frameTreeView, kTreeClass, treeStyle, IDC_TREE_VIEW_NEW_GROUP);
+  controls_.treeViewNewGroup =
+      Child(controls_.frameTreeView, kTreeClass, treeStyle | TVS_EDITLABELS | TVS_DISABLEDRAGDROP, IDC_TREE_VIEW_NEW_GROUP);
   controls_.TreeView = Child(controls_.frameTreeView, kTreeClass, WS_VISIBLE | treeStyle, IDC_TREE_VIEW);
   controls_.cmbTipoOp =
       Child(controls_.frameAddSimple, WC_COMBOBOXW, WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST, IDC_CMB_TIPO_OP);
@@ -126,6 +170,17 @@ bool FrmCommands::CreateControls() {
   if (!controls_.treeViewNewGroup || !controls_.TreeView || !controls_.cmbTipoOp || !controls_.cmbParametro ||
       !controls_.flash)
     return false;
+  tree_.Attach(controls_.TreeView);
+  group_.Attach(controls_.treeViewNewGroup);
+  if (!CreateSimpleControls()) return false;
+  controls_.cmdOk = Child(controls_.frameTreeView, WC_BUTTONW, WS_TABSTOP | BS_PUSHBUTTON, IDC_CMD_OK);
+  controls_.cmdCancelAdd = Child(controls_.frameTreeView, WC_BUTTONW, WS_TABSTOP | BS_PUSHBUTTON, IDC_CMD_CANCEL_ADD);
+  if (!controls_.cmdOk || !controls_.cmdCancelAdd) return false;
+  SetWindowTextW(controls_.cmdOk, L"Register Command");
+  SetWindowTextW(controls_.cmdCancelAdd, L"Cancel");
+  // The form sees its keys before its controls do.
+  previewForm = this;
+  keyHook_ = SetWindowsHookExW(WH_KEYBOARD, KeyPreview, nullptr, GetCurrentThreadId());
   SetWindowPos(controls_.flash, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 
   menu_.reset(CreatePopupMenu());
@@ -153,8 +208,16 @@ void FrmCommands::ApplyFont() {
   // The old font goes only after every control has let it go.
   common::Font old = std::move(font_);
   font_.reset(common::CreateMessageFont(dpi_));
-  for (HWND w : {controls_.TreeView, controls_.treeViewNewGroup, controls_.cmbTipoOp, controls_.cmbParametro})
+  for (HWND w : {controls_.TreeView, controls_.treeViewNewGroup, controls_.cmbTipoOp, controls_.cmbParametro,
+                 controls_.txtMainObject, controls_.cmdGetMainObject, controls_.txtParameterText,
+                 controls_.cmdGetParameterType, controls_.txtCmdFinal, controls_.cmdConstruir, controls_.cmdCancel,
+                 controls_.lblTipoOp, controls_.lblMainObject, controls_.lblParametro, controls_.lblParameterText,
+                 controls_.lblCmdFinal, controls_.cmdOk, controls_.cmdCancelAdd})
     if (w) SendMessageW(w, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), TRUE);
+  // The node pictures follow the DPI too.
+  images_.reset(CreateTreeImages(dpi_));
+  for (HWND tree : {controls_.TreeView, controls_.treeViewNewGroup})
+    if (tree) TreeView_SetImageList(tree, images_.get(), TVSIL_NORMAL);
 }
 
 void FrmCommands::Load() {
@@ -173,6 +236,8 @@ void FrmCommands::Load() {
   if (!state_.startedWithCommandLine) {
     HCURSOR previous = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
     loadTreeView(0, nullptr);
+    // The first node is selected, as a click on it would.
+    if (HTREEITEM first = TreeView_GetRoot(controls_.TreeView)) TreeView_SelectItem(controls_.TreeView, first);
     SetCursor(previous);
     twips = {stored.width, stored.height};
   }
@@ -246,6 +311,7 @@ void FrmCommands::OnSize(WPARAM kind) {
     }
   }
   Layout();
+  LayoutSimpleControls();
   if (baseRecorded_) base_ = form;
 }
 
@@ -279,9 +345,22 @@ void FrmCommands::LayoutTreeView() {
   const int fw = static_cast<int>(treeFrame_.cx), fh = static_cast<int>(treeFrame_.cy);
   const int width = fw - 325, left = (fw - width) / 2 - fw / 140;
   const int height = fh - 500, top = (fh - height) / 2 - fh / 30;
-  for (HWND tree : {controls_.TreeView, controls_.treeViewNewGroup})
-    Place(tree, common::TwipsToPixels(left, dpi_), common::TwipsToPixels(top, dpi_), common::TwipsToPixels(width, dpi_),
-          common::TwipsToPixels(height, dpi_));
+  auto px = [this](int twips) { return common::TwipsToPixels(twips, dpi_); };
+  if (!groupEditorOpen_) {
+    for (HWND tree : {controls_.TreeView, controls_.treeViewNewGroup}) Place(tree, px(left), px(top), px(width), px(height));
+    return;
+  }
+  // The group editor: the commands tree above, the group tree below it,
+  // its two buttons at the bottom right.
+  const int treeHeight = std::min(kTreeHeightWithGroupTwips, height / 2);
+  const int buttonHeight = 360, buttonWidth = 1700, gap = 60;
+  const int groupTop = top + treeHeight + gap;
+  const int groupHeight = std::max(300, fh - groupTop - buttonHeight - 2 * gap - 60);
+  Place(controls_.TreeView, px(left), px(top), px(width), px(treeHeight));
+  Place(controls_.treeViewNewGroup, px(left), px(groupTop), px(width), px(groupHeight));
+  const int buttonsTop = groupTop + groupHeight + gap;
+  Place(controls_.cmdCancelAdd, px(left + width - buttonWidth), px(buttonsTop), px(buttonWidth), px(buttonHeight));
+  Place(controls_.cmdOk, px(left + width - 2 * buttonWidth - gap), px(buttonsTop), px(buttonWidth), px(buttonHeight));
 }
 
 void FrmCommands::OnCommand(int id) {
@@ -291,16 +370,36 @@ void FrmCommands::OnCommand(int id) {
     return;
   }
   switch (id) {
+    case IDC_CMD_GET_MAIN_OBJECT:
+      ChooseMainObject();
+      break;
+    case IDC_CMD_GET_PARAMETER_TYPE:
+      ChooseParameter();
+      break;
+    case IDC_CMD_CONSTRUIR:
+    case IDOK:
+      if (groupEditorOpen_ && id == IDOK) RegisterGroupCommand();
+      else if (simpleMode_ != SimpleMode::Closed) RegisterSimple();
+      break;
+    case IDC_CMD_CANCEL:
+      CancelSimple();
+      break;
+    case IDC_CMD_OK:
+      RegisterGroupCommand();
+      break;
+    case IDC_CMD_CANCEL_ADD:
+      CloseGroupEditor();
+      break;
     case IDM_VIEW_SHORTCUTS:
     case IDM_VIEW_SCHEDULED_TIMES:
     case IDM_SOUND_WARNING:
       ToggleMenuSwitch(id);
       break;
     case IDM_INCREASE:
-      SetStatusText(L"Increasing the tree is not available yet.");
+      IncreaseTree(true);
       break;
     case IDM_DECREASE:
-      SetStatusText(L"Decreasing the tree is not available yet.");
+      IncreaseTree(false);
       break;
   }
 }
@@ -311,67 +410,17 @@ void FrmCommands::ToggleMenuSwitch(int id) {
   switch (id) {
     case IDM_VIEW_SHORTCUTS:
       state_.viewShortcuts = on;
-      loadTreeView(0, nullptr);
+      Reload();
       break;
     case IDM_VIEW_SCHEDULED_TIMES:
       state_.viewScheduledTimes = on;
-      loadTreeView(0, nullptr);
+      Reload();
       break;
     case IDM_SOUND_WARNING:
       state_.beepFrequency = on ? 1000 : 0;
       state_.beepDuration = on ? 200 : 0;
       break;
   }
-}
-
-LRESULT FrmCommands::OnNotify(NMHDR& header) {
-  if (header.code == TTN_GETDISPINFOW) {
-    toolbar_.OnGetDispInfo(reinterpret_cast<NMTTDISPINFOW&>(header));
-    return 0;
-  }
-  if (header.hwndFrom == controls_.TreeView) {
-    if (header.code == TVN_KEYDOWN) OnTreeKey(reinterpret_cast<NMTVKEYDOWN&>(header).wVKey);
-    else if (header.code == NM_RCLICK) ShowTreeMenu();
-  }
-  return 0;
-}
-
-void FrmCommands::OnTreeKey(WORD key) {
-  // The tree's keys act on a selected node only.
-  if (!selectedNode_) return;
-  if (key == VK_F5) {
-    try {
-      ReopenDatabase(state_);
-    } catch (const std::exception& e) {
-      EndWithError(e.what());
-    }
-    loadTreeView(0, nullptr);
-  }
-}
-
-void FrmCommands::ShowTreeMenu() {
-  POINT p{};
-  GetCursorPos(&p);
-  TrackPopupMenu(menu_.get(), TPM_LEFTALIGN | TPM_RIGHTBUTTON, p.x, p.y, 0, hwnd(), nullptr);
-}
-
-void FrmCommands::SimpleRegister() {
-  SetStatusText(L"Editing simple command");
-  ShowWindow(controls_.frameTreeView, SW_HIDE);
-  ShowWindow(controls_.frameAddSimple, SW_SHOWNA);
-  MessageBoxW(hwnd(),
-              (L"The simple-command editor for command " + std::to_wstring(state_.currentCommandId) +
-               L" is not available yet.")
-                  .c_str(),
-              L"Orvane", MB_OK | MB_ICONINFORMATION);
-}
-
-void FrmCommands::DoCommandAction(std::string_view action) {
-  SetStatusText(L"The action \"" + common::Widen(action) + L"\" is not available yet.");
-}
-
-void FrmCommands::loadTreeView(int32_t, HTREEITEM) {
-  SetStatusText(L"The commands tree is not available yet.");
 }
 
 void FrmCommands::WriteSettings() {

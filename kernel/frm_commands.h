@@ -8,15 +8,20 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "common/win32/handles.h"
 #include "common/win32/window_base.h"
 #include "kernel/commands_toolbar.h"
+#include "kernel/core/command_editing.h"
+#include "kernel/core/command_tree.h"
 #include "kernel/core/form_settings.h"
 #include "kernel/mod_structs.h"
 #include "kernel/status_bar.h"
+#include "kernel/tree_nodes.h"
 
 namespace kernel {
 
@@ -30,6 +35,20 @@ class FrmCommands : public common::WindowBase {
     HWND cmbTipoOp = nullptr;
     HWND cmbParametro = nullptr;
     HWND flash = nullptr;
+    // frameAddSimple
+    HWND txtMainObject = nullptr;
+    HWND cmdGetMainObject = nullptr;
+    HWND txtParameterText = nullptr;
+    HWND cmdGetParameterType = nullptr;
+    HWND txtCmdFinal = nullptr;
+    HWND cmdConstruir = nullptr;
+    HWND cmdCancel = nullptr;
+    HWND lblTipoOp = nullptr, lblMainObject = nullptr, lblParametro = nullptr, lblParameterText = nullptr,
+         lblCmdFinal = nullptr;
+    HWND toolTips = nullptr;
+    // frameTreeView: the group editor's buttons
+    HWND cmdOk = nullptr;
+    HWND cmdCancelAdd = nullptr;
   };
 
   explicit FrmCommands(ModStructs& state);
@@ -45,7 +64,8 @@ class FrmCommands : public common::WindowBase {
   // and shows the themed background when the theme is on.
   void Load();
 
-  // Opens the simple-command editor on state.currentCommandId.
+  // Opens the simple-command editor on state.currentCommandId for a start
+  // with a command line ("M=", "P=" or a bare id).
   void SimpleRegister();
   // Runs one editor action by name (the toolbar keys, "copytoolbar",
   // "pastetoolbar").
@@ -53,6 +73,24 @@ class FrmCommands : public common::WindowBase {
   // Loads the commands tree: the commands of group parentId below parent,
   // or all of them for 0 and no parent.
   void loadTreeView(int32_t parentId, HTREEITEM parent);
+  // Removes every node of the commands tree, then asks a running
+  // Maintenance to reload. A group being built stays.
+  void CleanTreeViews();
+  // Reopens the store and asks Maintenance and its batch edition to reload.
+  void RefreshMaintenance();
+  // The whole reload: clean, load, reselect currentCommandId.
+  void Reload();
+
+  enum class SimpleMode { Closed, Adding, Editing };
+  SimpleMode simpleMode() const { return simpleMode_; }
+  bool groupEditorOpen() const { return groupEditorOpen_; }
+  int64_t copiedCommandId() const { return copiedCommandId_; }
+  const std::string& selectedCommandText() const { return selectedCommandText_; }
+  const TreeNodes& commandsTree() const { return tree_; }
+  const TreeNodes& groupTree() const { return group_; }
+  HTREEITEM groupRootNode() const { return groupRoot_; }
+  // The group editor's drop: `source` of the commands tree onto the root.
+  void AddNodeToGroup(HTREEITEM source);
   // Panel 3 of the status bar: what the editor is doing.
   void SetStatusText(const std::wstring& text) { statusBar_.SetPanelText(3, text); }
 
@@ -84,7 +122,43 @@ class FrmCommands : public common::WindowBase {
   void OnCommand(int id);
   LRESULT OnNotify(NMHDR& header);
   void OnTreeKey(WORD key);
+  void OnTreeSelection(HTREEITEM item);
   void ShowTreeMenu();
+  void IncreaseTree(bool grow);
+  // The form's own keys, before its controls see them.
+  static LRESULT CALLBACK KeyPreview(int code, WPARAM wp, LPARAM lp);
+  void OnFormKey(WPARAM key);
+  void WarningBeep() const;
+  void EnableActions(bool enabled);
+  bool HasTarget() const;
+  std::string DisplayDate(std::string_view storeDate) const;
+  // The actions.
+  void DeleteSelected();
+  void ExecuteCurrent();
+  void CopySelected();
+  void PasteCopied();
+  void OpenTaskDialog(bool shortcut);
+  void EditSelected();
+  // The simple-command editor.
+  bool CreateSimpleControls();
+  void LayoutSimpleControls();
+  void OpenSimpleEditor(SimpleMode mode);
+  bool FillSimpleEditor(bool fromCommandLine);
+  void OnObjectTypeChange();
+  void OnParameterTypeChange();
+  void SetObjectType(std::string_view entry);
+  void SetParameterType(std::string_view entry);
+  void ChooseMainObject();
+  void ChooseParameter();
+  void RegisterSimple();
+  void CancelSimple();
+  void CloseSimpleEditor();
+  std::string ObjectTypeText() const;
+  // The group editor.
+  void OpenGroupEditor(bool adding);
+  void RegisterGroupCommand();
+  void CloseGroupEditor();
+  void EndDrag(bool drop);
   void ToggleMenuSwitch(int id);
   void Unload();
   void WriteSettings();
@@ -110,8 +184,26 @@ class FrmCommands : public common::WindowBase {
   SIZE base_{0, 0};  // twips, at the last resize
   SIZE treeFrame_;   // twips
   SIZE simpleFrame_;
-  HTREEITEM selectedNode_ = nullptr;
-  HWND focusedControl_ = nullptr;  // the control that had the focus when the form lost the activation
+  HWND focusedControl_ = nullptr;
+
+  struct ImageListDestroyer {
+    void operator()(HIMAGELIST list) const noexcept { ImageList_Destroy(list); }
+  };
+  std::unique_ptr<std::remove_pointer_t<HIMAGELIST>, ImageListDestroyer> images_;
+  HHOOK keyHook_ = nullptr;
+  CommandTree data_;
+  TreeNodes tree_;
+  TreeNodes group_;
+  bool reloading_ = false;
+  std::string selectedCommandText_;
+  int64_t copiedCommandId_ = -1;
+  SimpleMode simpleMode_ = SimpleMode::Closed;
+  int64_t editedId_ = 0;
+  bool groupEditorOpen_ = false;
+  bool groupAdding_ = false;
+  int64_t groupId_ = 0;
+  HTREEITEM groupRoot_ = nullptr;
+  HTREEITEM dragItem_ = nullptr;  // the control that had the focus when the form lost the activation
 };
 
 }  // namespace kernel

@@ -1,0 +1,50 @@
+#include "kernel/input_box.h"
+
+#include "kernel/resource.h"
+
+namespace kernel {
+
+namespace {
+
+struct InputData {
+  const std::wstring* prompt;
+  const std::wstring* title;
+  std::wstring text;
+};
+
+INT_PTR CALLBACK InputProc(HWND dialog, UINT msg, WPARAM wp, LPARAM lp) noexcept {
+  switch (msg) {
+    case WM_INITDIALOG: {
+      auto* data = reinterpret_cast<InputData*>(lp);
+      SetWindowLongPtrW(dialog, DWLP_USER, lp);
+      SetWindowTextW(dialog, data->title->c_str());
+      SetDlgItemTextW(dialog, IDC_INPUT_PROMPT, data->prompt->c_str());
+      return TRUE;
+    }
+    case WM_COMMAND:
+      if (LOWORD(wp) == IDOK || LOWORD(wp) == IDCANCEL) {
+        auto* data = reinterpret_cast<InputData*>(GetWindowLongPtrW(dialog, DWLP_USER));
+        if (LOWORD(wp) == IDOK && data) {
+          HWND edit = GetDlgItem(dialog, IDC_INPUT_TEXT);
+          std::wstring text(static_cast<size_t>(GetWindowTextLengthW(edit)) + 1, L'\0');
+          text.resize(static_cast<size_t>(GetWindowTextW(edit, text.data(), static_cast<int>(text.size()))));
+          data->text = std::move(text);
+        }
+        EndDialog(dialog, LOWORD(wp));
+        return TRUE;
+      }
+      break;
+  }
+  return FALSE;
+}
+
+}  // namespace
+
+std::wstring InputBox(HWND owner, const std::wstring& prompt, const std::wstring& title) {
+  InputData data{&prompt, &title, {}};
+  DialogBoxParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDD_INPUT_BOX), owner, InputProc,
+                  reinterpret_cast<LPARAM>(&data));
+  return data.text;
+}
+
+}  // namespace kernel
