@@ -1,11 +1,14 @@
 // The executor: runs commands by id, logs every run and opens the resource
-// behind each command through an Opener.
+// behind each command through an Opener. A command that cannot run is
+// reported with the reason, and the executor goes on with the next one.
 #pragma once
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "store/database.h"
@@ -13,34 +16,64 @@
 
 namespace promptor {
 
+// Promptor's exit codes.
+inline constexpr int kExitDone = 0;
+inline constexpr int kExitNoStore = 1;        // the store could not be opened (or the prompt not shown)
+inline constexpr int kExitCommandFailed = 2;  // a command could not run; the others did
+
+// The outcome of one platform action: done, or failed with the reason in
+// words a person can act on.
+struct Outcome {
+  bool done = true;
+  std::string reason;
+
+  static Outcome Done() { return {}; }
+  static Outcome Failed(std::string why) { return {false, std::move(why)}; }
+};
+
 // What opening resources needs of the platform.
 class Opener {
  public:
   virtual ~Opener() = default;
-  virtual void ShellOpen(const std::string& path) = 0;
-  virtual void ShellExplore(const std::string& path) = 0;
-  virtual void ShellExploreSpecialFolder(int shellFolderNumber) = 0;
+  virtual Outcome ShellOpen(const std::string& path) = 0;
+  virtual Outcome ShellExplore(const std::string& path) = 0;
+  virtual Outcome ShellExploreSpecialFolder(int shellFolderNumber) = 0;
   // A new process: program, exact command line, working folder ("" = the
-  // current one). False when it cannot be created.
-  virtual bool StartProcess(const std::string& program, const std::string& commandLine, const std::string& folder) = 0;
-  // The shell's default verb on a document; false when the shell refuses.
-  virtual bool ShellExecuteDefault(const std::string& path) = 0;
-  virtual void ReportFailure(const std::string& userCommand) = 0;
+  // current one).
+  virtual Outcome StartProcess(const std::string& program, const std::string& commandLine,
+                               const std::string& folder) = 0;
+  // The shell's default verb on a document.
+  virtual Outcome ShellExecuteDefault(const std::string& path) = 0;
 };
+
+// Tells the user that something could not run, and returns once they have
+// seen it.
+using ReportFailure = std::function<void(const std::string& message)>;
 
 // The blanks that stand in for the program name on the command lines the
 // programs give one another.
 inline constexpr std::string_view kTwelveBlanks = "            ";
 
+// "Resource for command '...' no longer available", and the reason on a
+// paragraph of its own.
+std::string ResourceFailureText(std::string_view userCommand, std::string_view reason);
+// A command the store kept from running: named by its text when it was read,
+// else by its id.
+std::string StoreFailureText(const std::optional<std::string>& userCommand, int64_t id, std::string_view reason);
+// Why a store error stopped a run.
+std::string StoreFailureReason(const store::Error& error);
+
 class Executor {
  public:
   using Clock = std::function<store::DateTime()>;
   // db may be null when the store could not be opened: nothing then runs.
-  Executor(const store::Database* db, Opener& opener, Clock clock);
+  Executor(const store::Database* db, Opener& opener, ReportFailure report, Clock clock);
 
   // Mode 0 runs the command with this id; mode 1 the members of the group
-  // with this id, nested groups depth-first. Store errors end the call.
-  void ExecuteCommand(int64_t id, int mode);
+  // with this id, nested groups depth-first. Each resource that fails to open
+  // is reported and the next row still runs; a store error is reported and
+  // ends the call. True when nothing failed (also when nothing was selected).
+  bool ExecuteCommand(int64_t id, int mode) noexcept;
 
  private:
   struct Row {
@@ -49,14 +82,18 @@ class Executor {
     int kind = 0;
     std::string path, parameter, userCommand;
   };
-  void Execute(int64_t id, int mode);
+  bool Execute(int64_t id, int mode);
   std::vector<Row> Select(int64_t id, int mode) const;
-  void RunRow(const Row& row);
+  bool RunRow(const Row& row);
+  Outcome Open(const Row& row);
+  void Report(const std::string& message) noexcept;
 
   const store::Database* db_;
   Opener& opener_;
+  ReportFailure report_;
   Clock clock_;
-  std::set<int64_t> visiting_;  // groups on the current path, so a cycle stops
+  std::set<int64_t> visiting_;              // groups on the current path, so a cycle stops
+  std::optional<std::string> running_;      // the command whose row is being run
 };
 
 }  // namespace promptor

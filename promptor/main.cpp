@@ -2,16 +2,15 @@
 // without arguments it shows the prompt.
 #include <windows.h>
 
-#include <ctime>
 #include <memory>
 
 #include "common/argtext.h"
+#include "common/id_list.h"
 #include "common/text_rules.h"
 #include "common/win32/paths.h"
 #include "common/win32/store_key.h"
 #include "common/win32/text.h"
 #include "promptor/executor.h"
-#include "promptor/idlist.h"
 #include "promptor/shell_opener.h"
 #ifdef ORVANE_HAVE_PROMPT
 #include "promptor/prompt/prompt_window.h"
@@ -36,14 +35,14 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     db = std::make_unique<store::Database>(common::OpenStoreIn(folder));
   } catch (const store::Error& e) {
     // Nothing can run without the store; say why instead of doing nothing.
-    MessageBoxW(nullptr, common::Widen(e.what()).c_str(), L"Orvane Warning", MB_OK | MB_ICONSTOP | MB_SETFOREGROUND);
-    return 1;
+    promptor::ShowFailure(e.what());
+    return promptor::kExitNoStore;
   }
   SetCurrentDirectoryW(folder.c_str());
 
   promptor::ShellOpener opener;
-  promptor::Executor executor(db.get(), opener, LocalNow);
-  int rc = 0;
+  promptor::Executor executor(db.get(), opener, promptor::ShowFailure, LocalNow);
+  int rc = promptor::kExitDone;
   if (common::TrimBlanks(std::string_view(args)).empty()) {
 #ifdef ORVANE_HAVE_PROMPT
     rc = promptor::RunPromptWindow(instance, *db, executor);
@@ -51,7 +50,9 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     (void)instance;
 #endif
   } else {
-    for (int64_t id : promptor::SplitIdList(args)) executor.ExecuteCommand(id, 0);
+    // Every id runs, whatever happened to the one before it.
+    for (int32_t id : common::ParseIdList(args))
+      if (!executor.ExecuteCommand(id, 0)) rc = promptor::kExitCommandFailed;
   }
   db.reset();
   return rc;

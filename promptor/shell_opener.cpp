@@ -1,9 +1,9 @@
 #include "promptor/shell_opener.h"
 
-#include <windows.h>
 #include <shellapi.h>
 #include <shlobj.h>
 
+#include "common/text_rules.h"
 #include "common/win32/process.h"
 #include "common/win32/text.h"
 
@@ -11,8 +11,9 @@ namespace promptor {
 
 namespace {
 
-// The shell and COM are loaded on first use: most runs start a program and
-// never need them, and loading them costs a noticeable part of a run.
+// The shell and COM are loaded on first use and kept for the life of the
+// process: most runs start a program and never need them, and loading them
+// costs a noticeable part of a run.
 struct ShellApi {
   decltype(&ShellExecuteExW) executeEx = nullptr;
   decltype(&ShellExecuteW) execute = nullptr;
@@ -45,65 +46,118 @@ struct ShellApi {
   }
 };
 
-// The shell's Open and Explore of a path or of a folder's item id list.
-void ShellVerb(const wchar_t* verb, const std::wstring* path, LPITEMIDLIST pidl) {
+Outcome ShellMissing() { return Outcome::Failed("The Windows shell (shell32.dll) is not available."); }
+
+// The shell's Open and Explore of a path or of a folder's item id list;
+// `what` names the resource in the reason of a failure.
+Outcome ShellVerb(const wchar_t* verb, const std::wstring* path, LPITEMIDLIST pidl, const std::string& what) {
+  const auto& api = ShellApi::Get();
+  if (!api.executeEx) return ShellMissing();
   SHELLEXECUTEINFOW info{};
   info.cbSize = sizeof info;
+  // No message of the shell's own: the failure is told once, by Promptor.
   info.fMask = SEE_MASK_FLAG_NO_UI | SEE_MASK_NOASYNC | (pidl ? SEE_MASK_IDLIST : 0);
   info.lpVerb = verb;
   info.lpFile = path ? path->c_str() : nullptr;
   info.lpIDList = pidl;
   info.nShow = SW_SHOWNORMAL;
-  const auto& api = ShellApi::Get();
-  if (!api.executeEx) return;
-  if (!api.executeEx(&info) && verb && std::wstring_view(verb) == L"explore") {
+  if (api.executeEx(&info)) return Outcome::Done();
+  DWORD error = GetLastError();
+  if (std::wstring_view(verb) == L"explore") {
     // Shells without an explore verb on this item still open it.
     info.lpVerb = L"open";
-    api.executeEx(&info);
+    if (api.executeEx(&info)) return Outcome::Done();
+    error = GetLastError();
+  }
+  return Outcome::Failed("The shell could not open " + what + ": " + SystemErrorText(error));
+}
+
+// The system error that a result of ShellExecute of 32 or less stands for.
+DWORD ErrorOfShellResult(INT_PTR result) {
+  switch (result) {
+    case 0:
+      return ERROR_NOT_ENOUGH_MEMORY;
+    case SE_ERR_NOASSOC:
+    case SE_ERR_ASSOCINCOMPLETE:
+      return ERROR_NO_ASSOCIATION;
+    case SE_ERR_SHARE:
+      return ERROR_SHARING_VIOLATION;
+    case SE_ERR_DLLNOTFOUND:
+      return ERROR_DLL_NOT_FOUND;
+    case SE_ERR_DDETIMEOUT:
+    case SE_ERR_DDEFAIL:
+    case SE_ERR_DDEBUSY:
+      return ERROR_DDE_FAIL;
+    default:
+      // File and path not found, access denied, out of memory, bad format:
+      // the system's own codes.
+      return static_cast<DWORD>(result);
   }
 }
 
 }  // namespace
 
-void ShellOpener::ShellOpen(const std::string& path) {
-  std::wstring w = common::Widen(path);
-  ShellVerb(L"open", &w, nullptr);
+std::string SystemErrorText(DWORD error) {
+  wchar_t* buffer = nullptr;
+  const DWORD n = FormatMessageW(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0,
+      reinterpret_cast<LPWSTR>(&buffer), 0, nullptr);
+  std::wstring text;
+  if (n && buffer) text.assign(buffer, n);
+  if (buffer) LocalFree(buffer);
+  while (!text.empty() && (common::IsBlank(text.back()) || text.back() == L'\r' || text.back() == L'\n'))
+    text.pop_back();
+  const std::string code = "(error " + std::to_string(error) + ")";
+  return text.empty() ? "Windows error " + std::to_string(error) + "." : common::Narrow(text) + " " + code;
 }
 
-void ShellOpener::ShellExplore(const std::string& path) {
-  std::wstring w = common::Widen(path);
-  ShellVerb(L"explore", &w, nullptr);
+Outcome ShellOpener::ShellOpen(const std::string& path) {
+  const std::wstring w = common::Widen(path);
+  return ShellVerb(L"open", &w, nullptr, path);
 }
 
-void ShellOpener::ShellExploreSpecialFolder(int shellFolderNumber) {
+Outcome ShellOpener::ShellExplore(const std::string& path) {
+  const std::wstring w = common::Widen(path);
+  return ShellVerb(L"explore", &w, nullptr, path);
+}
+
+Outcome ShellOpener::ShellExploreSpecialFolder(int shellFolderNumber) {
   const auto& api = ShellApi::Get();
+  if (!api.specialFolder) return ShellMissing();
+  const std::string what = "the special folder " + std::to_string(shellFolderNumber);
   LPITEMIDLIST pidl = nullptr;
-  if (!api.specialFolder || FAILED(api.specialFolder(nullptr, shellFolderNumber, &pidl)) || !pidl) return;
-  ShellVerb(L"explore", nullptr, pidl);
+  const HRESULT hr = api.specialFolder(nullptr, shellFolderNumber, &pidl);
+  if (FAILED(hr) || !pidl)
+    return Outcome::Failed("The shell does not know " + what + ": " + SystemErrorText(static_cast<DWORD>(hr)));
+  Outcome outcome = ShellVerb(L"explore", nullptr, pidl, what);
   if (api.freeIdList) api.freeIdList(pidl);
+  return outcome;
 }
 
-bool ShellOpener::StartProcess(const std::string& program, const std::string& commandLine, const std::string& folder) {
+Outcome ShellOpener::StartProcess(const std::string& program, const std::string& commandLine,
+                                  const std::string& folder) {
   // Handles inherited, no flags, start-up information left empty.
   const std::wstring dir = common::Widen(folder);
   common::StartOptions options;
   options.inheritHandles = true;
   options.folder = dir.empty() ? nullptr : dir.c_str();
-  return common::StartProgram(common::Widen(program), common::Widen(commandLine), options);
+  if (common::StartProgram(common::Widen(program), common::Widen(commandLine), options)) return Outcome::Done();
+  return Outcome::Failed("The program " + program + " could not start: " + SystemErrorText(GetLastError()));
 }
 
-bool ShellOpener::ShellExecuteDefault(const std::string& path) {
+Outcome ShellOpener::ShellExecuteDefault(const std::string& path) {
   const auto& api = ShellApi::Get();
-  if (!api.execute) return false;
-  std::wstring w = common::Widen(path);
-  auto result =
+  if (!api.execute) return ShellMissing();
+  const std::wstring w = common::Widen(path);
+  const auto result =
       reinterpret_cast<INT_PTR>(api.execute(GetDesktopWindow(), nullptr, w.c_str(), nullptr, nullptr, SW_SHOWNORMAL));
-  return result > 32;
+  if (result > 32) return Outcome::Done();
+  return Outcome::Failed("The shell could not open " + path + ": " + SystemErrorText(ErrorOfShellResult(result)));
 }
 
-void ShellOpener::ReportFailure(const std::string& userCommand) {
-  std::wstring text = L"Resource for command '" + common::Widen(userCommand) + L"' no longer available";
-  MessageBoxW(nullptr, text.c_str(), L"Orvane Warning", MB_OK | MB_ICONSTOP | MB_SETFOREGROUND);
+void ShowFailure(const std::string& message) {
+  MessageBoxW(nullptr, common::Widen(message).c_str(), L"Orvane Warning",
+              MB_OK | MB_ICONSTOP | MB_SETFOREGROUND | MB_TOPMOST);
 }
 
 }  // namespace promptor

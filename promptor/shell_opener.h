@@ -1,18 +1,30 @@
-// Opens resources through the Windows shell and process creation.
+// Opens resources through the Windows shell and process creation, and shows
+// what could not run.
 #pragma once
+
+#include <windows.h>
+
+#include <string>
 
 #include "promptor/executor.h"
 
 namespace promptor {
 
+// Each failure comes back with the system's own words for it.
 class ShellOpener : public Opener {
  public:
-  void ShellOpen(const std::string& path) override;
-  void ShellExplore(const std::string& path) override;
-  void ShellExploreSpecialFolder(int shellFolderNumber) override;
-  bool StartProcess(const std::string& program, const std::string& commandLine, const std::string& folder) override;
-  bool ShellExecuteDefault(const std::string& path) override;
-  void ReportFailure(const std::string& userCommand) override;
+  Outcome ShellOpen(const std::string& path) override;
+  Outcome ShellExplore(const std::string& path) override;
+  Outcome ShellExploreSpecialFolder(int shellFolderNumber) override;
+  Outcome StartProcess(const std::string& program, const std::string& commandLine, const std::string& folder) override;
+  Outcome ShellExecuteDefault(const std::string& path) override;
 };
+
+// "Orvane Warning" with this message and the critical-stop icon; returns
+// when it has been dismissed.
+void ShowFailure(const std::string& message);
+
+// The system's text for an error code, with the code: "File not found. (error 2)".
+std::string SystemErrorText(DWORD error);
 
 }  // namespace promptor

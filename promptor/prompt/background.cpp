@@ -22,46 +22,49 @@ constexpr COLORREF kCap = RGB(34, 92, 124);
 constexpr COLORREF kCapEdge = RGB(120, 196, 214);
 constexpr COLORREF kCapLetter = RGB(210, 240, 248);
 
-}  // namespace
+// A memory device context, which DeleteDC (not DeleteObject) ends.
+struct MemoryDCTraits {
+  using Type = HDC;
+  static Type Invalid() noexcept { return nullptr; }
+  static void Close(Type h) noexcept { DeleteDC(h); }
+};
+using MemoryDC = common::UniqueHandle<MemoryDCTraits>;
 
-ThemeBackground::~ThemeBackground() {
-  if (brush_) DeleteObject(brush_);
-  if (bitmap_) DeleteObject(bitmap_);
-}
+}  // namespace
 
 void ThemeBackground::Ensure(HDC reference, SIZE size, UINT dpi) {
   if (size.cx <= 0 || size.cy <= 0) return;
   if (bitmap_ && size.cx == size_.cx && size.cy == size_.cy && dpi == dpi_) return;
-  if (brush_) DeleteObject(brush_);
-  brush_ = nullptr;
+  brush_.reset();
   Draw(reference, size, dpi);
-  if (bitmap_) brush_ = CreatePatternBrush(bitmap_);
+  if (bitmap_) brush_.reset(CreatePatternBrush(bitmap_.get()));
 }
 
 HBRUSH ThemeBackground::BrushFor(HDC dc, POINT at, SIZE size, UINT dpi) {
   Ensure(dc, size, dpi);
   SetBrushOrgEx(dc, -at.x, -at.y, nullptr);
-  return brush_ ? brush_ : static_cast<HBRUSH>(GetStockObject(NULL_BRUSH));
+  return brush_ ? brush_.get() : static_cast<HBRUSH>(GetStockObject(NULL_BRUSH));
 }
 
 void ThemeBackground::Paint(HDC dc, const RECT& area, SIZE size, UINT dpi) {
   Ensure(dc, size, dpi);
   if (!bitmap_) return;
-  HDC mem = CreateCompatibleDC(dc);
-  HGDIOBJ old = SelectObject(mem, bitmap_);
-  BitBlt(dc, area.left, area.top, area.right - area.left, area.bottom - area.top, mem, area.left, area.top, SRCCOPY);
-  SelectObject(mem, old);
-  DeleteDC(mem);
+  MemoryDC mem(CreateCompatibleDC(dc));
+  if (!mem) return;
+  common::SelectedObject picture(mem.get(), bitmap_.get());
+  BitBlt(dc, area.left, area.top, area.right - area.left, area.bottom - area.top, mem.get(), area.left, area.top,
+         SRCCOPY);
 }
 
 void ThemeBackground::Draw(HDC reference, SIZE size, UINT dpi) {
-  if (bitmap_) DeleteObject(bitmap_);
-  bitmap_ = CreateCompatibleBitmap(reference, size.cx, size.cy);
+  bitmap_.reset(CreateCompatibleBitmap(reference, size.cx, size.cy));
   size_ = size;
   dpi_ = dpi;
   if (!bitmap_) return;
-  HDC dc = CreateCompatibleDC(reference);
-  HGDIOBJ oldBitmap = SelectObject(dc, bitmap_);
+  MemoryDC mem(CreateCompatibleDC(reference));
+  if (!mem) return;
+  const HDC dc = mem.get();
+  common::SelectedObject picture(dc, bitmap_.get());
   auto px = [dpi](int twips) { return common::TwipsToPixels(twips, dpi); };
 
   // Sky: a vertical gradient in bands two pixels high.
@@ -77,11 +80,9 @@ void ThemeBackground::Draw(HDC reference, SIZE size, UINT dpi) {
         {size.cx * 55 / 100, 0}, {size.cx * 75 / 100, 0}, {size.cx * 45 / 100, size.cy}, {size.cx * 20 / 100, size.cy}};
     SetDCBrushColor(dc, beam);
     SetDCPenColor(dc, beam);
-    HGDIOBJ oldBrush = SelectObject(dc, GetStockObject(DC_BRUSH));
-    HGDIOBJ oldPen = SelectObject(dc, GetStockObject(DC_PEN));
+    common::SelectedObject brush(dc, GetStockObject(DC_BRUSH));
+    common::SelectedObject pen(dc, GetStockObject(DC_PEN));
     Polygon(dc, beamShape, 4);
-    SelectObject(dc, oldPen);
-    SelectObject(dc, oldBrush);
   }
 
   // Stars: a fixed scatter, the same at every size.
@@ -97,14 +98,14 @@ void ThemeBackground::Draw(HDC reference, SIZE size, UINT dpi) {
   }
 
   // A row of key caps spelling the product's name, right of the middle.
-  HFONT font = common::CreatePointFont(L"Arial", 1000, true, dpi);
-  HGDIOBJ oldFont = SelectObject(dc, font);
+  const common::Font font(common::CreatePointFont(L"Arial", 1000, true, dpi));
+  const common::Pen edge(CreatePen(PS_SOLID, px(15) > 0 ? px(15) : 1, kCapEdge));
+  common::SelectedObject letterFont(dc, font.get());
+  common::SelectedObject edgePen(dc, edge.get());
+  common::SelectedObject capBrush(dc, GetStockObject(DC_BRUSH));
   SetBkMode(dc, TRANSPARENT);
   SetTextColor(dc, kCapLetter);
-  HPEN edge = CreatePen(PS_SOLID, px(15) > 0 ? px(15) : 1, kCapEdge);
-  HGDIOBJ oldPen = SelectObject(dc, edge);
   SetDCBrushColor(dc, kCap);
-  HGDIOBJ oldBrush = SelectObject(dc, GetStockObject(DC_BRUSH));
   const wchar_t* letters = L"ORVANE";
   const int cap = px(330), gap = px(90), top = px(960), left = px(6480), round = px(90);
   for (int i = 0; letters[i]; ++i) {
@@ -115,14 +116,6 @@ void ThemeBackground::Draw(HDC reference, SIZE size, UINT dpi) {
     RECT face{x, y, x + cap, y + cap};
     DrawTextW(dc, &letters[i], 1, &face, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
   }
-  SelectObject(dc, oldBrush);
-  SelectObject(dc, oldPen);
-  DeleteObject(edge);
-  SelectObject(dc, oldFont);
-  DeleteObject(font);
-
-  SelectObject(dc, oldBitmap);
-  DeleteDC(dc);
 }
 
 }  // namespace promptor::prompt

@@ -4,12 +4,13 @@
 
 #include <windows.h>
 
+#include "common/win32/handles.h"
+
 namespace promptor::prompt {
 
 class ThemeBackground {
  public:
   ThemeBackground() = default;
-  ~ThemeBackground();
   ThemeBackground(const ThemeBackground&) = delete;
   ThemeBackground& operator=(const ThemeBackground&) = delete;
 
@@ -25,8 +26,8 @@ class ThemeBackground {
  private:
   void Draw(HDC reference, SIZE size, UINT dpi);
   void Ensure(HDC reference, SIZE size, UINT dpi);
-  HBITMAP bitmap_ = nullptr;
-  HBRUSH brush_ = nullptr;
+  common::Bitmap bitmap_;
+  common::Brush brush_;
   SIZE size_{};
   UINT dpi_ = 0;
 };

@@ -1,7 +1,6 @@
 #include "promptor/prompt/prompt_controller.h"
 
 #include <algorithm>
-#include <exception>
 
 #include "common/text_rules.h"
 #include "promptor/prompt/prompt_layout.h"
@@ -184,7 +183,7 @@ void PromptController::MatchTypedWord(std::string_view text) {
     // An empty word would match every item: it selects nothing.
     if (!word.empty()) {
       for (int i = 0, n = view_.WordCount(); i < n; ++i) {
-        if (BeginsWithNoCase(view_.WordAt(i), word)) {
+        if (common::StartsWithIgnoringCase(view_.WordAt(i), word)) {
           if (view_.SelectedWord() != i) view_.SelectWord(i);
           break;
         }
@@ -416,9 +415,13 @@ void PromptController::Run(const CommandRef& command) {
   closed_ = true;
   view_.StepAside();
   try {
-    if (run_) run_(command.id, command.type);
-  } catch (const std::exception& e) {
-    view_.ShowRunFailure(e.what());
+    // The run tells the user itself what could not run.
+    runFailed_ = !(run_ && run_(command.id, command.type));
+  } catch (...) {
+    // The window reports what escaped and then ends the prompt, which has
+    // stepped aside already.
+    runFailed_ = true;
+    throw;
   }
   view_.Close();
 }

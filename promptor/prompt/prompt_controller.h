@@ -19,7 +19,8 @@ namespace promptor::prompt {
 enum class Key { Enter, Tab, Up, Down, Left, Backspace, F2, Escape, Other };
 
 // Runs a command: its id and its type (0 simple, 1 group) as the mode.
-using RunCommand = std::function<void(int64_t id, int mode)>;
+// False when it could not run; it has then told the user why.
+using RunCommand = std::function<bool(int64_t id, int mode)>;
 
 class PromptController {
  public:
@@ -47,6 +48,8 @@ class PromptController {
   void FocusGained(Control control);
   // The Run button.
   void RunClicked();
+  // A command was chosen and could not run.
+  bool runFailed() const { return runFailed_; }
 
   Control focus() const { return focus_; }
   bool closed() const { return closed_; }
@@ -120,6 +123,7 @@ class PromptController {
   bool commandBoxVisible_ = true;
   bool wordsVisible_ = true;
   bool closed_ = false;
+  bool runFailed_ = false;
 };
 
 }  // namespace promptor::prompt

@@ -52,8 +52,6 @@ class PromptView {
   // A command is about to run: the window steps aside, so that what the
   // command opens (or reports) is not covered by it.
   virtual void StepAside() = 0;
-  // A run that failed with an error of the store or the shell.
-  virtual void ShowRunFailure(const std::string& message) = 0;
   // Closes the window; the program ends.
   virtual void Close() = 0;
 };

@@ -3,15 +3,18 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <exception>
 #include <memory>
 #include <optional>
 #include <string>
 #include <utility>
 
+#include "common/win32/dpi.h"
+#include "common/win32/handles.h"
 #include "common/win32/text.h"
+#include "common/win32/window_base.h"
 #include "promptor/executor.h"
 #include "promptor/prompt/background.h"
-#include "common/win32/dpi.h"
 #include "promptor/prompt/prompt_layout.h"
 #include "promptor/prompt/theme_state.h"
 
@@ -51,46 +54,21 @@ Key KeyOf(WPARAM vk) {
   return Key::Other;
 }
 
-class Brush {
- public:
-  explicit Brush(COLORREF c) : brush_(CreateSolidBrush(c)) {}
-  ~Brush() { DeleteObject(brush_); }
-  Brush(const Brush&) = delete;
-  Brush& operator=(const Brush&) = delete;
-  HBRUSH get() const { return brush_; }
-
- private:
-  HBRUSH brush_;
-};
-
-class Font {
- public:
-  Font() = default;
-  ~Font() { Reset(nullptr); }
-  Font(const Font&) = delete;
-  Font& operator=(const Font&) = delete;
-  void Reset(HFONT f) {
-    if (font_) DeleteObject(font_);
-    font_ = f;
-  }
-  HFONT get() const { return font_; }
-
- private:
-  HFONT font_ = nullptr;
-};
-
-class PromptWindow final : public PromptView {
+class PromptWindow final : public common::WindowBase, public PromptView {
  public:
   PromptWindow(const store::Database* db, RunCommand run)
       : queries_(db ? std::make_unique<PromptQueries>(*db) : nullptr),
-        controller_(*this, queries_.get(), std::move(run)) {}
+        controller_(*this, queries_.get(), std::move(run)),
+        green_(CreateSolidBrush(kLightGreen)),
+        grey_(CreateSolidBrush(kLightGrey)) {}
   ~PromptWindow() override;
   PromptWindow(const PromptWindow&) = delete;
   PromptWindow& operator=(const PromptWindow&) = delete;
 
   bool Create(HINSTANCE instance);
   // Keys reach the prompt before its controls; true when the prompt used it.
-  bool PreTranslate(const MSG& msg);
+  bool PreTranslate(const MSG& msg) noexcept;
+  const PromptController& controller() const { return controller_; }
 
   // PromptView
   std::string CommandText() const override { return Narrow(WindowText(command_)); }
@@ -120,12 +98,17 @@ class PromptWindow final : public PromptView {
   void FocusControl(Control control) override;
   void ShowNoCommand() override;
   void StepAside() override;
-  void ShowRunFailure(const std::string& message) override;
-  void Close() override { PostMessageW(hwnd_, WM_CLOSE, 0, 0); }
+  void Close() override { PostMessageW(hwnd(), WM_CLOSE, 0, 0); }
 
  private:
-  static LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
-  LRESULT Handle(UINT msg, WPARAM wp, LPARAM lp);
+  LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp) override;
+  // What escaped a handler is shown, never passed on to the system. A run
+  // that failed this way has stepped aside already: the prompt ends once the
+  // user has seen why (closing before would take the message with it).
+  void OnException(const char* what) noexcept override {
+    common::ReportUnexpected(hwnd(), what);
+    if (controller_.closed() && hwnd()) PostMessageW(hwnd(), WM_CLOSE, 0, 0);
+  }
   void OnCreate();
   void OnCommand(WORD id, WORD code);
   LRESULT OnColour(UINT msg, HDC dc, HWND control);
@@ -148,7 +131,6 @@ class PromptWindow final : public PromptView {
   std::unique_ptr<PromptQueries> queries_;
   PromptController controller_;
   HINSTANCE instance_ = nullptr;
-  HWND hwnd_ = nullptr;
   HWND command_ = nullptr, list_ = nullptr, run_ = nullptr, words_ = nullptr, tip_ = nullptr;
   HWND status_ = nullptr, label_ = nullptr;
   UINT dpi_ = 96;
@@ -157,66 +139,48 @@ class PromptWindow final : public PromptView {
   int wordRows_ = 0;
   int wordOffset_ = 0;
   std::wstring date_, time_;
-  Font commandFont_, listFont_, wordsFont_, uiFont_;
-  Brush green_{kLightGreen};
-  Brush grey_{kLightGrey};
+  common::Font commandFont_, listFont_, wordsFont_, uiFont_;
+  common::Brush green_, grey_;
   ThemeBackground background_;
 };
 
 PromptWindow::~PromptWindow() {
-  if (hwnd_) DestroyWindow(hwnd_);
+  // While the object is whole, so that the window's last messages meet it.
+  if (hwnd()) DestroyWindow(hwnd());
 }
 
 bool PromptWindow::Create(HINSTANCE instance) {
   instance_ = instance;
   const std::wstring cls = Widen(texts::kWindowClass);
   WNDCLASSEXW wc{};
-  wc.cbSize = sizeof wc;
-  wc.lpfnWndProc = Proc;
   wc.hInstance = instance;
   wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
   wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
   wc.lpszClassName = cls.c_str();
-  if (!RegisterClassExW(&wc) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) return false;
+  if (!RegisterClassOnce(wc)) return false;
 
   // The theme is read once, before the window shows.
   theme_ = ThemeIsOn();
-  hwnd_ = CreateWindowExW(kExStyle, cls.c_str(), Widen(texts::kWindowTitle).c_str(), kStyle, 0, 0, 100, 100, nullptr,
-                          nullptr, instance, this);
-  if (!hwnd_) return false;
+  if (!WindowBase::Create(kExStyle, cls.c_str(), Widen(texts::kWindowTitle).c_str(), kStyle, 0, 0, 100, 100, nullptr,
+                          nullptr, instance))
+    return false;
 
   controller_.Open();
 
   // Centred on the screen, above every window that is not topmost.
   RECT r;
-  GetWindowRect(hwnd_, &r);
+  GetWindowRect(hwnd(), &r);
   const int w = r.right - r.left, h = r.bottom - r.top;
   const int x = (GetSystemMetrics(SM_CXSCREEN) - w) / 2, y = (GetSystemMetrics(SM_CYSCREEN) - h) / 2;
-  SetWindowPos(hwnd_, HWND_TOPMOST, x, y, 0, 0, SWP_NOSIZE | SWP_SHOWWINDOW);
+  SetWindowPos(hwnd(), HWND_TOPMOST, x, y, 0, 0, SWP_NOSIZE | SWP_SHOWWINDOW);
   SetFocus(command_);
   TakeInputFocus();
-  SetTimer(hwnd_, kTrackTimer, kTrackInterval, nullptr);
-  SetTimer(hwnd_, kTipTimer, kTipInterval, nullptr);
+  SetTimer(hwnd(), kTrackTimer, kTrackInterval, nullptr);
+  SetTimer(hwnd(), kTipTimer, kTipInterval, nullptr);
   return true;
 }
 
-LRESULT CALLBACK PromptWindow::Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-  if (msg == WM_NCCREATE) {
-    auto self = static_cast<PromptWindow*>(reinterpret_cast<CREATESTRUCTW*>(lp)->lpCreateParams);
-    self->hwnd_ = hwnd;
-    SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
-  }
-  auto self = reinterpret_cast<PromptWindow*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-  if (!self) return DefWindowProcW(hwnd, msg, wp, lp);
-  LRESULT result = self->Handle(msg, wp, lp);
-  if (msg == WM_NCDESTROY) {
-    SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
-    self->hwnd_ = nullptr;
-  }
-  return result;
-}
-
-LRESULT PromptWindow::Handle(UINT msg, WPARAM wp, LPARAM lp) {
+LRESULT PromptWindow::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
     case WM_CREATE:
       OnCreate();
@@ -239,7 +203,7 @@ LRESULT PromptWindow::Handle(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_ERASEBKGND:
       if (theme_) {
         RECT rc;
-        GetClientRect(hwnd_, &rc);
+        GetClientRect(hwnd(), &rc);
         background_.Paint(reinterpret_cast<HDC>(wp), rc, SIZE{rc.right, rc.bottom}, dpi_);
         return 1;
       }
@@ -258,21 +222,21 @@ LRESULT PromptWindow::Handle(UINT msg, WPARAM wp, LPARAM lp) {
       OnDpiChanged(HIWORD(wp), reinterpret_cast<const RECT*>(lp));
       return 0;
     case WM_CLOSE:
-      DestroyWindow(hwnd_);
+      DestroyWindow(hwnd());
       return 0;
     case WM_DESTROY:
-      KillTimer(hwnd_, kTrackTimer);
-      KillTimer(hwnd_, kTipTimer);
+      KillTimer(hwnd(), kTrackTimer);
+      KillTimer(hwnd(), kTipTimer);
       PostQuitMessage(0);
       return 0;
   }
-  return DefWindowProcW(hwnd_, msg, wp, lp);
+  return DefaultProcedure(msg, wp, lp);
 }
 
 void PromptWindow::OnCreate() {
-  dpi_ = common::DpiOf(hwnd_);
+  dpi_ = common::DpiOf(hwnd());
   auto child = [this](const wchar_t* cls, const std::wstring& text, DWORD style, DWORD ex, int id) {
-    return CreateWindowExW(ex, cls, text.c_str(), WS_CHILD | WS_CLIPSIBLINGS | style, 0, 0, 10, 10, hwnd_,
+    return CreateWindowExW(ex, cls, text.c_str(), WS_CHILD | WS_CLIPSIBLINGS | style, 0, 0, 10, 10, hwnd(),
                            reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance_, nullptr);
   };
   // Created in tab order; the candidate list stays on top of its neighbours.
@@ -295,18 +259,23 @@ void PromptWindow::OnCreate() {
 }
 
 void PromptWindow::MakeFonts() {
-  commandFont_.Reset(common::CreatePointFont(L"Arial", layout::kCommandFontSize, true, dpi_));
-  listFont_.Reset(common::CreatePointFont(L"Arial", layout::kCommandFontSize, false, dpi_));
-  wordsFont_.Reset(common::CreatePointFont(L"Arial", layout::kCommandFontSize, true, dpi_));
-  uiFont_.Reset(common::CreateMessageFont(dpi_));
+  // The controls get the new fonts before the old ones go.
+  common::Font commandFont(common::CreatePointFont(L"Arial", layout::kCommandFontSize, true, dpi_));
+  common::Font listFont(common::CreatePointFont(L"Arial", layout::kCommandFontSize, false, dpi_));
+  common::Font wordsFont(common::CreatePointFont(L"Arial", layout::kCommandFontSize, true, dpi_));
+  common::Font uiFont(common::CreateMessageFont(dpi_));
   auto set = [](HWND w, HFONT f) { SendMessageW(w, WM_SETFONT, reinterpret_cast<WPARAM>(f), TRUE); };
-  set(command_, commandFont_.get());
-  set(list_, listFont_.get());
-  set(words_, wordsFont_.get());
-  set(run_, uiFont_.get());
-  set(tip_, uiFont_.get());
-  set(label_, uiFont_.get());
-  set(status_, uiFont_.get());
+  set(command_, commandFont.get());
+  set(list_, listFont.get());
+  set(words_, wordsFont.get());
+  set(run_, uiFont.get());
+  set(tip_, uiFont.get());
+  set(label_, uiFont.get());
+  set(status_, uiFont.get());
+  commandFont_ = std::move(commandFont);
+  listFont_ = std::move(listFont);
+  wordsFont_ = std::move(wordsFont);
+  uiFont_ = std::move(uiFont);
 }
 
 void PromptWindow::Layout(std::optional<POINT> origin) {
@@ -322,7 +291,7 @@ void PromptWindow::Layout(std::optional<POINT> origin) {
   const SIZE outer = common::WindowSizeFor(width, height, kStyle, kExStyle, dpi_);
   UINT flags = SWP_NOZORDER | SWP_NOACTIVATE;
   if (!origin) flags |= SWP_NOMOVE;
-  SetWindowPos(hwnd_, nullptr, origin ? origin->x : 0, origin ? origin->y : 0, outer.cx, outer.cy, flags);
+  SetWindowPos(hwnd(), nullptr, origin ? origin->x : 0, origin ? origin->y : 0, outer.cx, outer.cy, flags);
 
   auto place = [this](HWND w, int x, int y, int cx, int cy) {
     SetWindowPos(w, nullptr, Px(x), Px(y), Px(cx), Px(cy), SWP_NOZORDER | SWP_NOACTIVATE);
@@ -340,7 +309,7 @@ void PromptWindow::Layout(std::optional<POINT> origin) {
   SendMessageW(status_, WM_SIZE, 0, 0);
   int parts[] = {Px(1500), Px(2700), -1};
   SendMessageW(status_, SB_SETPARTS, 3, reinterpret_cast<LPARAM>(parts));
-  InvalidateRect(hwnd_, nullptr, TRUE);
+  InvalidateRect(hwnd(), nullptr, TRUE);
 }
 
 void PromptWindow::PlaceWords() {
@@ -370,15 +339,15 @@ void PromptWindow::UpdateClock() {
 }
 
 void PromptWindow::TakeInputFocus() {
-  SetForegroundWindow(hwnd_);
-  if (GetForegroundWindow() == hwnd_) return;
+  SetForegroundWindow(hwnd());
+  if (GetForegroundWindow() == hwnd()) return;
   // Not let to the front: a click on the window, which opened in the
   // middle of the screen, takes the focus. Never click anything else.
   RECT desk;
   GetClientRect(GetDesktopWindow(), &desk);
   POINT centre{desk.right / 2, desk.bottom / 2};
   HWND there = WindowFromPoint(centre);
-  if (!there || GetAncestor(there, GA_ROOT) != hwnd_) return;
+  if (!there || GetAncestor(there, GA_ROOT) != hwnd()) return;
   POINT old;
   GetCursorPos(&old);
   SetCursorPos(centre.x, centre.y);
@@ -418,10 +387,19 @@ Control PromptWindow::ControlOf(HWND w) const {
   return Control::None;
 }
 
-bool PromptWindow::PreTranslate(const MSG& msg) {
-  if (msg.message != WM_KEYDOWN || !hwnd_) return false;
-  if (msg.hwnd != hwnd_ && !IsChild(hwnd_, msg.hwnd)) return false;
-  return controller_.KeyDown(ControlOf(msg.hwnd), KeyOf(msg.wParam), GetKeyState(VK_SHIFT) < 0);
+bool PromptWindow::PreTranslate(const MSG& msg) noexcept {
+  if (msg.message != WM_KEYDOWN || !hwnd()) return false;
+  if (msg.hwnd != hwnd() && !IsChild(hwnd(), msg.hwnd)) return false;
+  // Called from the message loop, outside the window procedure: what
+  // escapes is reported the same way, and the key counts as used.
+  try {
+    return controller_.KeyDown(ControlOf(msg.hwnd), KeyOf(msg.wParam), GetKeyState(VK_SHIFT) < 0);
+  } catch (const std::exception& e) {
+    OnException(e.what());
+  } catch (...) {
+    OnException(nullptr);
+  }
+  return true;
 }
 
 void PromptWindow::OnCommand(WORD id, WORD code) {
@@ -470,15 +448,15 @@ LRESULT PromptWindow::OnColour(UINT msg, HDC dc, HWND control) {
   if (control == label_ && theme_) {
     // The label shows its part of the background behind its text.
     RECT client, at;
-    GetClientRect(hwnd_, &client);
+    GetClientRect(hwnd(), &client);
     GetWindowRect(label_, &at);
-    MapWindowPoints(nullptr, hwnd_, reinterpret_cast<POINT*>(&at), 2);
+    MapWindowPoints(nullptr, hwnd(), reinterpret_cast<POINT*>(&at), 2);
     SetTextColor(dc, ThemeBackground::TextColour());
     SetBkMode(dc, TRANSPARENT);
     return reinterpret_cast<LRESULT>(
         background_.BrushFor(dc, POINT{at.left, at.top}, SIZE{client.right, client.bottom}, dpi_));
   }
-  return DefWindowProcW(hwnd_, msg, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(control));
+  return DefaultProcedure(msg, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(control));
 }
 
 size_t PromptWindow::CaretPosition() const {
@@ -530,9 +508,9 @@ void PromptWindow::SetTipText(const std::string& text) {
 
 void PromptWindow::EnableTipTimer(bool enabled) {
   if (enabled)
-    SetTimer(hwnd_, kTipTimer, kTipInterval, nullptr);
+    SetTimer(hwnd(), kTipTimer, kTipInterval, nullptr);
   else
-    KillTimer(hwnd_, kTipTimer);
+    KillTimer(hwnd(), kTipTimer);
 }
 
 void PromptWindow::FocusControl(Control control) {
@@ -540,17 +518,13 @@ void PromptWindow::FocusControl(Control control) {
 }
 
 void PromptWindow::ShowNoCommand() {
-  MessageBoxW(hwnd_, Widen(texts::kNoCommand).c_str(), Widen(texts::kMessageTitle).c_str(), MB_OK | MB_ICONSTOP);
+  MessageBoxW(hwnd(), Widen(texts::kNoCommand).c_str(), Widen(texts::kMessageTitle).c_str(), MB_OK | MB_ICONSTOP);
 }
 
 void PromptWindow::StepAside() {
-  KillTimer(hwnd_, kTrackTimer);
-  KillTimer(hwnd_, kTipTimer);
-  ShowWindow(hwnd_, SW_HIDE);
-}
-
-void PromptWindow::ShowRunFailure(const std::string& message) {
-  MessageBoxW(nullptr, Widen(message).c_str(), L"Orvane Warning", MB_OK | MB_ICONSTOP | MB_SETFOREGROUND | MB_TOPMOST);
+  KillTimer(hwnd(), kTrackTimer);
+  KillTimer(hwnd(), kTipTimer);
+  ShowWindow(hwnd(), SW_HIDE);
 }
 
 }  // namespace
@@ -568,21 +542,21 @@ int RunPromptWindow(HINSTANCE instance, const store::Database* db, RunCommand ru
       init(&icc);
   }
   PromptWindow window(db, std::move(run));
-  if (!window.Create(instance)) return 1;
+  if (!window.Create(instance)) return kExitNoStore;
   MSG msg;
   while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
     if (window.PreTranslate(msg)) continue;
     TranslateMessage(&msg);
     DispatchMessageW(&msg);
   }
-  return 0;
+  return window.controller().runFailed() ? kExitCommandFailed : kExitDone;
 }
 
 }  // namespace prompt
 
 int RunPromptWindow(HINSTANCE instance, const store::Database& db, Executor& executor) {
   return prompt::RunPromptWindow(instance, &db,
-                                 [&executor](int64_t id, int mode) { executor.ExecuteCommand(id, mode); });
+                                 [&executor](int64_t id, int mode) { return executor.ExecuteCommand(id, mode); });
 }
 
 }  // namespace promptor

@@ -15,7 +15,8 @@ namespace promptor {
 class Executor;
 
 // Shows the prompt and handles its messages until it closes (Esc, or after
-// the chosen command has run through `executor`). Returns the exit code.
+// the chosen command has run through `executor`). Returns the exit code:
+// kExitCommandFailed when the chosen command could not run.
 int RunPromptWindow(HINSTANCE instance, const store::Database& db, Executor& executor);
 
 namespace prompt {
@@ -32,7 +33,8 @@ enum ControlId : int {
 };
 
 // The same with any way of running a command. `db` may be null: the prompt
-// then offers and runs nothing.
+// then offers and runs nothing. What escapes `run` is shown as an
+// unexpected failure, and the prompt still ends.
 int RunPromptWindow(HINSTANCE instance, const store::Database* db, RunCommand run);
 
 }  // namespace prompt

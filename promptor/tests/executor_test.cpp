@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <optional>
+#include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -12,23 +16,31 @@ using testsupport::TempStore;
 
 namespace {
 
-// Records every platform action as one line.
+// Records every platform action as one line. An action named in `refuse`
+// fails in the words the shell opener uses.
 class FakeOpener : public promptor::Opener {
  public:
   std::vector<std::string> calls;
-  bool processOk = true, executeOk = true;
-  void ShellOpen(const std::string& p) override { calls.push_back("open " + p); }
-  void ShellExplore(const std::string& p) override { calls.push_back("explore " + p); }
-  void ShellExploreSpecialFolder(int n) override { calls.push_back("explore#" + std::to_string(n)); }
-  bool StartProcess(const std::string& p, const std::string& line, const std::string& folder) override {
+  std::set<std::string> refuse;  // "process", "execute", "open", "explore", "special"
+
+  promptor::Outcome ShellOpen(const std::string& p) override { return Did("open", "open " + p, p); }
+  promptor::Outcome ShellExplore(const std::string& p) override { return Did("explore", "explore " + p, p); }
+  promptor::Outcome ShellExploreSpecialFolder(int n) override {
+    return Did("special", "explore#" + std::to_string(n), "the special folder " + std::to_string(n));
+  }
+  promptor::Outcome StartProcess(const std::string& p, const std::string& line, const std::string& folder) override {
     calls.push_back("process " + p + "|" + line + "|" + folder);
-    return processOk;
+    if (!refuse.count("process")) return promptor::Outcome::Done();
+    return promptor::Outcome::Failed("The program " + p + " could not start: File not found. (error 2)");
   }
-  bool ShellExecuteDefault(const std::string& p) override {
-    calls.push_back("execute " + p);
-    return executeOk;
+  promptor::Outcome ShellExecuteDefault(const std::string& p) override { return Did("execute", "execute " + p, p); }
+
+ private:
+  promptor::Outcome Did(const std::string& action, const std::string& call, const std::string& what) {
+    calls.push_back(call);
+    if (!refuse.count(action)) return promptor::Outcome::Done();
+    return promptor::Outcome::Failed("The shell could not open " + what + ": File not found. (error 2)");
   }
-  void ReportFailure(const std::string& c) override { calls.push_back("failure " + c); }
 };
 
 store::DateTime Noon() { return {2004, 3, 7, 12, 0, 5}; }
@@ -36,7 +48,8 @@ store::DateTime Noon() { return {2004, 3, 7, 12, 0, 5}; }
 struct Fixture {
   TempStore t;
   FakeOpener opener;
-  Executor executor{&t.db(), opener, Noon};
+  std::vector<std::string> reports;
+  Executor executor{&t.db(), opener, [this](const std::string& m) { reports.push_back(m); }, Noon};
   std::vector<std::string> Log() {
     auto s = t.db().Prepare("SELECT userCommand, timeOfExecution FROM Log ORDER BY rowid");
     std::vector<std::string> out;
@@ -75,16 +88,17 @@ TEST(Executor, EachKindOpensItsWay) {
   for (const auto& c : cases) {
     Fixture f;
     auto id = f.t.AddCommand("cmd", 0, c.kind, c.path);
-    f.executor.ExecuteCommand(id, 0);
+    EXPECT_TRUE(f.executor.ExecuteCommand(id, 0)) << c.kind << " " << c.path;
     EXPECT_EQ(f.opener.calls, std::vector<std::string>{c.call}) << c.kind << " " << c.path;
     EXPECT_EQ(f.Log(), std::vector<std::string>{"cmd @ 2004-03-07 12:00:05"});
+    EXPECT_TRUE(f.reports.empty());
   }
 }
 
 TEST(Executor, UnknownKindIsLoggedButOpensNothing) {
   Fixture f;
   auto id = f.t.AddCommand("odd", 0, 34, "x");
-  f.executor.ExecuteCommand(id, 0);
+  EXPECT_TRUE(f.executor.ExecuteCommand(id, 0));
   EXPECT_TRUE(f.opener.calls.empty());
   EXPECT_EQ(f.Log().size(), 1u);
 }
@@ -97,19 +111,44 @@ TEST(Executor, ParameterFollowsTwelveBlanks) {
   EXPECT_EQ(f.opener.calls, std::vector<std::string>{"process c:\\tools\\edit.exe|" + kBlanks + "C:\\a.txt|c:\\tools\\"});
 }
 
-TEST(Executor, FailedStartIsReportedAfterTheLogRow) {
-  Fixture f;
-  f.opener.processOk = false;
-  auto id = f.t.AddCommand("open notes", 0, 0, "c:\\gone\\notes.exe");
-  f.executor.ExecuteCommand(id, 0);
-  ASSERT_EQ(f.opener.calls.size(), 2u);
-  EXPECT_EQ(f.opener.calls[1], "failure open notes");
-  EXPECT_EQ(f.Log(), std::vector<std::string>{"open notes @ 2004-03-07 12:00:05"});
+TEST(Executor, AResourceThatFailsIsReportedWithItsReasonAfterTheLogRow) {
+  struct Case {
+    std::string refuse;
+    int kind;
+    std::string path;
+    std::string reason;
+  } cases[] = {
+      {"process", 0, "c:\\gone\\notes.exe", "The program c:\\gone\\notes.exe could not start: File not found. (error 2)"},
+      {"execute", 2, "c:\\gone\\q1.txt", "The shell could not open c:\\gone\\q1.txt: File not found. (error 2)"},
+      {"open", 3, "c:\\gone\\nightly.bat", "The shell could not open c:\\gone\\nightly.bat: File not found. (error 2)"},
+      {"open", 0, "c:\\gone\\desk.cpl", "The shell could not open c:\\gone\\desk.cpl: File not found. (error 2)"},
+      {"explore", 1, "c:\\gone", "The shell could not open c:\\gone: File not found. (error 2)"},
+      {"special", 24, "", "The shell could not open the special folder 5: File not found. (error 2)"},
+  };
+  for (const auto& c : cases) {
+    Fixture f;
+    f.opener.refuse = {c.refuse};
+    auto id = f.t.AddCommand("open notes", 0, c.kind, c.path);
+    EXPECT_FALSE(f.executor.ExecuteCommand(id, 0)) << c.refuse;
+    EXPECT_EQ(f.opener.calls.size(), 1u) << c.refuse;
+    EXPECT_EQ(f.reports,
+              std::vector<std::string>{"Resource for command 'open notes' no longer available\n\n" + c.reason})
+        << c.refuse;
+    EXPECT_EQ(f.Log(), std::vector<std::string>{"open notes @ 2004-03-07 12:00:05"}) << c.refuse;
+  }
+}
 
-  Fixture g;
-  g.opener.executeOk = false;
-  g.executor.ExecuteCommand(g.t.AddCommand("read q1", 0, 2, "c:\\q1.txt"), 0);
-  EXPECT_EQ(g.opener.calls.back(), "failure read q1");
+TEST(Executor, FailureTexts) {
+  EXPECT_EQ(promptor::ResourceFailureText("open notes", ""), "Resource for command 'open notes' no longer available");
+  EXPECT_EQ(promptor::ResourceFailureText("open notes", "Why."),
+            "Resource for command 'open notes' no longer available\n\nWhy.");
+  EXPECT_EQ(promptor::StoreFailureText(std::string("open notes"), 7, "Why."), "Command 'open notes' could not run.\n\nWhy.");
+  EXPECT_EQ(promptor::StoreFailureText(std::nullopt, 7, "Why."), "The command with id 7 could not run.\n\nWhy.");
+  EXPECT_EQ(promptor::StoreFailureReason(store::Error("database is locked", 0, store::ErrorKind::kBusy)),
+            "The command store stayed busy: another program held it locked for longer than Promptor waits "
+            "(database is locked).");
+  EXPECT_EQ(promptor::StoreFailureReason(store::Error("disk I/O error", 0, store::ErrorKind::kFailed)),
+            "The command store refused it: disk I/O error");
 }
 
 TEST(Executor, PathWithoutBackslashStartsInTheCurrentFolder) {
@@ -130,13 +169,37 @@ TEST(Executor, GroupsRunDepthFirstAndAreNotLogged) {
   f.Link(g20, c5);
   f.Link(g21, c4);
   f.Link(g20, 999);  // a member that no longer exists is ignored
-  f.executor.ExecuteCommand(g20, 0);
+  EXPECT_TRUE(f.executor.ExecuteCommand(g20, 0));
   EXPECT_EQ(f.opener.calls, (std::vector<std::string>{"explore c:\\3", "explore c:\\4", "explore c:\\5"}));
   EXPECT_EQ(f.Log(), (std::vector<std::string>{"three @ 2004-03-07 12:00:05", "four @ 2004-03-07 12:00:05",
                                                "five @ 2004-03-07 12:00:05"}));
   f.opener.calls.clear();
-  f.executor.ExecuteCommand(g21, 1);  // the prompt runs a group with mode 1
+  EXPECT_TRUE(f.executor.ExecuteCommand(g21, 1));  // the prompt runs a group with mode 1
   EXPECT_EQ(f.opener.calls, std::vector<std::string>{"explore c:\\4"});
+}
+
+TEST(Executor, AGroupMemberThatFailsIsReportedAndTheOthersStillRun) {
+  Fixture f;
+  f.opener.refuse = {"process"};
+  auto gone = f.t.AddCommand("gone", 0, 0, "c:\\gone\\gone.exe");
+  auto inner = f.t.AddCommand("inner member", 0, 1, "c:\\inner");
+  auto last = f.t.AddCommand("last", 0, 1, "c:\\last");
+  auto g2 = f.Group("inner group");
+  auto g1 = f.Group("outer group");
+  f.Link(g2, gone);
+  f.Link(g2, inner);
+  f.Link(g1, g2);
+  f.Link(g1, last);
+  for (auto [id, mode] : {std::pair{g1, 0}, {g1, 1}}) {
+    f.opener.calls.clear();
+    f.reports.clear();
+    EXPECT_FALSE(f.executor.ExecuteCommand(id, mode)) << mode;
+    EXPECT_EQ(f.opener.calls, (std::vector<std::string>{"process c:\\gone\\gone.exe|" + kBlanks + "|c:\\gone\\",
+                                                        "explore c:\\inner", "explore c:\\last"}))
+        << mode;
+    ASSERT_EQ(f.reports.size(), 1u) << mode;
+    EXPECT_EQ(f.reports[0].rfind("Resource for command 'gone' no longer available\n\nThe program", 0), 0u);
+  }
 }
 
 TEST(Executor, GroupCyclesStop) {
@@ -148,10 +211,10 @@ TEST(Executor, GroupCyclesStop) {
   f.Link(b, a);
   f.Link(b, c);
   f.Link(a, a);
-  f.executor.ExecuteCommand(a, 0);
+  EXPECT_TRUE(f.executor.ExecuteCommand(a, 0));
   EXPECT_EQ(f.opener.calls, std::vector<std::string>{"explore c:\\leaf"});
   f.opener.calls.clear();
-  f.executor.ExecuteCommand(a, 1);
+  EXPECT_TRUE(f.executor.ExecuteCommand(a, 1));
   EXPECT_EQ(f.opener.calls, std::vector<std::string>{"explore c:\\leaf"});
 }
 
@@ -160,24 +223,88 @@ TEST(Executor, RowsThatDoNotRun) {
   auto prospect = f.t.AddCommand("notepad", store::kProspect, 0, "c:\\notepad.exe");
   auto hidden = f.t.AddCommand("calc", store::kHiddenProspect, 0, "c:\\calc.exe");
   auto module = f.t.AddCommand("Orvane Maintenance", store::kModuleCommand, 2, "c:\\orvane\\maintenance.exe");
-  f.executor.ExecuteCommand(prospect, 0);
-  f.executor.ExecuteCommand(hidden, 0);
-  f.executor.ExecuteCommand(12345, 0);
-  f.executor.ExecuteCommand(prospect, 7);  // unknown mode selects nothing
+  // Nothing selected is nothing failed.
+  EXPECT_TRUE(f.executor.ExecuteCommand(prospect, 0));
+  EXPECT_TRUE(f.executor.ExecuteCommand(hidden, 0));
+  EXPECT_TRUE(f.executor.ExecuteCommand(12345, 0));
+  EXPECT_TRUE(f.executor.ExecuteCommand(prospect, 7));  // unknown mode selects nothing
   EXPECT_TRUE(f.opener.calls.empty());
   EXPECT_TRUE(f.Log().empty());
-  f.executor.ExecuteCommand(module, 0);  // module commands run like simple ones
+  EXPECT_TRUE(f.reports.empty());
+  EXPECT_TRUE(f.executor.ExecuteCommand(module, 0));  // module commands run like simple ones
   EXPECT_EQ(f.opener.calls, std::vector<std::string>{"execute c:\\orvane\\maintenance.exe"});
 }
 
-TEST(Executor, StoreErrorEndsOnlyThatCall) {
+TEST(Executor, AStoreHeldByAnotherProgramPastTheWaitIsReported) {
   Fixture f;
-  auto id = f.t.AddCommand("ok", 0, 1, "c:\\ok");
-  f.t.db().Exec("DROP TABLE Log");
-  f.executor.ExecuteCommand(id, 0);  // the log insert fails: nothing opens
-  EXPECT_TRUE(f.opener.calls.empty());
+  auto first = f.t.AddCommand("first", 0, 1, "c:\\first");
+  auto second = f.t.AddCommand("second", 0, 1, "c:\\second");
+  auto group = f.Group("both");
+  f.Link(group, first);
+  f.Link(group, second);
+  // The executor's own connection, with a short wait.
+  const auto db = store::Database::Open(f.t.path(), testsupport::kTestKey, {std::chrono::milliseconds(50)});
+  Executor executor(&db, f.opener, [&f](const std::string& m) { f.reports.push_back(m); }, Noon);
+  {
+    // Another connection holds the write lock: reads go on, the log row waits
+    // and gives up.
+    store::Transaction lock(f.t.db());
+    for (auto id : {first, group}) {
+      f.reports.clear();
+      EXPECT_FALSE(executor.ExecuteCommand(id, 0));
+      ASSERT_EQ(f.reports.size(), 1u);
+      EXPECT_EQ(f.reports[0],
+                "Command 'first' could not run.\n\nThe command store stayed busy: another program held it locked for "
+                "longer than Promptor waits (database is locked).");
+    }
+    // The store error ended the group's call: its second member did not run.
+    EXPECT_TRUE(f.opener.calls.empty());
+  }
+  EXPECT_TRUE(f.Log().empty());
+  f.reports.clear();
+  EXPECT_TRUE(executor.ExecuteCommand(first, 0));  // the lock is gone: it runs again
+  EXPECT_EQ(f.opener.calls, std::vector<std::string>{"explore c:\\first"});
+  EXPECT_TRUE(f.reports.empty());
+}
+
+TEST(Executor, StoreErrorsAreReportedAndEndOnlyThatCall) {
+  {
+    Fixture f;
+    auto id = f.t.AddCommand("ok", 0, 1, "c:\\ok");
+    f.t.db().Exec("DROP TABLE Log");
+    EXPECT_FALSE(f.executor.ExecuteCommand(id, 0));  // the log insert fails: nothing opens
+    EXPECT_TRUE(f.opener.calls.empty());
+    ASSERT_EQ(f.reports.size(), 1u);
+    EXPECT_EQ(f.reports[0].rfind("Command 'ok' could not run.\n\nThe command store refused it: no such table: Log", 0),
+              0u)
+        << f.reports[0];
+  }
+  {
+    Fixture f;
+    f.t.db().Exec("DROP TABLE CommandGroups");
+    EXPECT_FALSE(f.executor.ExecuteCommand(21, 1));  // the group's members cannot be read
+    ASSERT_EQ(f.reports.size(), 1u);
+    EXPECT_EQ(
+        f.reports[0].rfind("The command with id 21 could not run.\n\nThe command store refused it: no such table", 0),
+        0u)
+        << f.reports[0];
+    auto id = f.t.AddCommand("next", 0, 1, "c:\\next");
+    EXPECT_TRUE(f.executor.ExecuteCommand(id, 0));  // the next call runs
+    EXPECT_EQ(f.opener.calls, std::vector<std::string>{"explore c:\\next"});
+  }
   FakeOpener o;
-  Executor none(nullptr, o, Noon);
-  none.ExecuteCommand(id, 0);
+  std::vector<std::string> reports;
+  Executor none(nullptr, o, [&](const std::string& m) { reports.push_back(m); }, Noon);
+  EXPECT_FALSE(none.ExecuteCommand(5, 0));
   EXPECT_TRUE(o.calls.empty());
+  EXPECT_EQ(reports, std::vector<std::string>{"The command with id 5 could not run.\n\nThe command store is not open."});
+}
+
+TEST(Executor, AReportThatThrowsDoesNotEscape) {
+  TempStore t;
+  FakeOpener o;
+  o.refuse = {"explore"};
+  Executor executor(&t.db(), o, [](const std::string&) { throw std::runtime_error("no message box"); }, Noon);
+  EXPECT_FALSE(executor.ExecuteCommand(t.AddCommand("x", 0, 1, "c:\\x"), 0));
+  static_assert(noexcept(executor.ExecuteCommand(1, 0)));
 }

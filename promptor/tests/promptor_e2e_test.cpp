@@ -4,6 +4,7 @@
 
 #include <fstream>
 
+#include "common/win32/handles.h"
 #include "common/win32/text.h"
 #include "tests/harness/wine_harness.h"
 
@@ -90,18 +91,64 @@ TEST(PromptorEndToEnd, ProspectsAndUnknownIdsRunNothing) {
   Probe probe;
   TestInstall install({L"promptor.exe"});
   auto p = install.AddCommand("notepad", 0, ProbePathUtf8(), 2);
-  EXPECT_EQ(RunPromptor(install, kBlanks + L"-" + std::to_wstring(p) + L"-4242--x"), 0u);
-  EXPECT_TRUE(LogTexts(install).empty());
-  EXPECT_TRUE(probe.Records().empty());
+  // The last id runs the probe: once its start is recorded, anything the
+  // ids before it had started would have been recorded too.
+  auto sentinel = install.AddCommand("sentinel", 0, ProbePathUtf8(), 0, "sentinel");
+  EXPECT_EQ(RunPromptor(install, kBlanks + L"-" + std::to_wstring(p) + L"-4242--x-" + std::to_wstring(sentinel)), 0u);
+  ASSERT_TRUE(probe.WaitForRecords(1));
+  ASSERT_EQ(probe.Records().size(), 1u);
+  EXPECT_EQ(probe.Records()[0].commandLine, kBlanks + L"sentinel");
+  EXPECT_EQ(LogTexts(install), std::vector<std::string>{"sentinel"});
 }
 
-TEST(PromptorEndToEnd, MissingProgramIsReportedAndStaysLogged) {
+TEST(PromptorEndToEnd, AMissingProgramIsReportedWithWhyAndTheNextIdStillRuns) {
+  Probe probe;
   TestInstall install({L"promptor.exe"});
-  auto id = install.AddCommand("open notes", 0, "c:\\no\\such\\notes.exe");
-  auto p = install.Run(L"promptor.exe", kBlanks + std::to_wstring(id));
-  EXPECT_EQ(DismissMessageBox(L"Orvane Warning", 20s, p.id()), L"Resource for command 'open notes' no longer available");
-  EXPECT_TRUE(p.Wait(30s));
-  EXPECT_EQ(LogTexts(install), std::vector<std::string>{"open notes"});
+  auto gone = install.AddCommand("open notes", 0, "c:\\no\\such\\notes.exe");
+  auto good = install.AddCommand("run probe", 0, ProbePathUtf8(), 0, "after");
+  auto p = install.Run(L"promptor.exe", kBlanks + L"-" + std::to_wstring(gone) + L"-" + std::to_wstring(good));
+  const std::wstring shown = DismissMessageBox(L"Orvane Warning", 30s, p.id());
+  const std::wstring expected =
+      L"Resource for command 'open notes' no longer available\n\nThe program c:\\no\\such\\notes.exe could not start: ";
+  EXPECT_EQ(shown.rfind(expected, 0), 0u) << common::Narrow(shown);
+  EXPECT_GT(shown.size(), expected.size()) << "the system's reason follows";
+  DWORD code = 0;
+  ASSERT_TRUE(p.Wait(30s, &code));
+  EXPECT_EQ(code, 2u);  // a command could not run
+  ASSERT_TRUE(probe.WaitForRecords(1));
+  EXPECT_EQ(probe.Records()[0].commandLine, kBlanks + L"after");
+  EXPECT_EQ(LogTexts(install), (std::vector<std::string>{"open notes", "run probe"}));
+}
+
+TEST(PromptorEndToEnd, AStoreHeldPastTheWaitIsReportedAndTheNextIdStillRuns) {
+  Probe probe;
+  TestInstall install({L"promptor.exe"});
+  auto first = install.AddCommand("first probe", 0, ProbePathUtf8(), 0, "first");
+  auto second = install.AddCommand("second probe", 0, ProbePathUtf8(), 0, "second");
+  Process p;
+  HWND box = nullptr;
+  {
+    // This connection holds the write lock until Promptor has given up
+    // waiting for it and says so.
+    store::Transaction lock(install.db());
+    p = install.Run(L"promptor.exe", kBlanks + L"-" + std::to_wstring(first) + L"-" + std::to_wstring(second));
+    EXPECT_TRUE(WaitFor([&] { return (box = FindProcessWindow(p.id(), L"#32770", L"Orvane Warning")) != nullptr; },
+                        60s));
+    EXPECT_TRUE(probe.Records().empty());  // the first command waited for its log row and did not start
+  }
+  ASSERT_NE(box, nullptr);
+  const std::wstring shown = DismissMessageBox(L"Orvane Warning", 5s, p.id());
+  EXPECT_EQ(shown,
+            L"Command 'first probe' could not run.\n\nThe command store stayed busy: another program held it locked "
+            L"for longer than Promptor waits (database is locked).");
+  DWORD code = 0;
+  ASSERT_TRUE(p.Wait(30s, &code));
+  EXPECT_EQ(code, 2u);
+  // The lock is gone: the second command ran.
+  ASSERT_TRUE(probe.WaitForRecords(1));
+  EXPECT_EQ(probe.Records().size(), 1u);
+  EXPECT_EQ(probe.Records()[0].commandLine, kBlanks + L"second");
+  EXPECT_EQ(LogTexts(install), std::vector<std::string>{"second probe"});
 }
 
 TEST(PromptorEndToEnd, DocumentsAndBatchFilesGoThroughTheShell) {
@@ -109,19 +156,21 @@ TEST(PromptorEndToEnd, DocumentsAndBatchFilesGoThroughTheShell) {
   TestInstall install({L"promptor.exe"});
   // A document type whose open verb is the probe.
   const std::wstring cls = L"OrvaneProbeDocument\\shell\\open\\command";
-  HKEY k;
-  ASSERT_EQ(RegCreateKeyExW(HKEY_CLASSES_ROOT, L".orvprobe", 0, nullptr, 0, KEY_SET_VALUE, nullptr, &k,
-                            nullptr),
-            ERROR_SUCCESS);
-  const wchar_t progid[] = L"OrvaneProbeDocument";
-  RegSetValueExW(k, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(progid), sizeof progid);
-  RegCloseKey(k);
-  ASSERT_EQ(RegCreateKeyExW(HKEY_CLASSES_ROOT, cls.c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr, &k, nullptr),
-            ERROR_SUCCESS);
-  std::wstring command = L"\"" + Probe::ProgramPath() + L"\" document \"%1\"";
-  RegSetValueExW(k, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(command.c_str()),
-                 static_cast<DWORD>((command.size() + 1) * sizeof(wchar_t)));
-  RegCloseKey(k);
+  {
+    common::RegKey k;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_CLASSES_ROOT, L".orvprobe", 0, nullptr, 0, KEY_SET_VALUE, nullptr, k.put(), nullptr),
+              ERROR_SUCCESS);
+    const wchar_t progid[] = L"OrvaneProbeDocument";
+    RegSetValueExW(k.get(), nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(progid), sizeof progid);
+  }
+  {
+    common::RegKey k;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_CLASSES_ROOT, cls.c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr, k.put(), nullptr),
+              ERROR_SUCCESS);
+    const std::wstring command = L"\"" + Probe::ProgramPath() + L"\" document \"%1\"";
+    RegSetValueExW(k.get(), nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(command.c_str()),
+                   static_cast<DWORD>((command.size() + 1) * sizeof(wchar_t)));
+  }
 
   const std::wstring doc = install.Path(L"q1.orvprobe"), bat = install.Path(L"nightly.bat");
   std::ofstream(doc.c_str()) << "report";

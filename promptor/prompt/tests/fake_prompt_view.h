@@ -43,7 +43,6 @@ class FakeView : public promptor::prompt::PromptView {
   void FocusControl(Control c) override { focus = c; }
   void ShowNoCommand() override { ++noCommandShown; }
   void StepAside() override { steppedAside = true; }
-  void ShowRunFailure(const std::string& m) override { failures.push_back(m); }
   void Close() override { closed = true; }
 
   std::string text;
@@ -63,7 +62,6 @@ class FakeView : public promptor::prompt::PromptView {
   Control focus = Control::CommandBox;
   int noCommandShown = 0;
   bool steppedAside = false;
-  std::vector<std::string> failures;
   bool closed = false;
 };
 

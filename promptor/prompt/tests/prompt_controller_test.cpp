@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
-#include <stdexcept>
+#include <new>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "promptor/executor.h"
 #include "promptor/prompt/prompt_controller.h"
 #include "promptor/prompt/prompt_layout.h"
 #include "promptor/prompt/prompt_text.h"
@@ -27,7 +30,11 @@ using Runs = std::vector<std::pair<int64_t, int>>;
 struct Session {
   explicit Session(testsupport::TempStore& s)
       : queries(s.db()),
-        prompt(view, &queries, [this](int64_t id, int mode) { runs.emplace_back(id, mode); }),
+        prompt(view, &queries,
+               [this](int64_t id, int mode) {
+                 runs.emplace_back(id, mode);
+                 return true;
+               }),
         user(prompt, view) {
     prompt.Open();
   }
@@ -43,8 +50,8 @@ class PromptTest : public ::testing::Test {
   void Open(bool withStore = true) {
     if (withStore) queries = std::make_unique<PromptQueries>(store.db());
     prompt = std::make_unique<PromptController>(view, queries.get(), [this](int64_t id, int mode) {
-      if (runFails) throw std::runtime_error("the shell refused");
       runs.emplace_back(id, mode);
+      return true;
     });
     prompt->Open();
     user = std::make_unique<Typist>(*prompt, view);
@@ -65,7 +72,6 @@ class PromptTest : public ::testing::Test {
   testsupport::TempStore store;
   FakeView view;
   Runs runs;
-  bool runFails = false;
   std::unique_ptr<PromptQueries> queries;
   std::unique_ptr<PromptController> prompt;
   std::unique_ptr<Typist> user;
@@ -174,6 +180,26 @@ TEST_F(PromptTest, TypingTheSecondLetterSelectsTheOtherWord) {
   EXPECT_TRUE(view.matched);
   user->Press(Key::Enter);
   EXPECT_EQ(runs, (Runs{{reports, 0}}));
+}
+
+TEST_F(PromptTest, TheTypedWordSelectsItsCandidateInAnyLetterCase) {
+  struct Case {
+    const char* typed;
+    const char* selected;  // "" when nothing is selected
+  } cases[] = {
+      {"open M", "mail"}, {"open mA", "mail"}, {"open MY", "my"}, {"OPEN MAIL", "mail"},
+      {"open mails", ""},  // longer than every candidate
+      {"open x", ""},
+  };
+  for (const auto& c : cases) {
+    testsupport::TempStore s;
+    AddIndexed(s, "open mail");
+    AddIndexed(s, "open my reports");
+    Session p(s);
+    p.user.Paste(c.typed);
+    p.user.Track();
+    EXPECT_EQ(p.view.WordAt(p.view.selected), c.selected) << c.typed;
+  }
 }
 
 TEST_F(PromptTest, AFullTextRunsInAnyLetterCaseWithoutCompletion) {
@@ -633,17 +659,120 @@ TEST_F(PromptTest, EnterOnTheRunButtonClicksIt) {
   EXPECT_EQ(runs, (Runs{{mail, 0}}));
 }
 
-TEST_F(PromptTest, AFailedRunIsShownAndThePromptStillEnds) {
+// The prompt with the real executor behind it, on a store of its own; the
+// platform refuses every resource in the words the shell opener uses.
+struct ExecutorSession {
+  class RefusingOpener : public promptor::Opener {
+   public:
+    promptor::Outcome ShellOpen(const std::string& p) override { return Refused(p); }
+    promptor::Outcome ShellExplore(const std::string& p) override { return Refused(p); }
+    promptor::Outcome ShellExploreSpecialFolder(int n) override { return Refused(std::to_string(n)); }
+    promptor::Outcome StartProcess(const std::string& p, const std::string&, const std::string&) override {
+      return promptor::Outcome::Failed("The program " + p + " could not start: File not found. (error 2)");
+    }
+    promptor::Outcome ShellExecuteDefault(const std::string& p) override { return Refused(p); }
+
+   private:
+    static promptor::Outcome Refused(const std::string& p) {
+      return promptor::Outcome::Failed("The shell could not open " + p + ": File not found. (error 2)");
+    }
+  };
+
+  // The prompt's own connection waits only briefly for another's lock.
+  explicit ExecutorSession(testsupport::TempStore& s)
+      : db(store::Database::Open(s.path(), testsupport::kTestKey, {std::chrono::milliseconds(50)})),
+        executor(&db, opener, [this](const std::string& m) { reports.push_back(m); },
+                 [] { return store::DateTime{2004, 3, 7, 12, 0, 5}; }),
+        queries(db),
+        prompt(view, &queries, [this](int64_t id, int mode) { return executor.ExecuteCommand(id, mode); }),
+        user(prompt, view) {
+    prompt.Open();
+  }
+  store::Database db;
+  RefusingOpener opener;
+  Strings reports;
+  promptor::Executor executor;
+  PromptQueries queries;
+  FakeView view;
+  PromptController prompt;
+  Typist user;
+};
+
+Strings LogOf(testsupport::TempStore& s) {
+  auto q = s.db().Prepare("SELECT userCommand FROM Log ORDER BY rowid");
+  Strings out;
+  while (q.Step()) out.push_back(q.Text(0));
+  return out;
+}
+
+TEST_F(PromptTest, AFailedRunIsReportedWithItsReasonAndThePromptStillEnds) {
+  struct Case {
+    const char* label;
+    int kind;
+    std::string path;
+    bool storeLocked;
+    std::string reportStart;
+    std::string reason;
+    Strings log;
+  } cases[] = {
+      {"a program that is gone", 0, "c:\\gone\\notes.exe", false,
+       "Resource for command 'open notes' no longer available\n\n",
+       "The program c:\\gone\\notes.exe could not start: File not found. (error 2)", {"open notes"}},
+      {"a folder the shell refuses", 1, "c:\\gone", false, "Resource for command 'open notes' no longer available\n\n",
+       "The shell could not open c:\\gone: File not found. (error 2)", {"open notes"}},
+      // Another program holds the store's write lock past the wait: the log
+      // row cannot be written, so nothing opens.
+      {"a store held by another program", 0, "c:\\gone\\notes.exe", true, "Command 'open notes' could not run.\n\n",
+       "The command store stayed busy", {}},
+  };
+  for (const auto& c : cases) {
+    testsupport::TempStore s;
+    const int64_t id = AddIndexed(s, "open notes");
+    s.db().Run("UPDATE Commands SET typeMainObject = ?, mainObject = ? WHERE IdCommand = ?", c.kind, c.path, id);
+    ExecutorSession p(s);
+    std::optional<store::Database> other;
+    std::optional<store::Transaction> lock;
+    if (c.storeLocked) {
+      other.emplace(store::Database::Open(s.path(), testsupport::kTestKey));
+      lock.emplace(*other);
+    }
+    p.user.Type("open notes");
+    EXPECT_TRUE(p.user.Press(Key::Enter));
+    ASSERT_EQ(p.reports.size(), 1u) << c.label;
+    EXPECT_EQ(p.reports[0].rfind(c.reportStart + c.reason, 0), 0u) << c.label << ": " << p.reports[0];
+    EXPECT_TRUE(p.prompt.runFailed()) << c.label;
+    EXPECT_TRUE(p.view.steppedAside) << c.label;
+    EXPECT_TRUE(p.view.closed) << c.label;
+    // Nothing acts once the prompt has closed.
+    EXPECT_FALSE(p.prompt.KeyDown(Control::CommandBox, Key::Enter)) << c.label;
+    lock.reset();
+    EXPECT_EQ(LogOf(s), c.log) << c.label;
+  }
+}
+
+TEST_F(PromptTest, WhatEscapesARunGoesOnToTheWindow) {
+  // The window reports it and then ends the prompt, which has stepped aside
+  // and acts on nothing more.
   AddIndexed(store, "open mail");
+  queries = std::make_unique<PromptQueries>(store.db());
+  PromptController p(view, queries.get(), [](int64_t, int) -> bool { throw std::bad_alloc(); });
+  p.Open();
+  Typist t(p, view);
+  t.Type("open mail");
+  EXPECT_THROW(t.Press(Key::Enter), std::bad_alloc);
+  EXPECT_TRUE(view.steppedAside);
+  EXPECT_TRUE(p.closed());
+  EXPECT_TRUE(p.runFailed());
+  EXPECT_FALSE(p.KeyDown(Control::CommandBox, Key::Enter));
+}
+
+TEST_F(PromptTest, ASuccessfulRunIsNoFailure) {
+  const int64_t mail = AddIndexed(store, "open mail");
   Open();
-  runFails = true;
   user->Type("open mail");
   user->Press(Key::Enter);
-  EXPECT_EQ(view.failures, (Strings{"the shell refused"}));
-  EXPECT_TRUE(view.closed);
-  EXPECT_TRUE(prompt->closed());
-  // Nothing acts once the prompt has closed.
-  EXPECT_FALSE(prompt->KeyDown(Control::CommandBox, Key::Enter));
+  EXPECT_EQ(runs, (Runs{{mail, 0}}));
+  EXPECT_FALSE(prompt->runFailed());
 }
 
 // ---- Esc, tab order, the tip box ----

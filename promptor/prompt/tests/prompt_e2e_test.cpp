@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "common/win32/handles.h"
 #include "common/win32/text.h"
 #include "promptor/prompt/tests/window_keys.h"
 #include "store/word_index.h"
@@ -79,14 +80,14 @@ int64_t AddProbeCommand(TestInstall& install, const std::string& text, const std
 
 // The manifest built into a program, as text; empty when it has none.
 std::string ManifestOf(const std::wstring& program) {
-  HMODULE m = LoadLibraryExW(program.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+  const common::Library m(
+      LoadLibraryExW(program.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE));
   if (!m) return {};
   std::string text;
-  if (HRSRC r = FindResourceW(m, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(24))) {
-    if (HGLOBAL g = LoadResource(m, r))
-      text.assign(static_cast<const char*>(LockResource(g)), SizeofResource(m, r));
+  if (HRSRC r = FindResourceW(m.get(), MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(24))) {
+    if (HGLOBAL g = LoadResource(m.get(), r))
+      text.assign(static_cast<const char*>(LockResource(g)), SizeofResource(m.get(), r));
   }
-  FreeLibrary(m);
   return text;
 }
 
@@ -181,6 +182,34 @@ TEST(PromptEndToEnd, EscEndsThePromptAndRunsNothing) {
   DWORD code = 99;
   ASSERT_TRUE(prompt.Ended(&code));
   EXPECT_EQ(code, 0u);
-  EXPECT_TRUE(probe.Records().empty());
+  // Every run is logged before it starts anything: the prompt ran nothing.
   EXPECT_TRUE(LogTexts(install).empty());
+  // A run after it that starts the probe: once its start is recorded, a
+  // start by the prompt would have been recorded as well.
+  const int64_t sentinel = AddProbeCommand(install, "sentinel", "sentinel");
+  auto after = install.Run(L"promptor.exe", std::wstring(12, L' ') + std::to_wstring(sentinel));
+  ASSERT_TRUE(probe.WaitForRecords(1));
+  EXPECT_TRUE(after.Wait(30s));
+  ASSERT_EQ(probe.Records().size(), 1u);
+  EXPECT_EQ(probe.Records()[0].commandLine, std::wstring(12, L' ') + L"sentinel");
+}
+
+TEST(PromptEndToEnd, ACommandThatCannotRunShowsWhyAndThePromptEndsNonZero) {
+  TestInstall install({L"promptor.exe"});
+  const int64_t id = AddProbeCommand(install, "run gone");
+  install.db().Run("UPDATE Commands SET mainObject = ? WHERE IdCommand = ?", "c:\\no\\such\\gone.exe", id);
+  PromptProcess prompt(install);
+  ASSERT_TRUE(prompt.window());
+  ASSERT_TRUE(prompt.Type(L"run gone"));
+  prompt.Press(VK_RETURN);
+  const std::wstring shown = DismissMessageBox(L"Orvane Warning", 30s, prompt.process().id());
+  EXPECT_EQ(shown.rfind(L"Resource for command 'run gone' no longer available\n\nThe program c:\\no\\such\\gone.exe "
+                        L"could not start: ",
+                        0),
+            0u)
+      << common::Narrow(shown);
+  DWORD code = 99;
+  ASSERT_TRUE(prompt.Ended(&code));
+  EXPECT_EQ(code, 2u);
+  EXPECT_EQ(LogTexts(install), (std::vector<std::string>{"run gone"}));
 }

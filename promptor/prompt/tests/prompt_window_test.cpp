@@ -9,15 +9,21 @@
 #include <atomic>
 #include <filesystem>
 #include <mutex>
+#include <optional>
+#include <stdexcept>
+#include <string>
 #include <thread>
 #include <utility>
 #include <vector>
 
-#include "common/win32/text.h"
 #include "common/win32/dpi.h"
+#include "common/win32/handles.h"
+#include "common/win32/text.h"
+#include "promptor/executor.h"
 #include "promptor/prompt/prompt_layout.h"
 #include "promptor/prompt/prompt_window.h"
 #include "promptor/prompt/tests/window_keys.h"
+#include "promptor/shell_opener.h"
 #include "store/word_index.h"
 #include "tests/harness/wine_harness.h"
 #ifdef ORVANE_HAVE_TALLY
@@ -63,14 +69,19 @@ class PromptWindowTest : public ::testing::Test {
     return id;
   }
 
-  // Opens the prompt on its own thread and waits for its window.
-  void Open() {
-    ui_ = std::thread([this] {
-      thread_ = GetCurrentThreadId();
-      RunPromptWindow(GetModuleHandleW(nullptr), &db_, [this](int64_t id, int mode) {
+  // Opens the prompt on its own thread and waits for its window. Commands
+  // run through `run`; by default they are only recorded.
+  void Open(RunCommand run = {}) {
+    if (!run) {
+      run = [this](int64_t id, int mode) {
         std::lock_guard<std::mutex> lock(mutex_);
         runs_.emplace_back(id, mode);
-      });
+        return true;
+      };
+    }
+    ui_ = std::thread([this, run = std::move(run)] {
+      thread_ = GetCurrentThreadId();
+      exitCode_ = RunPromptWindow(GetModuleHandleW(nullptr), &db_, run);
       done_ = true;
     });
     ASSERT_TRUE(WaitFor([&] {
@@ -81,15 +92,23 @@ class PromptWindowTest : public ::testing::Test {
   }
 
   // Closes the prompt if it is open and opens a new one.
-  void Reopen() {
+  void Reopen(RunCommand run = {}) {
     if (ui_.joinable()) {
       if (!done_ && hwnd_) PostMessageW(hwnd_, WM_CLOSE, 0, 0);
       ui_.join();
     }
     done_ = false;
+    exitCode_ = -1;
     hwnd_ = nullptr;
     thread_ = 0;
-    Open();
+    Open(std::move(run));
+  }
+
+  std::vector<std::string> LogTexts() const {
+    auto q = db_.Prepare("SELECT userCommand FROM Log ORDER BY rowid");
+    std::vector<std::string> out;
+    while (q.Step()) out.push_back(q.Text(0));
+    return out;
   }
 
   static BOOL CALLBACK TakeVisibleWindow(HWND w, LPARAM found) {
@@ -136,11 +155,10 @@ class PromptWindowTest : public ::testing::Test {
   }
   // The background the window gives the text box.
   COLORREF CommandBoxColour() const {
-    HDC dc = CreateCompatibleDC(nullptr);
-    SendMessageW(hwnd_, WM_CTLCOLOREDIT, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(Child(kCommandBoxId)));
-    const COLORREF c = GetBkColor(dc);
-    DeleteDC(dc);
-    return c;
+    prompttest::MemoryDC dc(CreateCompatibleDC(nullptr));
+    SendMessageW(hwnd_, WM_CTLCOLOREDIT, reinterpret_cast<WPARAM>(dc.get()),
+                 reinterpret_cast<LPARAM>(Child(kCommandBoxId)));
+    return GetBkColor(dc.get());
   }
   bool Green() const { return CommandBoxColour() == RGB(0x80, 0xFF, 0x80); }
   Runs TakeRuns() {
@@ -155,6 +173,7 @@ class PromptWindowTest : public ::testing::Test {
   std::thread ui_;
   std::atomic<DWORD> thread_{0};
   std::atomic<bool> done_{false};
+  std::atomic<int> exitCode_{-1};
   HWND hwnd_ = nullptr;
   std::mutex mutex_;
   Runs runs_;
@@ -398,6 +417,76 @@ TEST_F(PromptWindowTest, EscClosesFromTheTextBoxTheListAndTheCommandList) {
   EXPECT_TRUE(TakeRuns().empty());
 }
 
+// The prompt with the real executor, shell opener and warning behind it.
+TEST_F(PromptWindowTest, ACommandThatCannotRunShowsWhyAndThePromptEnds) {
+  const int64_t id = Add("open notes");
+  db_.Run("UPDATE Commands SET mainObject = ? WHERE IdCommand = ?", "c:\\no\\such\\notes.exe", id);
+  // The executor's connection waits only briefly for another's lock.
+  const auto quick =
+      store::Database::Open((folder_ / "kernel.mdb").string(), "prompt-window-test", {std::chrono::milliseconds(200)});
+  promptor::ShellOpener opener;
+  promptor::Executor executor(&quick, opener, promptor::ShowFailure,
+                              [] { return store::DateTime{2004, 3, 7, 12, 0, 5}; });
+  struct Case {
+    const char* label;
+    bool storeLocked;
+    std::wstring message;
+    std::vector<std::string> log;
+  } cases[] = {
+      {"a program that does not exist", false,
+       L"Resource for command 'open notes' no longer available\n\nThe program c:\\no\\such\\notes.exe could not start: ",
+       {"open notes"}},
+      // Another connection holds the write lock past the wait: the log row
+      // cannot be written and nothing opens.
+      {"a store held by another connection", true,
+       L"Command 'open notes' could not run.\n\nThe command store stayed busy: another program held it locked", {}},
+  };
+  for (const auto& c : cases) {
+    db_.Exec("DELETE FROM Log");
+    std::optional<store::Database> other;
+    std::optional<store::Transaction> lock;
+    if (c.storeLocked) {
+      other.emplace(store::Database::Open((folder_ / "kernel.mdb").string(), "prompt-window-test"));
+      lock.emplace(*other);
+    }
+    Reopen([&executor](int64_t commandId, int mode) { return executor.ExecuteCommand(commandId, mode); });
+    Type(L"open notes");
+    ASSERT_TRUE(WaitFor([&] { return Green(); })) << c.label;
+    Press(VK_RETURN);
+    const std::wstring shown = harness::DismissMessageBox(L"Orvane Warning", 30s, GetCurrentProcessId());
+    EXPECT_EQ(shown.rfind(c.message, 0), 0u) << c.label << ": " << common::Narrow(shown);
+    EXPECT_GT(shown.size(), c.message.size()) << c.label << ": the reason goes on";
+    ASSERT_TRUE(WaitFor([&] { return Closed(); })) << c.label;
+    EXPECT_EQ(exitCode_, promptor::kExitCommandFailed) << c.label;
+    lock.reset();
+    other.reset();
+    EXPECT_EQ(LogTexts(), c.log) << c.label;
+  }
+}
+
+TEST_F(PromptWindowTest, WhatEscapesARunIsShownAndThePromptEnds) {
+  Add("open mail");
+  Open([](int64_t, int) -> bool { throw std::runtime_error("the run broke down"); });
+  Type(L"open mail");
+  ASSERT_TRUE(WaitFor([&] { return Green(); }));
+  Press(VK_RETURN);
+  EXPECT_EQ(harness::DismissMessageBox(L"Orvane Warning", 20s, GetCurrentProcessId()),
+            L"Orvane met an unexpected failure: the run broke down.");
+  ASSERT_TRUE(WaitFor([&] { return Closed(); }));
+  EXPECT_EQ(exitCode_, promptor::kExitCommandFailed);
+}
+
+TEST_F(PromptWindowTest, ASuccessfulRunEndsWithExitCodeZero) {
+  const int64_t mail = Add("open mail");
+  Open();
+  Type(L"open mail");
+  ASSERT_TRUE(WaitFor([&] { return Green(); }));
+  Press(VK_RETURN);
+  ASSERT_TRUE(WaitFor([&] { return Closed(); }));
+  EXPECT_EQ(TakeRuns(), (Runs{{mail, 0}}));
+  EXPECT_EQ(exitCode_, promptor::kExitDone);
+}
+
 #ifdef ORVANE_HAVE_TALLY
 TEST_F(PromptWindowTest, TheThemeDrawsItsBackground) {
   const bool was = tally::Port().ThemeState();
@@ -406,17 +495,17 @@ TEST_F(PromptWindowTest, TheThemeDrawsItsBackground) {
     Reopen();
     RECT rc;
     GetClientRect(hwnd_, &rc);
-    HDC screen = GetDC(nullptr);
-    HDC dc = CreateCompatibleDC(screen);
-    HBITMAP bmp = CreateCompatibleBitmap(screen, rc.right, rc.bottom);
-    ReleaseDC(nullptr, screen);
-    HGDIOBJ old = SelectObject(dc, bmp);
-    SendMessageW(hwnd_, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
-    // Top left and bottom left of the background differ in the themed sky.
-    const COLORREF top = GetPixel(dc, 2, 2), bottom = GetPixel(dc, 2, rc.bottom - Px(600));
-    SelectObject(dc, old);
-    DeleteObject(bmp);
-    DeleteDC(dc);
+    COLORREF top = 0, bottom = 0;
+    {
+      common::WindowDC screen(nullptr);
+      prompttest::MemoryDC dc(CreateCompatibleDC(screen.get()));
+      common::Bitmap bmp(CreateCompatibleBitmap(screen.get(), rc.right, rc.bottom));
+      common::SelectedObject picture(dc.get(), bmp.get());
+      SendMessageW(hwnd_, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc.get()), 0);
+      // Top left and bottom left of the background differ in the themed sky.
+      top = GetPixel(dc.get(), 2, 2);
+      bottom = GetPixel(dc.get(), 2, rc.bottom - Px(600));
+    }
     if (on) {
       EXPECT_NE(top, GetSysColor(COLOR_BTNFACE));
       EXPECT_NE(top, bottom);

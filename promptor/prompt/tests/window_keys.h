@@ -5,9 +5,18 @@
 
 #include <string>
 
+#include "common/win32/handles.h"
 #include "tests/harness/wine_harness.h"
 
 namespace prompttest {
+
+// A memory device context, ended with DeleteDC.
+struct MemoryDCTraits {
+  using Type = HDC;
+  static Type Invalid() noexcept { return nullptr; }
+  static void Close(Type h) noexcept { DeleteDC(h); }
+};
+using MemoryDC = common::UniqueHandle<MemoryDCTraits>;
 
 // The window with the focus in a GUI thread (null when it is not active).
 inline HWND FocusOf(DWORD thread) {
