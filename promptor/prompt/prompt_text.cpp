@@ -44,19 +44,6 @@ std::string_view TextBeforeCurrentWord(std::string_view text, size_t caret) {
   return kept == std::string_view::npos ? std::string_view{} : text.substr(0, kept);
 }
 
-namespace {
-
-char Folded(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-}  // namespace
-
-bool BeginsWithNoCase(std::string_view item, std::string_view word) {
-  if (word.size() > item.size()) return false;
-  for (size_t i = 0; i < word.size(); ++i)
-    if (Folded(item[i]) != Folded(word[i])) return false;
-  return true;
-}
-
 size_t CharacterCount(std::string_view utf8) {
   size_t n = 0;
   for (char c : utf8)

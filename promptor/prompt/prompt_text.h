@@ -31,9 +31,6 @@ std::string_view WordForMatching(std::string_view text, size_t position);
 // caret does not count.
 std::string_view TextBeforeCurrentWord(std::string_view text, size_t caret);
 
-// True when `item` begins with `word`, ignoring letter case.
-bool BeginsWithNoCase(std::string_view item, std::string_view word);
-
 // Characters (not bytes) in UTF-8 text.
 size_t CharacterCount(std::string_view utf8);
 

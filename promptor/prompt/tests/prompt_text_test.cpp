@@ -79,15 +79,6 @@ TEST(PromptText, TextBeforeCurrentWord) {
     EXPECT_EQ(TextBeforeCurrentWord(c.text, c.caret), c.before) << '"' << c.text << "\" caret " << c.caret;
 }
 
-TEST(PromptText, BeginsWithIgnoresCase) {
-  EXPECT_TRUE(BeginsWithNoCase("mail", "m"));
-  EXPECT_TRUE(BeginsWithNoCase("Mail", "mA"));
-  EXPECT_TRUE(BeginsWithNoCase("mail", "MAIL"));
-  EXPECT_TRUE(BeginsWithNoCase("mail", ""));
-  EXPECT_FALSE(BeginsWithNoCase("mail", "mails"));
-  EXPECT_FALSE(BeginsWithNoCase("my", "ma"));
-}
-
 TEST(PromptText, CharacterCountCountsCodePoints) {
   EXPECT_EQ(CharacterCount(""), 0u);
   EXPECT_EQ(CharacterCount("open"), 4u);
