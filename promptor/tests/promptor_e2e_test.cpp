@@ -58,8 +58,8 @@ TEST(PromptorEndToEnd, BareIdAndLeadingText) {
   Probe probe;
   TestInstall install({L"promptor.exe"});
   auto a = install.AddCommand("run probe", 0, ProbePathUtf8());
-  RunPromptor(install, kBlanks + std::to_wstring(a));
-  RunPromptor(install, kBlanks + L"abc-" + std::to_wstring(a));
+  EXPECT_EQ(RunPromptor(install, kBlanks + std::to_wstring(a)), 0u);
+  EXPECT_EQ(RunPromptor(install, kBlanks + L"abc-" + std::to_wstring(a)), 0u);
   ASSERT_TRUE(probe.WaitForRecords(2));
   EXPECT_EQ(probe.Records()[0].commandLine, kBlanks);  // no parameter: twelve blanks alone
   EXPECT_EQ(LogTexts(install).size(), 2u);
@@ -82,7 +82,7 @@ TEST(PromptorEndToEnd, GroupMembersRunDepthFirst) {
   auto g20 = install.AddCommand("outer", 0, "", 1);
   for (auto [h, m] : {std::pair{g20, c3}, {g20, g21}, {g21, c4}, {g21, g20}})
     install.db().Run("INSERT INTO CommandGroups (IdCommandHead, IdCommandLinked) VALUES (?, ?)", h, m);
-  RunPromptor(install, kBlanks + L"-" + std::to_wstring(g20));
+  EXPECT_EQ(RunPromptor(install, kBlanks + L"-" + std::to_wstring(g20)), 0u);
   ASSERT_TRUE(probe.WaitForRecords(2));
   EXPECT_EQ(LogTexts(install), (std::vector<std::string>{"three", "four"}));
 }
@@ -177,7 +177,7 @@ TEST(PromptorEndToEnd, DocumentsAndBatchFilesGoThroughTheShell) {
   std::ofstream(bat.c_str()) << "@\"" << common::Narrow(Probe::ProgramPath()) << "\" batch\r\n";
   auto d = install.AddCommand("read q1", 2, common::Narrow(doc));
   auto b = install.AddCommand("nightly", 3, common::Narrow(bat));
-  RunPromptor(install, kBlanks + L"-" + std::to_wstring(d) + L"-" + std::to_wstring(b));
+  EXPECT_EQ(RunPromptor(install, kBlanks + L"-" + std::to_wstring(d) + L"-" + std::to_wstring(b)), 0u);
   ASSERT_TRUE(probe.WaitForRecords(2, 30s));
   bool sawDocument = false, sawBatch = false;
   for (const auto& r : probe.Records()) {
@@ -208,7 +208,11 @@ TEST(PromptorEndToEnd, ConcurrentRunsLoseNoLogRow) {
   const std::wstring ids = L"-" + std::to_wstring(id) + L"-" + std::to_wstring(id) + L"-" + std::to_wstring(id);
   std::vector<Process> runs;
   for (int i = 0; i < 10; ++i) runs.push_back(install.Run(L"promptor.exe", kBlanks + ids));
-  for (auto& p : runs) EXPECT_TRUE(p.Wait(60s));
+  for (auto& p : runs) {
+    DWORD code = 99;
+    EXPECT_TRUE(p.Wait(60s, &code));
+    EXPECT_EQ(code, 0u);
+  }
   EXPECT_EQ(LogTexts(install).size(), 30u);
 }
 
@@ -218,7 +222,7 @@ TEST(PromptorEndToEnd, FoldersAndSpecialFoldersAreExplored) {
   ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
   auto f = install.AddCommand("open explore me", 1, common::Narrow(folder));
   auto docs = install.AddCommand("my documents", 24, "");
-  RunPromptor(install, kBlanks + L"-" + std::to_wstring(f) + L"-" + std::to_wstring(docs));
+  EXPECT_EQ(RunPromptor(install, kBlanks + L"-" + std::to_wstring(f) + L"-" + std::to_wstring(docs)), 0u);
   // The shell's explorer windows are titled with the folder's name; code 24
   // is the user's documents folder (shell folder 5).
   for (const wchar_t* title : {L"explore-me", L"Documents"}) {
