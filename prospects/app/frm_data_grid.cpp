@@ -1,0 +1,626 @@
+#include "prospects/app/frm_data_grid.h"
+
+#include <algorithm>
+
+#include "common/win32/dpi.h"
+#include "common/win32/process.h"
+#include "common/win32/reload_requests.h"
+#include "common/win32/settings.h"
+#include "common/win32/text.h"
+#include "prospects/app/panel.h"
+#include "prospects/resource.h"
+
+namespace prospects {
+
+namespace {
+
+// Private messages of the window.
+constexpr UINT kMsgRowsLoaded = WM_APP + 1;
+
+constexpr std::chrono::seconds kLoaderStopDeadline{2};
+// The Id column is not among the remembered widths.
+constexpr int kIdColumnTwips = 900;
+
+HWND Child(HWND parent, const wchar_t* cls, const wchar_t* text, DWORD style, int id, DWORD exStyle = 0) {
+  return CreateWindowExW(exStyle, cls, text, WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0, parent,
+                         reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+                         reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(parent, GWLP_HINSTANCE)), nullptr);
+}
+
+void Topmost(HWND window, bool on) {
+  SetWindowPos(window, on ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
+// An absolute pointer position over the whole virtual screen.
+INPUT MouseAt(POINT p, DWORD flags) {
+  const int vx = GetSystemMetrics(SM_XVIRTUALSCREEN), vy = GetSystemMetrics(SM_YVIRTUALSCREEN);
+  const int vw = GetSystemMetrics(SM_CXVIRTUALSCREEN), vh = GetSystemMetrics(SM_CYVIRTUALSCREEN);
+  INPUT in{};
+  in.type = INPUT_MOUSE;
+  in.mi.dx = vw > 1 ? MulDiv(p.x - vx, 65535, vw - 1) : 0;
+  in.mi.dy = vh > 1 ? MulDiv(p.y - vy, 65535, vh - 1) : 0;
+  in.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_VIRTUALDESK | flags;
+  return in;
+}
+
+std::string ReadSetting(std::string_view section, std::string_view key, std::string_view fallback) {
+  return common::GetSetting(kSettingsApplication, section, key, fallback);
+}
+
+void WriteSetting(std::string_view section, std::string_view key, std::string_view value) {
+  common::SaveSetting(kSettingsApplication, section, key, value);
+}
+
+}  // namespace
+
+// The loader thread's connection: opened by the first query, used only there.
+struct FrmDataGrid::Reader {
+  std::function<store::Database()> open;
+  std::unique_ptr<store::Database> db;
+};
+
+namespace {
+
+struct Loaded {
+  uint32_t generation = 0;
+  std::vector<common::GridRow> rows;
+  std::string error;
+};
+
+}  // namespace
+
+FrmDataGrid::FrmDataGrid(FormOptions options)
+    : options_(std::move(options)),
+      reader_(std::make_shared<Reader>(Reader{options_.openStore, nullptr})),
+      settings_(ReadSettings(&ReadSetting)),
+      gridSize_(settings_.gridWidth, settings_.gridHeight, settings_.cantIncrease) {}
+
+FrmDataGrid::~FrmDataGrid() {
+  loader_.Stop(common::Worker::Queued::kDrop, kLoaderStopDeadline);
+  if (HWND self = hwnd()) DestroyWindow(self);
+}
+
+void FrmDataGrid::OnException(const char* what) noexcept { common::ReportUnexpected(hwnd(), what); }
+
+int FrmDataGrid::Px(int twips) const { return common::TwipsToPixels(twips, dpi_); }
+int FrmDataGrid::Tw(int pixels) const { return common::PixelsToTwips(pixels, dpi_); }
+
+SIZE FrmDataGrid::FormTwips() const {
+  RECT r{};
+  GetWindowRect(hwnd(), &r);
+  return {Tw(r.right - r.left), Tw(r.bottom - r.top)};
+}
+
+bool FrmDataGrid::Checked(int id) const {
+  HWND box = id == IDC_ASK_BEFORE_ACTIVATION ? askBox_ : cleanBox_;
+  return SendMessageW(box, BM_GETCHECK, 0, 0) == BST_CHECKED;
+}
+
+// --- creation and layout ----------------------------------------------------
+
+bool FrmDataGrid::Create(HINSTANCE instance) {
+  WNDCLASSEXW cls{};
+  cls.hInstance = instance;
+  cls.lpszClassName = kFormClass;
+  cls.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+  cls.hIcon = LoadIconW(nullptr, IDI_APPLICATION);
+  cls.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+  if (!RegisterClassOnce(cls) || !RegisterPanelClass(instance)) return false;
+
+  dpi_ = common::DpiOf(nullptr);
+  RECT work{};
+  SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+  const int w = Px(settings_.formWidth), h = Px(settings_.formHeight);
+  const int x = work.left + std::max(0L, (work.right - work.left - w) / 2);
+  const int y = work.top + std::max(0L, (work.bottom - work.top - h) / 2);
+  if (!WindowBase::Create(WS_EX_CONTROLPARENT, kFormClass, kWindowTitle, WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, x, y,
+                          w, h, nullptr, nullptr, instance))
+    return false;
+  if (const UINT actual = common::DpiOf(hwnd()); actual != dpi_) {
+    dpi_ = actual;
+    SetWindowPos(hwnd(), nullptr, 0, 0, Px(settings_.formWidth), Px(settings_.formHeight),
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  CreateControls();
+  created_ = true;
+  lastFormTwips_ = FormTwips();
+  ApplyLayout();
+  Reload();
+  return true;
+}
+
+void FrmDataGrid::OpenStore() {
+  db_ = std::make_unique<store::Database>(options_.openStore());
+}
+
+void FrmDataGrid::CreateControls() {
+  const std::vector<common::GridColumn> columns = {
+      {L"Id", Px(kIdColumnTwips), false, true},
+      {L"Command", Px(settings_.commandWidth), true, false},
+      {L"Shortcut", Px(settings_.shortcutWidth), true, false},
+      {L"Referent To", Px(settings_.referenceWidth), true, false},
+      {L"Times captured", Px(settings_.intervalWidth), true, true},
+  };
+  grid_.Create(hwnd(), IDC_GRID, RECT{0, 0, 100, 100}, *this, {kGridCaption, columns});
+
+  askPanel_ = Child(hwnd(), kPanelClass, L"", WS_CLIPSIBLINGS, IDC_FRAME_ASK, WS_EX_CONTROLPARENT);
+  cleanPanel_ = Child(hwnd(), kPanelClass, L"", WS_CLIPSIBLINGS, IDC_FRAME_CLEAN, WS_EX_CONTROLPARENT);
+  filterPanel_ = Child(hwnd(), kPanelClass, L"", WS_CLIPSIBLINGS, IDC_FRAME_FILTER, WS_EX_CONTROLPARENT);
+
+  filterLabel_ = Child(filterPanel_, L"STATIC", L"Comand contains :", SS_LEFT | SS_CENTERIMAGE, IDC_FILTER_LABEL);
+  filter_ = Child(filterPanel_, L"EDIT", L"", WS_TABSTOP | ES_AUTOHSCROLL, IDC_FILTER, WS_EX_CLIENTEDGE);
+  activate_ = Child(filterPanel_, L"BUTTON", L"Activate", WS_TABSTOP | BS_PUSHBUTTON, IDC_ACTIVATE);
+  parametrize_ = Child(filterPanel_, L"BUTTON", L"Activate and Parametrize ", WS_TABSTOP | BS_PUSHBUTTON,
+                       IDC_ACTIVATE_PARAMETRIZE);
+  hide_ = Child(filterPanel_, L"BUTTON", L"Hide", WS_TABSTOP | BS_PUSHBUTTON, IDC_HIDE);
+  unhide_ = Child(filterPanel_, L"BUTTON", L"Unhide", WS_TABSTOP | BS_PUSHBUTTON, IDC_UNHIDE);
+  askBox_ = Child(askPanel_, L"BUTTON", L"Ask before activation", WS_TABSTOP | BS_AUTOCHECKBOX,
+                  IDC_ASK_BEFORE_ACTIVATION);
+  cleanBox_ = Child(cleanPanel_, L"BUTTON", L"Delete all on exit", WS_TABSTOP | BS_AUTOCHECKBOX,
+                    IDC_DELETE_ALL_ON_EXIT);
+  SendMessageW(askBox_, BM_SETCHECK, settings_.askBeforeActivate ? BST_CHECKED : BST_UNCHECKED, 0);
+  SendMessageW(cleanBox_, BM_SETCHECK, settings_.askClean ? BST_CHECKED : BST_UNCHECKED, 0);
+
+  menu_.reset(CreatePopupMenu());
+  AppendMenuW(menu_.get(), MF_STRING, IDM_INCREASE, L"Increase");
+  AppendMenuW(menu_.get(), MF_STRING, IDM_DECREASE, L"Decrease");
+  ApplyFonts();
+}
+
+void FrmDataGrid::ApplyFonts() {
+  font_.reset(common::CreateMessageFont(dpi_));
+  for (HWND control : {filterLabel_, filter_, activate_, parametrize_, hide_, unhide_, askBox_, cleanBox_})
+    SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), TRUE);
+}
+
+void FrmDataGrid::ApplyLayout() {
+  if (!created_) return;
+  const SIZE form = FormTwips();
+  const Layout l = LayoutFor(form.cx, form.cy, gridSize_.width(), gridSize_.height());
+  auto place = [this](HWND control, const TwipRect& r) {
+    MoveWindow(control, Px(r.left), Px(r.top), Px(r.width), Px(r.height), TRUE);
+  };
+  place(grid_.hwnd(), l.grid);
+  place(askPanel_, l.askPanel);
+  place(cleanPanel_, l.cleanPanel);
+  place(filterPanel_, l.filterPanel);
+  const TwipRect box{120, 90, kPanelWidth - 200, kPanelHeight - 180};
+  place(askBox_, box);
+  place(cleanBox_, box);
+
+  // Inside the filter panel: the label and the box above, the buttons below.
+  const int pad = 100, width = l.filterPanel.width;
+  int labelWidth = 1500;
+  {
+    common::WindowDC dc(filterLabel_);
+    common::SelectedObject font(dc.get(), font_.get());
+    SIZE text{};
+    if (GetTextExtentPoint32W(dc.get(), L"Comand contains :", 17, &text)) labelWidth = Tw(text.cx) + 60;
+  }
+  place(filterLabel_, {pad, 75, labelWidth, 300});
+  place(filter_, {pad + labelWidth, 60, std::max(width - 2 * pad - labelWidth, 0), 330});
+  const int gap = 90, row = 500, height = 360;
+  const int weights[4] = {2, 4, 2, 2};
+  const int span = std::max(width - 2 * pad - 3 * gap, 0);
+  int left = pad;
+  HWND buttons[4] = {activate_, parametrize_, hide_, unhide_};
+  for (int i = 0; i < 4; ++i) {
+    const int w = span * weights[i] / 10;
+    place(buttons[i], {left, row, w, height});
+    left += w + gap;
+  }
+  InvalidateRect(hwnd(), nullptr, TRUE);
+}
+
+void FrmDataGrid::OnSize() {
+  if (!created_ || IsIconic(hwnd())) return;
+  const SIZE now = FormTwips();
+  if (lastFormTwips_) gridSize_.Follow(now.cx - lastFormTwips_->cx, now.cy - lastFormTwips_->cy);
+  lastFormTwips_ = now;
+  ApplyLayout();
+}
+
+void FrmDataGrid::OnDpiChanged(UINT dpi, const RECT& suggested) {
+  int widths[kColumnCount];
+  for (int c = 0; c < kColumnCount; ++c) widths[c] = Tw(grid_.ColumnWidth(c));
+  dpi_ = dpi;
+  ApplyFonts();
+  grid_.SetDpi(dpi);
+  for (int c = 0; c < kColumnCount; ++c) grid_.SetColumnWidth(c, Px(widths[c]));
+  // The outer size in twips stays: the grid does not follow this change.
+  lastFormTwips_.reset();
+  SetWindowPos(hwnd(), nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+               suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+  lastFormTwips_ = FormTwips();
+  ApplyLayout();
+}
+
+void FrmDataGrid::Paint(HDC dc) {
+  RECT r;
+  GetClientRect(hwnd(), &r);
+  if (!options_.themeOn) {
+    FillRect(dc, &r, GetSysColorBrush(COLOR_BTNFACE));
+    return;
+  }
+  // The themed background: a quiet vertical shading, in bands.
+  const int bands = 32, height = r.bottom - r.top;
+  for (int i = 0; i < bands; ++i) {
+    RECT band = {r.left, r.top + height * i / bands, r.right, r.top + height * (i + 1) / bands};
+    common::Brush b(CreateSolidBrush(RGB(200 - i * 3, 215 - i * 3, 235 - i * 2)));
+    FillRect(dc, &band, b.get());
+  }
+}
+
+void FrmDataGrid::Show() {
+  ShowWindow(hwnd(), SW_SHOW);
+  UpdateWindow(hwnd());
+  Topmost(hwnd(), true);
+  // A click of our own on the title bar makes this the window of the last
+  // input, so that the system lets it take the front; the pointer goes back.
+  TITLEBARINFO title{};
+  title.cbSize = sizeof title;
+  POINT back{};
+  if (GetTitleBarInfo(hwnd(), &title) && GetCursorPos(&back)) {
+    const RECT& bar = title.rcTitleBar;
+    const POINT middle = {(bar.left + bar.right) / 2, (bar.top + bar.bottom) / 2};
+    INPUT events[3] = {MouseAt(middle, MOUSEEVENTF_LEFTDOWN), MouseAt(middle, MOUSEEVENTF_LEFTUP), MouseAt(back, 0)};
+    SendInput(3, events, sizeof(INPUT));
+  }
+  SetForegroundWindow(hwnd());
+}
+
+void FrmDataGrid::OnActivate(bool active) {
+  if (!active) {
+    HWND focus = GetFocus();
+    if (focus && IsChild(hwnd(), focus)) lastFocus_ = focus;
+    return;
+  }
+  if (!activatedOnce_) {
+    // The first time: no longer topmost, and the cursor in the filter box.
+    activatedOnce_ = true;
+    Topmost(hwnd(), false);
+    SetFocus(filter_);
+    return;
+  }
+  SetFocus(lastFocus_ && IsWindow(lastFocus_) && IsChild(hwnd(), lastFocus_) ? lastFocus_ : filter_);
+}
+
+// --- messages ---------------------------------------------------------------
+
+bool FrmDataGrid::PreTranslate(MSG& msg) {
+  if (msg.hwnd != hwnd() && !IsChild(hwnd(), msg.hwnd)) return false;
+  if (msg.message == WM_KEYUP && msg.wParam == VK_F5) {
+    // Read again what other programs wrote. An open editor is not
+    // disturbed: the reload follows when it closes.
+    Reload();
+    return true;
+  }
+  if (msg.message == WM_KEYDOWN) return OnKeyDown(msg.hwnd, msg.wParam);
+  return false;
+}
+
+bool FrmDataGrid::OnKeyDown(HWND target, WPARAM key) {
+  switch (key) {
+    case VK_ESCAPE:
+      if (target == grid_.editor()) return false;  // drops the edit
+      Close();
+      return true;
+    case VK_DELETE:
+      if (target != grid_.listView() && target != hwnd()) return false;
+      return DeleteKey();
+    case VK_UP:
+    case VK_DOWN:
+      // The wheel's keys, posted to the window, and the arrows in the filter box.
+      if (target == hwnd() || target == filter_) {
+        grid_.HandKey(static_cast<UINT>(key));
+        return true;
+      }
+      return false;
+  }
+  return false;
+}
+
+LRESULT FrmDataGrid::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
+  switch (msg) {
+    case WM_COMMAND:
+      OnCommand(LOWORD(wp), HIWORD(wp));
+      return 0;
+    case WM_SIZE:
+      OnSize();
+      return 0;
+    case WM_GETMINMAXINFO: {
+      auto* info = reinterpret_cast<MINMAXINFO*>(lp);
+      info->ptMinTrackSize = {Px(kMinFormWidth), Px(kMinFormHeight)};
+      return 0;
+    }
+    case WM_DPICHANGED:
+      OnDpiChanged(HIWORD(wp), *reinterpret_cast<const RECT*>(lp));
+      return 0;
+    case WM_ERASEBKGND:
+      Paint(reinterpret_cast<HDC>(wp));
+      return 1;
+    case WM_ACTIVATE:
+      OnActivate(LOWORD(wp) != WA_INACTIVE);
+      return 0;
+    case WM_KEYDOWN:
+      if (OnKeyDown(hwnd(), wp)) return 0;
+      break;
+    case WM_KEYUP:
+      if (wp == VK_F5) {
+        Reload();
+        return 0;
+      }
+      break;
+    case kMsgRowsLoaded:
+      OnRowsLoaded(lp);
+      return 0;
+    case WM_CLOSE:
+      Close();
+      return 0;
+    case WM_DESTROY: {
+      loader_.Stop(common::Worker::Queued::kDrop, kLoaderStopDeadline);
+      MSG m;
+      while (PeekMessageW(&m, hwnd(), kMsgRowsLoaded, kMsgRowsLoaded, PM_REMOVE))
+        delete reinterpret_cast<Loaded*>(m.lParam);
+      PostQuitMessage(0);
+      return 0;
+    }
+  }
+  return DefaultProcedure(msg, wp, lp);
+}
+
+void FrmDataGrid::OnCommand(int id, int code) {
+  switch (id) {
+    case IDC_ACTIVATE:
+      if (code == BN_CLICKED) Activate(Activation::kActivate);
+      break;
+    case IDC_ACTIVATE_PARAMETRIZE:
+      if (code == BN_CLICKED) Activate(Activation::kActivateAndParametrize);
+      break;
+    case IDC_HIDE:
+      if (code == BN_CLICKED) Hide();
+      break;
+    case IDC_UNHIDE:
+      if (code == BN_CLICKED) Unhide();
+      break;
+    case IDC_FILTER:
+      if (code == EN_CHANGE) {
+        // A pending edit is written first; if it is refused, the new list
+        // follows once the edit is written or dropped.
+        const int n = GetWindowTextLengthW(filter_);
+        std::wstring text(static_cast<size_t>(n) + 1, L'\0');
+        text.resize(static_cast<size_t>(GetWindowTextW(filter_, text.data(), n + 1)));
+        query_.SetFilter(common::Narrow(text));
+        grid_.SetSortIndicator(-1, false);
+        if (grid_.CommitEdit()) Reload();
+        else reloadPending_ = true;
+      }
+      break;
+    case IDM_INCREASE:
+    case IDM_DECREASE: {
+      const SIZE form = FormTwips();
+      if (id == IDM_INCREASE) gridSize_.Increase(form.cx, form.cy);
+      else gridSize_.Decrease();
+      ApplyLayout();
+      break;
+    }
+  }
+}
+
+// --- the grid's events ------------------------------------------------------
+
+bool FrmDataGrid::OnCellEdited(common::CellEdit& edit) {
+  if (!db_) return false;
+  const CellWrite w = WriteProspectCell(*db_, edit.id, edit.column, edit.text);
+  if (w.written()) {
+    edit.text = w.stored;
+    if (edit.column == kCommandColumn || edit.column == kShortcutColumn) grid_.ClearSelection();
+    return true;
+  }
+  switch (w.refusal) {
+    case Refusal::kNotAProspect:
+      Message(L"This prospect was changed or removed by another program; the list is read again.");
+      Reload();
+      break;
+    case Refusal::kStoreFailed:
+      Message(L"The change could not be written: " + common::Widen(w.detail), MB_OK | MB_ICONWARNING);
+      break;
+    default:
+      Message(kRefusedWrite, MB_OK);
+  }
+  return false;
+}
+
+void FrmDataGrid::OnHeaderClicked(int column) {
+  if (!grid_.CommitEdit()) return;
+  if (!query_.ClickHeader(column)) return;
+  grid_.SetSortIndicator(column, query_.ascending());
+  Reload();
+}
+
+void FrmDataGrid::OnRowDoubleClicked(int32_t id) {
+  if (!grid_.CommitEdit()) return;
+  grid_.SelectOnly(id);
+  Activate(Activation::kActivate);
+}
+
+void FrmDataGrid::OnContextMenu(POINT screen) {
+  TrackPopupMenu(menu_.get(), TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RIGHTBUTTON, screen.x, screen.y, 0, hwnd(),
+                 nullptr);
+}
+
+void FrmDataGrid::OnEditEnded() {
+  if (reloadPending_) Reload();
+}
+
+// --- loading ----------------------------------------------------------------
+
+void FrmDataGrid::Reload() {
+  if (grid_.Editing()) {
+    reloadPending_ = true;
+    return;
+  }
+  reloadPending_ = false;
+  const uint32_t generation = ++generation_;
+  // Only the newest request matters.
+  loader_.DropQueued();
+  loader_.Post([reader = reader_, query = query_, window = hwnd(), generation] {
+    auto loaded = std::make_unique<Loaded>();
+    loaded->generation = generation;
+    try {
+      if (!reader->db) reader->db = std::make_unique<store::Database>(reader->open());
+      std::vector<ProspectRow> rows = query.Run(*reader->db);
+      loaded->rows.reserve(rows.size());
+      for (const ProspectRow& row : rows) loaded->rows.push_back({row.id, CellsOf(row)});
+    } catch (const std::exception& e) {
+      loaded->error = e.what();
+      reader->db.reset();
+    }
+    if (PostMessageW(window, kMsgRowsLoaded, 0, reinterpret_cast<LPARAM>(loaded.get()))) loaded.release();
+  });
+}
+
+void FrmDataGrid::OnRowsLoaded(LPARAM result) {
+  std::unique_ptr<Loaded> loaded(reinterpret_cast<Loaded*>(result));
+  if (!loaded || loaded->generation != generation_) return;  // a newer one is on its way
+  if (!loaded->error.empty()) {
+    Message(L"The prospects could not be read: " + common::Widen(loaded->error), MB_OK | MB_ICONWARNING);
+    return;
+  }
+  grid_.SetRows(std::move(loaded->rows));
+}
+
+// --- actions ----------------------------------------------------------------
+
+std::vector<int32_t> FrmDataGrid::SelectionOrCurrent() {
+  std::vector<int32_t> ids = grid_.SelectedIds();
+  if (ids.empty()) {
+    if (const auto current = grid_.CurrentId()) {
+      grid_.SelectOnly(*current);
+      ids = grid_.SelectedIds();
+    }
+  }
+  return ids;
+}
+
+void FrmDataGrid::Activate(Activation how) {
+  if (!db_ || !grid_.CurrentId()) return;
+  if (!grid_.CommitEdit()) return;
+  const std::vector<int32_t> ids = SelectionOrCurrent();
+  if (ids.empty()) return;
+  if (Checked(IDC_ASK_BEFORE_ACTIVATION) &&
+      MessageBoxW(hwnd(), L"Continue with activation ?", L"Confirmation", MB_YESNO | MB_ICONQUESTION) != IDYES)
+    return;
+  Outcome out = ActivateProspects(*db_, ids, how);
+  if (how == Activation::kActivateAndParametrize) {
+    // Kernel's editor completes each one; it builds the word index when
+    // the user registers the command.
+    const std::wstring kernel = options_.programFolder + L"\\kernel.exe";
+    common::StartOptions start;
+    start.inheritHandles = true;
+    start.folder = options_.programFolder.c_str();
+    for (int32_t id : out.done) {
+      if (!common::StartProgram(kernel, L"            P=" + std::to_wstring(id), start))
+        out.problems.push_back({id, grid_.RowById(id) ? grid_.RowById(id)->cells[kCommandColumn] : "",
+                                Refusal::kStoreFailed,
+                                "it was activated, but Kernel could not be started to complete it."});
+    }
+  }
+  grid_.RemoveRows(out.done);
+  Reload();
+  if (!out.done.empty()) {
+    if (how == Activation::kActivate) common::AskKernelToReload();
+    common::AskMaintenanceToReload();
+  }
+  ReportProblems(out.problems, L"These prospects were not activated:");
+}
+
+void FrmDataGrid::Hide() {
+  if (!db_ || !grid_.CurrentId()) return;
+  if (!grid_.CommitEdit()) return;
+  const Outcome out = HideProspects(*db_, SelectionOrCurrent());
+  grid_.RemoveRows(out.done);
+  Reload();
+  ReportProblems(out.problems, L"These prospects were not hidden:");
+}
+
+bool FrmDataGrid::DeleteKey() {
+  // Only the rows of a grid that has the focus, with no editor open.
+  if (!db_ || !grid_.HasFocus() || grid_.Editing()) return false;
+  const std::vector<int32_t> ids = grid_.SelectedIds();
+  if (ids.empty()) return true;
+  const Outcome out = HideProspects(*db_, ids);
+  grid_.RemoveRows(out.done);
+  Reload();
+  ReportProblems(out.problems, L"These prospects were not hidden:");
+  return true;
+}
+
+void FrmDataGrid::Unhide() {
+  if (!db_ || !grid_.CommitEdit()) return;
+  try {
+    UnhideProspects(*db_);
+    if (!AnyShownProspect(*db_)) return;
+  } catch (const store::Error& e) {
+    Message(L"The hidden prospects could not be shown again: " + common::Widen(e.what()), MB_OK | MB_ICONWARNING);
+    return;
+  }
+  grid_.ClearSelection();
+  Reload();
+}
+
+void FrmDataGrid::Close() {
+  if (IsIconic(hwnd())) {
+    DestroyWindow(hwnd());
+    return;
+  }
+  // A pending edit is written first; a refused one keeps the window open.
+  if (!grid_.CommitEdit()) return;
+  SaveSettings();
+  if (db_ && Checked(IDC_DELETE_ALL_ON_EXIT) && grid_.CurrentId() &&
+      MessageBoxW(hwnd(), L"Delete shown prospects ?", L"Confirmation", MB_YESNO | MB_ICONQUESTION) == IDYES) {
+    // What the grid showed, and of that only what is still a prospect.
+    std::vector<int32_t> shown;
+    shown.reserve(grid_.Rows().size());
+    for (const common::GridRow& row : grid_.Rows()) shown.push_back(row.id);
+    try {
+      DeleteShownProspects(*db_, shown);
+    } catch (const store::Error& e) {
+      Message(L"The shown prospects could not be deleted: " + common::Widen(e.what()), MB_OK | MB_ICONWARNING);
+    }
+  }
+  DestroyWindow(hwnd());
+}
+
+void FrmDataGrid::SaveSettings() {
+  Settings s = settings_;
+  s.commandWidth = Tw(grid_.ColumnWidth(kCommandColumn));
+  s.shortcutWidth = Tw(grid_.ColumnWidth(kShortcutColumn));
+  s.referenceWidth = Tw(grid_.ColumnWidth(kReferentToColumn));
+  s.intervalWidth = Tw(grid_.ColumnWidth(kTimesCapturedColumn));
+  s.askBeforeActivate = Checked(IDC_ASK_BEFORE_ACTIVATION);
+  s.askClean = Checked(IDC_DELETE_ALL_ON_EXIT);
+  WINDOWPLACEMENT place{};
+  place.length = sizeof place;
+  if (GetWindowPlacement(hwnd(), &place)) {
+    // A maximized window keeps the size it is restored to.
+    s.formWidth = Tw(place.rcNormalPosition.right - place.rcNormalPosition.left);
+    s.formHeight = Tw(place.rcNormalPosition.bottom - place.rcNormalPosition.top);
+  }
+  s.gridWidth = gridSize_.width();
+  s.gridHeight = gridSize_.height();
+  s.cantIncrease = gridSize_.cantIncrease();
+  WriteSettings(s, &WriteSetting);
+  settings_ = s;
+}
+
+void FrmDataGrid::ReportProblems(const std::vector<RowProblem>& problems, const wchar_t* heading) {
+  if (problems.empty()) return;
+  Message(common::Widen(DescribeProblems(problems, common::Narrow(heading))));
+}
+
+void FrmDataGrid::Message(const std::wstring& text, UINT flags) {
+  MessageBoxW(hwnd(), text.c_str(), L"Orvane", flags);
+}
+
+}  // namespace prospects

@@ -1,0 +1,123 @@
+// frmDataGrid, Prospects' one window: the grid of prospects with its
+// filter, the four action buttons, the two boxes and the remembered layout.
+// Queries run on a loader thread with a connection of its own, newest
+// request first; writes run here on the window's connection.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "common/win32/grid.h"
+#include "common/win32/handles.h"
+#include "common/win32/window_base.h"
+#include "common/worker.h"
+#include "prospects/core/layout.h"
+#include "prospects/core/prospect_actions.h"
+#include "prospects/core/prospect_query.h"
+#include "store/database.h"
+
+namespace prospects {
+
+inline constexpr const wchar_t* kFormClass = L"ThunderRT6FormDC";
+inline constexpr const wchar_t* kWindowTitle = L"Orvane Command Prospects";
+inline constexpr const wchar_t* kGridCaption = L"Orvane Prospects";
+inline constexpr const wchar_t* kRefusedWrite = L"Already used value or invalid character(s)";
+
+struct FormOptions {
+  std::wstring programFolder;  // where kernel.exe is
+  bool themeOn = false;
+  // Opens a connection to the store; called once here and once on the
+  // loader thread.
+  std::function<store::Database()> openStore;
+};
+
+class FrmDataGrid : public common::WindowBase, private common::GridEvents {
+ public:
+  explicit FrmDataGrid(FormOptions options);
+  ~FrmDataGrid() override;
+
+  // Creates the window (hidden) with the remembered layout and starts the
+  // first load; then opens the window's own connection, which throws
+  // store::Error when the store cannot be opened.
+  bool Create(HINSTANCE instance);
+  void OpenStore();
+  // Shows the window in front of the others.
+  void Show();
+  // The message loop hands every message here first: the window's keys
+  // (Esc, Delete, F5, the wheel's Up and Down) wherever the focus is.
+  bool PreTranslate(MSG& msg);
+
+  common::Grid& grid() noexcept { return grid_; }
+
+ private:
+  LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp) override;
+  void OnException(const char* what) noexcept override;
+
+  // The grid's events.
+  bool OnCellEdited(common::CellEdit& edit) override;
+  void OnHeaderClicked(int column) override;
+  void OnRowDoubleClicked(int32_t id) override;
+  void OnContextMenu(POINT screen) override;
+  void OnEditEnded() override;
+
+  void CreateControls();
+  void ApplyLayout();
+  void OnSize();
+  void OnDpiChanged(UINT dpi, const RECT& suggested);
+  void ApplyFonts();
+  void OnCommand(int id, int code);
+  void OnActivate(bool active);
+  bool OnKeyDown(HWND target, WPARAM key);
+  void Paint(HDC dc);
+
+  void Reload();
+  void OnRowsLoaded(LPARAM result);
+  void Activate(Activation how);
+  void Hide();
+  bool DeleteKey();
+  void Unhide();
+  void Close();
+  void SaveSettings();
+  // The selected rows' ids, or the current row's when none is selected.
+  std::vector<int32_t> SelectionOrCurrent();
+  void ReportProblems(const std::vector<RowProblem>& problems, const wchar_t* heading);
+  void Message(const std::wstring& text, UINT flags = MB_OK | MB_ICONINFORMATION);
+  bool Checked(int id) const;
+
+  int Px(int twips) const;
+  int Tw(int pixels) const;
+  SIZE FormTwips() const;
+
+  struct Reader;
+  FormOptions options_;
+  std::unique_ptr<store::Database> db_;
+  std::shared_ptr<Reader> reader_;
+  common::Worker loader_;
+  uint32_t generation_ = 0;
+  bool reloadPending_ = false;
+
+  common::Grid grid_;
+  ProspectQuery query_;
+  Settings settings_;
+  GridSize gridSize_;
+  std::optional<SIZE> lastFormTwips_;
+  UINT dpi_ = 96;
+  bool created_ = false;
+  bool activatedOnce_ = false;
+  HWND lastFocus_ = nullptr;
+
+  HWND askPanel_ = nullptr, cleanPanel_ = nullptr, filterPanel_ = nullptr;
+  HWND filterLabel_ = nullptr, filter_ = nullptr;
+  HWND activate_ = nullptr, parametrize_ = nullptr, hide_ = nullptr, unhide_ = nullptr;
+  HWND askBox_ = nullptr, cleanBox_ = nullptr;
+  common::Font font_;
+  common::Menu menu_;
+};
+
+}  // namespace prospects
