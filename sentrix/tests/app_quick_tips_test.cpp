@@ -112,13 +112,25 @@ TEST_F(QuickTipsTest, NotShownWhenTheOptionIsOn) {
   process_.options.Set(Option::hasRegSuccess, true);
   Create();
   KillTimer(window_->hwnd(), 16);
-  Seen seen;
-  // Were the window to open, this send would stay in it until the helper
-  // closes it.
-  std::thread helper([&] { HandleQuickTips(&seen, 0, IDOK, 3s); });
+  // Were the window to open, the send below would stay in it until the
+  // helper closes it; its return is the sign that the tick was handled.
+  std::atomic<bool> sent{false};
+  bool shown = false;
+  std::thread helper([&] {
+    harness::WaitFor([&] {
+      HWND tips = harness::FindProcessWindow(GetCurrentProcessId(), L"#32770", L"Orvane Quick Tips");
+      if (tips && IsWindowVisible(tips)) {
+        shown = true;
+        PostMessageW(tips, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+        return true;
+      }
+      return sent.load();
+    });
+  });
   SendMessageW(window_->hwnd(), WM_TIMER, 16, 0);
+  sent = true;
   helper.join();
-  EXPECT_FALSE(seen.shown);
+  EXPECT_FALSE(shown);
 }
 
 // The picture drawn into a bitmap, read back pixel by pixel.

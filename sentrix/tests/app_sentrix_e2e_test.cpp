@@ -1,16 +1,20 @@
 // sentrix.exe itself, started from a test install with exact command
 // lines: single instance, the start switch, shutdown from another process,
 // options kept in the registry across runs, the companion, the menu
-// commands, the console window and the Quick Tips.
+// commands, the console window, the Quick Tips, and a command store that
+// is missing at start and appears later.
 #include <gtest/gtest.h>
 
 #include <windows.h>
 
+#include <functional>
 #include <list>
 #include <map>
 #include <optional>
 
 #include "common/argtext.h"
+#include "common/win32/text.h"
+#include "sentrix/app/core/store_trouble.h"
 #include "sentrix/tests/app_test_support.h"
 #include "tally/tally.h"
 #include "tally/tests/state_keeper.h"
@@ -179,8 +183,8 @@ TEST_F(SentrixE2E, ToggleIsSavedAtShutdownAndReadAtTheNextStart) {
   HWND window = WindowOf(first);
   ASSERT_NE(window, nullptr);
   Command(window, 32824);  // runs on start-up: on
-  // Nothing is written before shutdown.
-  Sleep(300);
+  // Nothing is written before shutdown: the toggle was sent, so it has been
+  // handled when Command returns.
   EXPECT_FALSE(StoredOption(L"OnStartup").has_value());
   ASSERT_TRUE(DestroyAndWait(first));
   EXPECT_EQ(StoredOption(L"OnStartup"), std::optional<DWORD>(1));
@@ -203,9 +207,14 @@ TEST_F(SentrixE2E, EndSessionOnlyWhenItReallyEnds) {
   ASSERT_NE(window, nullptr);
   Command(window, 32810);  // drag and drop on
   DWORD_PTR result = 0;
-  SendMessageTimeoutW(window, WM_ENDSESSION, FALSE, 0, SMTO_ABORTIFHUNG, 10000, &result);
-  EXPECT_FALSE(run.Wait(500ms));
+  ASSERT_TRUE(SendMessageTimeoutW(window, WM_ENDSESSION, FALSE, 0, SMTO_ABORTIFHUNG, 10000, &result));
+  // A shutdown would have saved the options inside that send.
   EXPECT_FALSE(StoredOption(L"DragDrop").has_value());
+  // And a window that shut down no longer answers its tray icon: the console
+  // showing on a later double click proves it still serves.
+  PostMessageW(window, 0xFFFB, 0, WM_LBUTTONDBLCLK);
+  EXPECT_TRUE(harness::WaitFor([&] { return IsWindowVisible(window) != FALSE; }));
+  EXPECT_TRUE(run.Running());
   SendMessageTimeoutW(window, WM_ENDSESSION, TRUE, 0, SMTO_ABORTIFHUNG, 10000, &result);
   DWORD code = 99;
   ASSERT_TRUE(run.Wait(20s, &code));
@@ -229,8 +238,11 @@ TEST_F(SentrixE2E, MenuCommandsStartTheModules) {
   auto& run = Start(L"");
   HWND window = WindowOf(run);
   ASSERT_NE(window, nullptr);
+  // One at a time: programs started together may record in either order.
   Command(window, 32786);  // Kernel from the tray menu
+  ASSERT_TRUE(probe_.WaitForRecords(1));
   Command(window, 32790);  // schedule Maintenance
+  ASSERT_TRUE(probe_.WaitForRecords(2));
   Command(window, 32785);  // schedule Prospects, from the window menu
   ASSERT_TRUE(probe_.WaitForRecords(3));
   std::vector<std::wstring> lines;
@@ -274,8 +286,17 @@ TEST_F(SentrixE2E, CloseAsksFirstAndEndsOnOk) {
   ASSERT_TRUE(harness::WaitFor([&] { return (box = harness::FindProcessWindow(run.id(), L"#32770", L"Orvane")); }));
   PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
   EXPECT_TRUE(harness::WaitFor([&] { return !IsWindow(box); }));
-  EXPECT_FALSE(run.Wait(500ms)) << "Cancel keeps Sentrix running";
+  // The next command is handled after the answer: its box appearing shows
+  // that Cancel kept Sentrix and its window.
   PostCommand(window, 105);
+  HWND again = nullptr;
+  // Visible: its text is there by then.
+  ASSERT_TRUE(harness::WaitFor([&] {
+    again = harness::FindProcessWindow(run.id(), L"#32770", L"Orvane");
+    return again && IsWindowVisible(again);
+  }));
+  EXPECT_TRUE(IsWindow(window)) << "Cancel keeps Sentrix running";
+  EXPECT_TRUE(run.Running());
   EXPECT_EQ(harness::DismissMessageBox(L"Orvane", 20s, run.id()), L"Are you sure you want to close Orvane ?");
   DWORD code = 99;
   ASSERT_TRUE(run.Wait(20s, &code));
@@ -283,14 +304,30 @@ TEST_F(SentrixE2E, CloseAsksFirstAndEndsOnOk) {
   EXPECT_EQ(StoredOption(L"hasRegSuccess"), std::optional<DWORD>(1));
 }
 
-TEST_F(SentrixE2E, ConsoleWindowShowsOnDoubleClickAndCloseBoxHides) {
+// Waits while this thread serves its own windows (the prompt stand-in).
+bool WaitServing(const std::function<bool()>& cond, std::chrono::milliseconds deadline = 20s) {
+  return harness::WaitFor([&] {
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+    return cond();
+  }, deadline);
+}
+
+TEST_F(SentrixE2E, ConsoleWindowShowsAboveThePromptOnDoubleClickAndCloseBoxHides) {
   StoreOption(L"hasRegSuccess", 1);
   auto& run = Start(L"");
   HWND window = WindowOf(run);
   ASSERT_NE(window, nullptr);
   EXPECT_FALSE(IsWindowVisible(window));
+  apptest::TopmostPrompt prompt;
+  SetForegroundWindow(prompt.hwnd());
   PostMessageW(window, 0xFFFB, 0, WM_LBUTTONDBLCLK);
-  ASSERT_TRUE(harness::WaitFor([&] { return IsWindowVisible(window) != FALSE; }));
+  ASSERT_TRUE(WaitServing([&] { return IsWindowVisible(window) && apptest::Above(window, prompt.hwnd()); }))
+      << "the console stays behind the topmost prompt";
+  EXPECT_EQ(GetForegroundWindow(), window);
+  RECT r{};
+  GetWindowRect(window, &r);
+  EXPECT_EQ(GetAncestor(WindowFromPoint(POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}), GA_ROOT), window);
   PostMessageW(window, WM_CLOSE, 0, 0);
   EXPECT_TRUE(harness::WaitFor([&] { return !IsWindowVisible(window); }));
   EXPECT_TRUE(run.Running());
@@ -328,10 +365,13 @@ TEST_F(SentrixE2E, QuickTipsChoiceIsKeptForTheNextStart) {
   EXPECT_EQ(StoredOption(L"hasRegSuccess"), std::optional<DWORD>(1));
 
   auto& second = Start(L"");
-  ASSERT_NE(WindowOf(second), nullptr);
-  // The tips come one second after start; three seconds without them.
-  EXPECT_FALSE(harness::WaitFor(
-      [&] { return harness::FindProcessWindow(second.id(), L"#32770", L"Orvane Quick Tips") != nullptr; }, 3s));
+  HWND window = WindowOf(second);
+  ASSERT_NE(window, nullptr);
+  // The tips' tick, sent: had it opened them, the modal window would hold
+  // the send until it timed out.
+  DWORD_PTR result = 0;
+  EXPECT_TRUE(SendMessageTimeoutW(window, WM_TIMER, 16, 0, SMTO_ABORTIFHUNG, 10000, &result));
+  EXPECT_EQ(harness::FindProcessWindow(second.id(), L"#32770", L"Orvane Quick Tips"), nullptr);
 }
 
 TEST_F(SentrixE2E, DestroyWhileTheQuickTipsAreOpenStillEnds) {
@@ -357,6 +397,63 @@ TEST_F(SentrixE2E, LaterFeaturesSayTheyAreNotThereYet) {
   PostCommand(window, 32794);
   EXPECT_EQ(harness::DismissMessageBox(L"Orvane", 20s, run.id()), L"The log viewer is not available yet.");
   EXPECT_TRUE(run.Running());
+}
+
+// Runs "storetool sql" in the install: a process of its own, so this one
+// holds no connection to the store. Returns its output, rows under a header.
+std::string StoreSql(harness::TestInstall& install, const std::wstring& arguments) {
+  std::string output;
+  const int code =
+      harness::RunCapture(install.Path(L"storetool.exe"), L"storetool.exe sql " + arguments, install.folder(), output);
+  EXPECT_EQ(code, 0) << output;
+  return output;
+}
+
+// The one value of a one-row, one-column answer.
+std::string OnlyValue(const std::string& output) {
+  const size_t start = output.find('\n');
+  if (start == std::string::npos) return "";
+  const size_t end = output.find('\n', start + 1);
+  return output.substr(start + 1, end == std::string::npos ? std::string::npos : end - start - 1);
+}
+
+TEST_F(SentrixE2E, StoreMissingAtStartIsSaidAndShortcutsWorkOnceItAppears) {
+  StoreOption(L"hasRegSuccess", 1);
+  // Only Sentrix's own starts reach the probe: promptor.exe is the probe.
+  DeleteFileW((Folder() + L"QUILLFEN.EXE").c_str());
+  StoreSql(install_, LR"x("INSERT INTO Commands (type, typeMainObject, mainObject, userCommand, shortcut) VALUES (0, 0, ?, ?, ?)" C:\none.exe "run by shortcut" K2)x");
+  StoreSql(install_, LR"x("INSERT INTO Commands (type, typeMainObject, mainObject, userCommand, firstdate, interval) VALUES (0, 0, ?, ?, ?, 0)" C:\none.exe "passed while away" "2001-01-01 10:00:00")x");
+  const std::string shortcutId =
+      OnlyValue(StoreSql(install_, LR"x("SELECT IdCommand FROM Commands WHERE userCommand = ?" "run by shortcut")x"));
+  const std::string passedId =
+      OnlyValue(StoreSql(install_, LR"x("SELECT IdCommand FROM Commands WHERE userCommand = ?" "passed while away")x"));
+  ASSERT_FALSE(shortcutId.empty());
+  ASSERT_FALSE(passedId.empty());
+
+  const std::wstring store = Folder() + L"kernel.mdb", away = Folder() + L"kernel.mdb.away";
+  ASSERT_TRUE(MoveFileW(store.c_str(), away.c_str())) << GetLastError();
+  auto& run = Start(L"");
+  HWND window = WindowOf(run);
+  ASSERT_NE(window, nullptr);
+  // It runs on and says why, in the tip and in a balloon.
+  const uint32_t missing = sentrix::store_error::kFileNotFound;
+  EXPECT_TRUE(apptest::WaitForTrayTip(common::Widen(sentrix::StoreTroubleTip(missing))));
+  EXPECT_TRUE(apptest::WaitForTrayBalloon(common::Widen(sentrix::StoreTroubleBalloon(missing))));
+  EXPECT_TRUE(run.Running());
+
+  // The store comes back: a scheduler tick opens it, the tip is plain again
+  // and the schedules that passed while Sentrix had no store move on.
+  ASSERT_TRUE(MoveFileW(away.c_str(), store.c_str())) << GetLastError();
+  EXPECT_TRUE(apptest::WaitForTrayTip(L"Orvane", 30s));
+  EXPECT_TRUE(harness::WaitFor([&] {
+    install_.Reopen();
+    return !install_.db().QueryText("SELECT firstdate FROM Commands WHERE IdCommand = ?", std::stoll(passedId)).has_value();
+  })) << "the start-up's adjustment did not run after the store opened";
+
+  // And shortcuts work.
+  apptest::TypeChord("K2");
+  ASSERT_TRUE(probe_.WaitForRecords(1));
+  EXPECT_EQ(probe_.Records()[0].commandLine, std::wstring(12, L' ') + L"-" + common::Widen(shortcutId));
 }
 
 }  // namespace
