@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "common/win32/handles.h"
 #include "tests/harness/wine_harness.h"
 
 namespace apptest {
@@ -388,8 +389,8 @@ ScreenPixels::ScreenPixels(const RECT& r)
     : width_(std::max(0L, r.right - r.left)), height_(std::max(0L, r.bottom - r.top)),
       bits_(static_cast<size_t>(width_) * height_) {
   if (bits_.empty()) return;
-  HDC screen = GetDC(nullptr);
-  HDC memory = CreateCompatibleDC(screen);
+  const common::WindowDC screen(nullptr);
+  HDC memory = CreateCompatibleDC(screen.get());
   BITMAPINFO info{};
   info.bmiHeader.biSize = sizeof info.bmiHeader;
   info.bmiHeader.biWidth = width_;
@@ -397,15 +398,16 @@ ScreenPixels::ScreenPixels(const RECT& r)
   info.bmiHeader.biPlanes = 1;
   info.bmiHeader.biBitCount = 32;
   void* bits = nullptr;
-  HBITMAP bitmap = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  HGDIOBJ old = SelectObject(memory, bitmap);
-  BitBlt(memory, 0, 0, width_, height_, screen, r.left, r.top, SRCCOPY);
-  GdiFlush();
-  std::copy_n(static_cast<const uint32_t*>(bits), bits_.size(), bits_.begin());
-  SelectObject(memory, old);
-  DeleteObject(bitmap);
+  {
+    const common::Bitmap bitmap(CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    const common::SelectedObject selected(memory, bitmap.get());
+    if (bits) {
+      BitBlt(memory, 0, 0, width_, height_, screen.get(), r.left, r.top, SRCCOPY);
+      GdiFlush();
+      std::copy_n(static_cast<const uint32_t*>(bits), bits_.size(), bits_.begin());
+    }
+  }
   DeleteDC(memory);
-  ReleaseDC(nullptr, screen);
 }
 
 COLORREF ScreenPixels::At(int x, int y) const {

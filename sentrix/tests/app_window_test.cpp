@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "common/argtext.h"
+#include "common/win32/handles.h"
 #include "common/win32/text.h"
 #include "sentrix/app/core/store_trouble.h"
 #include "sentrix/app/resource.h"
@@ -660,14 +661,16 @@ std::vector<uint32_t> IconPixels(HICON icon, int width, int height) {
   info.bmiHeader.biPlanes = 1;
   info.bmiHeader.biBitCount = 32;
   void* bits = nullptr;
-  HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  HGDIOBJ old = SelectObject(dc, bitmap);
-  std::fill_n(static_cast<uint32_t*>(bits), pixels.size(), 0x00FF00FFu);
-  DrawIconEx(dc, 0, 0, icon, width, height, 0, nullptr, DI_NORMAL);
-  GdiFlush();
-  std::copy_n(static_cast<const uint32_t*>(bits), pixels.size(), pixels.begin());
-  SelectObject(dc, old);
-  DeleteObject(bitmap);
+  {
+    const common::Bitmap bitmap(CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    const common::SelectedObject selected(dc, bitmap.get());
+    if (bits) {
+      std::fill_n(static_cast<uint32_t*>(bits), pixels.size(), 0x00FF00FFu);
+      DrawIconEx(dc, 0, 0, icon, width, height, 0, nullptr, DI_NORMAL);
+      GdiFlush();
+      std::copy_n(static_cast<const uint32_t*>(bits), pixels.size(), pixels.begin());
+    }
+  }
   DeleteDC(dc);
   return pixels;
 }
@@ -677,17 +680,14 @@ bool IsProgramIcon(HICON icon) {
   if (!icon) return false;
   ICONINFO info{};
   if (!GetIconInfo(icon, &info)) return false;
+  const common::Bitmap maskBits(info.hbmMask), colourBits(info.hbmColor);
   BITMAP mask{};
-  GetObjectW(info.hbmMask, sizeof mask, &mask);
+  GetObjectW(maskBits.get(), sizeof mask, &mask);
   const int width = mask.bmWidth;
-  const int height = info.hbmColor ? mask.bmHeight : mask.bmHeight / 2;
-  if (info.hbmColor) DeleteObject(info.hbmColor);
-  DeleteObject(info.hbmMask);
-  HICON ours = static_cast<HICON>(
-      LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDI_IDLE), IMAGE_ICON, width, height, 0));
-  const bool same = ours && IconPixels(icon, width, height) == IconPixels(ours, width, height);
-  if (ours) DestroyIcon(ours);
-  return same;
+  const int height = colourBits ? mask.bmHeight : mask.bmHeight / 2;
+  const common::Icon ours(static_cast<HICON>(
+      LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDI_IDLE), IMAGE_ICON, width, height, 0)));
+  return ours && IconPixels(icon, width, height) == IconPixels(ours.get(), width, height);
 }
 
 void CheckAndEndAboutBox(HWND owner, bool* seen) {
@@ -784,11 +784,14 @@ TEST_F(ServiceWindowTest, PaintsTheProductNameGreenOnBlackInTheCentre) {
   Create();
   RECT client{};
   GetClientRect(hwnd(), &client);
-  HDC screen = GetDC(nullptr);
-  HDC dc = CreateCompatibleDC(screen);
-  HBITMAP bitmap = CreateCompatibleBitmap(screen, client.right, client.bottom);
-  ReleaseDC(nullptr, screen);
-  HGDIOBJ old = SelectObject(dc, bitmap);
+  common::Bitmap bitmap;
+  HDC dc = nullptr;
+  {
+    const common::WindowDC screen(nullptr);
+    dc = CreateCompatibleDC(screen.get());
+    bitmap.reset(CreateCompatibleBitmap(screen.get(), client.right, client.bottom));
+  }
+  auto selected = std::make_unique<common::SelectedObject>(dc, bitmap.get());
   SendMessageW(hwnd(), WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT | PRF_ERASEBKGND);
   int left = client.right, right = -1, top = client.bottom, bottom = -1;
   for (int y = 0; y < client.bottom; ++y) {
@@ -803,8 +806,7 @@ TEST_F(ServiceWindowTest, PaintsTheProductNameGreenOnBlackInTheCentre) {
     }
   }
   const COLORREF corner = GetPixel(dc, 1, 1);
-  SelectObject(dc, old);
-  DeleteObject(bitmap);
+  selected.reset();
   DeleteDC(dc);
   EXPECT_EQ(corner, RGB(0, 0, 0));
   ASSERT_GE(right, left) << "no green text";
@@ -903,7 +905,7 @@ TEST_F(ServiceWindowTest, TroubleTheEngineReportsShowsAsABalloon) {
   EXPECT_EQ(apptest::TrayCalls().size(), made);
 }
 
-TEST(TrayIconCalls, MadeInOrderOffTheCallingThread) {
+TEST(SentrixTrayIcon, MadeInOrderOffTheCallingThread) {
   HWND owner = CreateWindowExW(0, L"STATIC", L"tray owner", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
                                GetModuleHandleW(nullptr), nullptr);
   ASSERT_NE(owner, nullptr);
@@ -932,7 +934,7 @@ TEST(TrayIconCalls, MadeInOrderOffTheCallingThread) {
   DestroyWindow(owner);
 }
 
-TEST(TrayIconCalls, TipIsKeptByEveryCallAndCutAtTheShellsLimit) {
+TEST(SentrixTrayIcon, TipIsKeptByEveryCallAndCutAtTheShellsLimit) {
   HWND owner = CreateWindowExW(0, L"STATIC", L"tray owner", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
                                GetModuleHandleW(nullptr), nullptr);
   ASSERT_NE(owner, nullptr);
@@ -979,7 +981,7 @@ TEST_F(ServiceWindowTest, ShutdownEndsARunningDesktopWatch) {
   EXPECT_EQ(window_->desktopSize().RunningWatchers(), 0) << "no new watch once shut down";
 }
 
-TEST(ShellOpener, OpensEachTargetAndNothingOnceStopped) {
+TEST(SentrixShellOpener, OpensEachTargetAndNothingOnceStopped) {
   harness::Probe probe;
   apptest::ProbeFolder folder;
   sentrix::ShellOpener opener;
