@@ -279,7 +279,7 @@ TEST_F(SentrixScheduler, KeysGetThroughWhileAnotherProgramHoldsTheStore) {
   }
   install_.db().Run("UPDATE Commands SET firstdate = ?, interval = 0 WHERE IdCommand = ?", ThisMinute(now), due);
 
-  const std::wstring word = L"lockedstore";
+  const std::wstring word = L"keysgetthroughalways";
   bool arrived = false;
   {
     // Another program holds the write lock: BEGIN IMMEDIATE and a write.
@@ -287,19 +287,25 @@ TEST_F(SentrixScheduler, KeysGetThroughWhileAnotherProgramHoldsTheStore) {
     install_.db().Run("UPDATE Commands SET userCommand = userCommand WHERE IdCommand = ?", chord);
     Ticker ticker(window_);
     // While the store stays locked, and Sentrix's thread keeps waiting for
-    // it, a chord and a word typed now reach the edit control.
+    // it, a chord and a word typed now reach the edit control in time. Each
+    // key waits for the hooks, so a hook held up by the store would hold up
+    // the typing itself: the deadline counts from the first key.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(4);
     TypeChord("L7");
     for (wchar_t c : word) Press(static_cast<WORD>(towupper(c)));
-    arrived = PumpUntil(
-        [&] {
-          const std::wstring text = edit.Text();
-          return text.size() >= word.size() && text.compare(text.size() - word.size(), word.size(), word) == 0;
-        },
-        std::chrono::seconds(4));
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    arrived = left.count() > 0 && PumpUntil(
+                                      [&] {
+                                        const std::wstring text = edit.Text();
+                                        return text.size() >= word.size() &&
+                                               text.compare(text.size() - word.size(), word.size(), word) == 0;
+                                      },
+                                      left);
     // The schedule cannot have run: gathering needs the write lock.
     for (const auto& line : ProbeLines()) EXPECT_NE(line, kTwelve + L"on-schedule");
     hold.Commit();
   }
+  PumpWaiting();
   EXPECT_TRUE(arrived) << "the keys were held up while the store was locked; the edit shows \""
                        << common::Narrow(edit.Text()) << "\"";
 

@@ -198,17 +198,22 @@ TEST_F(EngineStoreRetry, KeysReachOtherWindowsWhileAStoreCallWaits) {
   ASSERT_TRUE(harness::WaitFor([&] { return store.Stalled(); }));
 
   // The window's thread waits inside the store; a chord and a word typed
-  // now reach the focused window at once, not when the store call ends.
+  // now reach the focused window in time, not when the store call ends.
+  // Each key waits for the hooks, so the deadline counts from the first key.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(4);
   const std::string word = "ORVANEHOOK";
   TypeChord("K2");
   for (char c : word) Press(static_cast<WORD>(c));
   const std::vector<WPARAM> expected(word.begin(), word.end());
-  const bool arrived = PumpUntil(
-      [&] {
-        const auto keys = mark.window().Keys();
-        return keys.size() >= expected.size() && std::equal(expected.begin(), expected.end(), keys.end() - static_cast<std::ptrdiff_t>(expected.size()));
-      },
-      std::chrono::seconds(4));
+  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+  const bool arrived = left.count() > 0 && PumpUntil(
+                                               [&] {
+                                                 const auto keys = mark.window().Keys();
+                                                 return keys.size() >= expected.size() &&
+                                                        std::equal(expected.begin(), expected.end(),
+                                                                   keys.end() - static_cast<std::ptrdiff_t>(expected.size()));
+                                               },
+                                               left);
   const bool stillWaiting = store.Stalled();
   EXPECT_TRUE(arrived) << "typed keys were held up while the store call waited";
   EXPECT_TRUE(stillWaiting) << "the store call ended before the keys arrived";
