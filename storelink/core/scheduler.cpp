@@ -71,7 +71,8 @@ void AdjustScheduledTimes(const store::Database& db, const store::DateTime& now,
 
 std::string GatherScheduledCommands(const store::Database& db, const store::DateTime& now, size_t capacity,
                                     ChangeLock& lock) {
-  // The usual minute has nothing due: answer without taking the write lock.
+  // Most calls (one every few seconds) find nothing due: they answer
+  // without taking the write lock.
   if (DueRows(db, now).empty()) return {};
   store::Transaction tx(db);
   IdList ids(capacity);
