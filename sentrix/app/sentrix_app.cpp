@@ -109,6 +109,9 @@ bool SentrixApp::OpenStore() {
 bool SentrixApp::ReopenStore() {
   if (storeOpen_) return true;
   if (!store_ || storeClosed_) return false;
+  // A library that was missing may be there now; the engine takes the
+  // store afresh on each call, so the new one serves it at once.
+  if (!store_->loaded()) store_ = std::make_unique<StoreLink>(paths_.folder);
   return OpenStore();
 }
 

@@ -417,43 +417,56 @@ std::string OnlyValue(const std::string& output) {
   return output.substr(start + 1, end == std::string::npos ? std::string::npos : end - start - 1);
 }
 
-TEST_F(SentrixE2E, StoreMissingAtStartIsSaidAndShortcutsWorkOnceItAppears) {
-  StoreOption(L"hasRegSuccess", 1);
-  // Only Sentrix's own starts reach the probe: promptor.exe is the probe.
-  DeleteFileW((Folder() + L"QUILLFEN.EXE").c_str());
-  StoreSql(install_, LR"x("INSERT INTO Commands (type, typeMainObject, mainObject, userCommand, shortcut) VALUES (0, 0, ?, ?, ?)" C:\none.exe "run by shortcut" K2)x");
-  StoreSql(install_, LR"x("INSERT INTO Commands (type, typeMainObject, mainObject, userCommand, firstdate, interval) VALUES (0, 0, ?, ?, ?, 0)" C:\none.exe "passed while away" "2001-01-01 10:00:00")x");
-  const std::string shortcutId =
-      OnlyValue(StoreSql(install_, LR"x("SELECT IdCommand FROM Commands WHERE userCommand = ?" "run by shortcut")x"));
-  const std::string passedId =
-      OnlyValue(StoreSql(install_, LR"x("SELECT IdCommand FROM Commands WHERE userCommand = ?" "passed while away")x"));
-  ASSERT_FALSE(shortcutId.empty());
-  ASSERT_FALSE(passedId.empty());
+class SentrixWithoutStore : public SentrixE2E {
+ protected:
+  // Starts Sentrix with `file` of the install away, checks what the tray
+  // says, puts the file back, and checks that the store serves: the tip is
+  // plain again, the start-up's schedule adjustment has run, and a shortcut
+  // typed starts its command.
+  void StartWithoutThenBringBack(const wchar_t* file, uint32_t error) {
+    StoreOption(L"hasRegSuccess", 1);
+    // Only Sentrix's own starts reach the probe: promptor.exe is the probe.
+    DeleteFileW((Folder() + L"QUILLFEN.EXE").c_str());
+    StoreSql(install_, LR"x("INSERT INTO Commands (type, typeMainObject, mainObject, userCommand, shortcut) VALUES (0, 0, ?, ?, ?)" C:\none.exe "run by shortcut" K2)x");
+    StoreSql(install_, LR"x("INSERT INTO Commands (type, typeMainObject, mainObject, userCommand, firstdate, interval) VALUES (0, 0, ?, ?, ?, 0)" C:\none.exe "passed while away" "2001-01-01 10:00:00")x");
+    const std::string shortcutId =
+        OnlyValue(StoreSql(install_, LR"x("SELECT IdCommand FROM Commands WHERE userCommand = ?" "run by shortcut")x"));
+    const std::string passedId =
+        OnlyValue(StoreSql(install_, LR"x("SELECT IdCommand FROM Commands WHERE userCommand = ?" "passed while away")x"));
+    ASSERT_FALSE(shortcutId.empty());
+    ASSERT_FALSE(passedId.empty());
 
-  const std::wstring store = Folder() + L"kernel.mdb", away = Folder() + L"kernel.mdb.away";
-  ASSERT_TRUE(MoveFileW(store.c_str(), away.c_str())) << GetLastError();
-  auto& run = Start(L"");
-  HWND window = WindowOf(run);
-  ASSERT_NE(window, nullptr);
-  // It runs on and says why, in the tip and in a balloon.
-  const uint32_t missing = sentrix::store_error::kFileNotFound;
-  EXPECT_TRUE(apptest::WaitForTrayTip(common::Widen(sentrix::StoreTroubleTip(missing))));
-  EXPECT_TRUE(apptest::WaitForTrayBalloon(common::Widen(sentrix::StoreTroubleBalloon(missing))));
-  EXPECT_TRUE(run.Running());
+    const std::wstring there = Folder() + file, away = there + L".away";
+    ASSERT_TRUE(MoveFileW(there.c_str(), away.c_str())) << GetLastError();
+    auto& run = Start(L"");
+    HWND window = WindowOf(run);
+    ASSERT_NE(window, nullptr);
+    // It runs on and says why, in the tip and in a balloon.
+    EXPECT_TRUE(apptest::WaitForTrayTip(common::Widen(sentrix::StoreTroubleTip(error))));
+    EXPECT_TRUE(apptest::WaitForTrayBalloon(common::Widen(sentrix::StoreTroubleBalloon(error))));
+    EXPECT_TRUE(run.Running());
 
-  // The store comes back: a scheduler tick opens it, the tip is plain again
-  // and the schedules that passed while Sentrix had no store move on.
-  ASSERT_TRUE(MoveFileW(away.c_str(), store.c_str())) << GetLastError();
-  EXPECT_TRUE(apptest::WaitForTrayTip(L"Orvane", 30s));
-  EXPECT_TRUE(harness::WaitFor([&] {
-    install_.Reopen();
-    return !install_.db().QueryText("SELECT firstdate FROM Commands WHERE IdCommand = ?", std::stoll(passedId)).has_value();
-  })) << "the start-up's adjustment did not run after the store opened";
+    // Back again: a scheduler tick opens the store.
+    ASSERT_TRUE(MoveFileW(away.c_str(), there.c_str())) << GetLastError();
+    EXPECT_TRUE(apptest::WaitForTrayTip(L"Orvane", 30s));
+    EXPECT_TRUE(harness::WaitFor([&] {
+      install_.Reopen();
+      return !install_.db()
+                  .QueryText("SELECT firstdate FROM Commands WHERE IdCommand = ?", std::stoll(passedId))
+                  .has_value();
+    })) << "the start-up's adjustment did not run after the store opened";
+    apptest::TypeChord("K2");
+    ASSERT_TRUE(probe_.WaitForRecords(1));
+    EXPECT_EQ(probe_.Records()[0].commandLine, std::wstring(12, L' ') + L"-" + common::Widen(shortcutId));
+  }
+};
 
-  // And shortcuts work.
-  apptest::TypeChord("K2");
-  ASSERT_TRUE(probe_.WaitForRecords(1));
-  EXPECT_EQ(probe_.Records()[0].commandLine, std::wstring(12, L' ') + L"-" + common::Widen(shortcutId));
+TEST_F(SentrixWithoutStore, MissingStoreIsSaidAndShortcutsWorkOnceItAppears) {
+  StartWithoutThenBringBack(L"kernel.mdb", sentrix::store_error::kFileNotFound);
+}
+
+TEST_F(SentrixWithoutStore, MissingStorelinkIsSaidAndShortcutsWorkOnceItAppears) {
+  StartWithoutThenBringBack(L"Storelink.dll", sentrix::store_error::kModuleNotFound);
 }
 
 }  // namespace
