@@ -267,37 +267,32 @@ class Engine::Impl {
   void RunShortcut(const std::string& ids) {
     // Rebuilt from the ids themselves, so nothing but "-" and digits reaches
     // Promptor's command line.
-    const std::vector<std::wstring> lines = PromptorCommandLines(common::ParseIdList(ids));
-    if (lines.empty()) return;
-    const EngineOptions options = host_.Options();
-    const ProgramPaths paths = host_.Paths();
-    host_.ShowBusyIcon();
-    for (const std::wstring& line : lines) {
-      RunJob job;
-      job.kind = kRunShortcut;
-      job.sound = options.beepOn ? RunJob::kChimes : RunJob::kPause;
-      job.program = paths.promptor;
-      job.commandLine = line;
-      job.hidden = true;
-      Queue(std::move(job));
-    }
+    const bool beepOn = host_.Options().beepOn;
+    const RunJob::Sound sound = beepOn ? RunJob::kChimes : RunJob::kPause;
+    QueuePromptor(PromptorCommandLines(common::ParseIdList(ids)), kRunShortcut, sound, sound);
   }
 
   void StartDue(const std::vector<int32_t>& ids) {
-    const std::vector<std::wstring> lines = PromptorCommandLines(ids);
+    // The sound goes with the run, not with each start; no pause without it.
+    const bool beepOn = host_.Options().beepOn;
+    QueuePromptor(PromptorCommandLines(ids), kRunScheduled, beepOn ? RunJob::kChimes : RunJob::kNoSound,
+                  RunJob::kNoSound);
+  }
+
+  // One hidden Promptor per line, `first` sound before the first start and
+  // `rest` before the others; a scheduled run refreshes Kernel after its last.
+  void QueuePromptor(const std::vector<std::wstring>& lines, RunKind kind, RunJob::Sound first, RunJob::Sound rest) {
     if (lines.empty()) return;
-    const EngineOptions options = host_.Options();
     const ProgramPaths paths = host_.Paths();
     host_.ShowBusyIcon();
     for (size_t i = 0; i < lines.size(); ++i) {
       RunJob job;
-      job.kind = kRunScheduled;
-      // The sound goes with the run, not with each start; no pause without it.
-      job.sound = options.beepOn && i == 0 ? RunJob::kChimes : RunJob::kNoSound;
+      job.kind = kind;
+      job.sound = i == 0 ? first : rest;
       job.program = paths.promptor;
       job.commandLine = lines[i];
       job.hidden = true;
-      job.refreshKernel = i + 1 == lines.size();
+      job.refreshKernel = kind == kRunScheduled && i + 1 == lines.size();
       Queue(std::move(job));
     }
   }

@@ -179,7 +179,8 @@ class SentrixScheduler : public SentrixEngine {
       SYSTEMTIME now;
       ThisMinute(now);
       if (now.wSecond >= 55) {
-        PumpUntil([] { return false; }, std::chrono::milliseconds((61 - now.wSecond) * 1000));
+        // Close to the minute's end: start in the next one.
+        PumpUntil([] { SYSTEMTIME t; GetLocalTime(&t); return t.wSecond < 55; }, std::chrono::seconds(10));
       }
       SYSTEMTIME at;
       const std::string minute = ThisMinute(at);
