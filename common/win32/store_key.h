@@ -16,7 +16,9 @@ bool ReadStoreKey(std::string& key, std::string& error);
 bool WriteStoreKey(const std::string& key, std::string& error);
 
 // Opens folder\kernel.mdb with the key setting. Throws store::Error with a
-// clear message when there is no key or the store cannot be opened.
-store::Database OpenStoreIn(const std::wstring& folder, const wchar_t* fileName = L"kernel.mdb");
+// clear message and its kind when the file is missing (kMissing), there is
+// no usable key (kKeyRefused) or the store cannot be opened.
+store::Database OpenStoreIn(const std::wstring& folder, const wchar_t* fileName = L"kernel.mdb",
+                            const store::OpenOptions& options = {});
 
 }  // namespace common

@@ -89,18 +89,7 @@ int Finish(Outcome outcome) noexcept {
 // Opens KERNEL.MDB in the folder of this library's own file with the key
 // setting and the short busy timeout.
 store::Database OpenBesideThisLibrary() {
-  const std::wstring path = common::ModuleFolder(common::ThisModule()) + L"\\KERNEL.MDB";
-  const DWORD attributes = GetFileAttributesW(path.c_str());
-  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY))
-    throw store::Error("The command store " + common::Narrow(path) + " does not exist.", 0,
-                       store::ErrorKind::kMissing);
-  std::string key, error;
-  if (!common::ReadStoreKey(key, error)) throw store::Error(error, 0, store::ErrorKind::kKeyRefused);
-  struct Scrub {
-    std::string& text;
-    ~Scrub() { SecureZeroMemory(text.data(), text.size()); }
-  } scrub{key};
-  return store::Database::Open(common::Narrow(path), key, store::OpenOptions{kBusyTimeout});
+  return common::OpenStoreIn(common::ModuleFolder(common::ThisModule()), L"KERNEL.MDB", store::OpenOptions{kBusyTimeout});
 }
 
 Outcome OpenDatabase() noexcept {
