@@ -67,7 +67,6 @@ void ServiceWindow::StartServices() {
   if (!process_.StoreOpen()) {
     // Said once; the tip keeps saying it until the store opens.
     tray_->ShowBalloon(common::Widen(StoreTroubleBalloon(process_.StoreOpenError())));
-    troubleSaid_ = true;
   }
   SetTimer(hwnd(), kSampleTimer, 240000, nullptr);
   SetTimer(hwnd(), kProspectTimer, 1800000, nullptr);

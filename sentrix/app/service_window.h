@@ -55,7 +55,6 @@ class ServiceWindow : public common::WindowBase, public Host {
   const Menus& menus() const { return menus_; }
   const DesktopSize& desktopSize() const { return desktop_; }
   const TrayIcon* tray() const { return tray_.get(); }
-  ShellOpener& shell() { return shell_; }
   bool taskbarPresent() const { return taskbarPresent_; }
   bool shutDown() const { return shutDown_; }
 
@@ -103,7 +102,6 @@ class ServiceWindow : public common::WindowBase, public Host {
   UINT taskbarCreatedMessage_ = 0;
   std::wstring productName_;
   bool adjustPending_ = false;   // the start-up's schedule adjustment waits for the store
-  bool troubleSaid_ = false;     // the closed store's balloon has been shown
   bool raisedTopmost_ = false;   // the console is topmost because a double click raised it
   bool shutDown_ = false;
 };
