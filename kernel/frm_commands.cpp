@@ -353,7 +353,7 @@ void FrmCommands::LayoutTreeView() {
   // The group editor: the commands tree above, the group tree below it,
   // its two buttons at the bottom right.
   const int treeHeight = std::min(kTreeHeightWithGroupTwips, height / 2);
-  const int buttonHeight = 360, buttonWidth = 1700, gap = 60;
+  const int buttonHeight = 360, buttonWidth = 1900, gap = 60;
   const int groupTop = top + treeHeight + gap;
   const int groupHeight = std::max(300, fh - groupTop - buttonHeight - 2 * gap - 60);
   Place(controls_.TreeView, px(left), px(top), px(width), px(treeHeight));

@@ -112,6 +112,7 @@ void FrmCommands::loadTreeView(int32_t parentId, HTREEITEM parent) {
     tree_.Expanding(parent, data_);
     return;
   }
+  if (!state_.db) return;
   LabelOptions options{state_.viewShortcuts, state_.viewScheduledTimes,
                        [this](std::string_view d) { return DisplayDate(d); }};
   data_ = LoadCommandTree(*state_.db, options);

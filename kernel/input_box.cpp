@@ -19,7 +19,9 @@ INT_PTR CALLBACK InputProc(HWND dialog, UINT msg, WPARAM wp, LPARAM lp) noexcept
       SetWindowLongPtrW(dialog, DWLP_USER, lp);
       SetWindowTextW(dialog, data->title->c_str());
       SetDlgItemTextW(dialog, IDC_INPUT_PROMPT, data->prompt->c_str());
-      return TRUE;
+      // The answer is typed at once.
+      SetFocus(GetDlgItem(dialog, IDC_INPUT_TEXT));
+      return FALSE;
     }
     case WM_COMMAND:
       if (LOWORD(wp) == IDOK || LOWORD(wp) == IDCANCEL) {

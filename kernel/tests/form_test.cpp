@@ -17,6 +17,7 @@
 #include "kernel/resource.h"
 #include "kernel/tests/kernel_test_support.h"
 #include "kernel/window_classes.h"
+#include "promptor/prompt/tests/window_keys.h"
 #include "tests/harness/wine_harness.h"
 
 using namespace std::chrono_literals;
@@ -43,10 +44,15 @@ class EditorForm : public ::testing::Test {
   void SetUp() override {
     kerneltest::ClearKernelSettings();
     state_.quitWithLastForm = false;
+    install_ = std::make_unique<harness::TestInstall>();
+    state_.programFolder = install_->folder();
+    state_.db = std::make_unique<store::Database>(common::OpenStoreIn(install_->folder()));
   }
   void TearDown() override {
     form_.reset();
     Pump();
+    state_.db.reset();
+    install_.reset();
     kerneltest::ClearKernelSettings();
   }
 
@@ -64,6 +70,7 @@ class EditorForm : public ::testing::Test {
   }
   std::wstring Panel(int n) { return form_->statusBar().PanelText(n); }
 
+  std::unique_ptr<harness::TestInstall> install_;
   kernel::ModStructs state_;
   std::unique_ptr<kernel::FrmCommands> form_;
 };
@@ -114,7 +121,7 @@ TEST_F(EditorForm, TheFirstActivationShowsTheTreeFrameUnlessStartedWithACommandL
     EXPECT_FALSE(IsWindowVisible(form.controls().frameAddSimple));
     EXPECT_EQ(IsWindowVisible(form.controls().TreeView) != FALSE, !withCommandLine);
     EXPECT_FALSE(IsWindowVisible(form.controls().treeViewNewGroup));
-    EXPECT_EQ(Panel(3), withCommandLine ? L"" : L"The commands tree is not available yet.");
+    EXPECT_EQ(Panel(3), L"");
     Close();
   }
 }
@@ -157,21 +164,62 @@ TEST_F(EditorForm, TheToolbarHoldsItsThirteenButtons) {
 }
 
 TEST_F(EditorForm, AToolbarClickRunsTheActionOfItsKey) {
+  const int64_t mail = install_->AddCommand("mail", 0, "c:\\mail.exe");
   auto& form = Open();
-  struct Case {
+  HWND w = form.hwnd();
+  auto click = [&](int index) { SendMessageW(w, WM_COMMAND, MAKEWPARAM(IDB_TOOLBAR_FIRST + index - 1, BN_CLICKED), 0); };
+  ASSERT_NE(form.commandsTree().Selected(), nullptr) << "the first node is selected at load";
+  EXPECT_EQ(state_.currentCommandId, mail);
+
+  click(2);
+  EXPECT_EQ(Panel(3), L"Adding simple command");
+  EXPECT_TRUE(IsWindowVisible(form.controls().frameAddSimple));
+  EXPECT_FALSE(form.toolbar().IsEnabled(1)) << "the actions wait for the editor";
+  SendMessageW(form.controls().cmdCancel, BM_CLICK, 0, 0);
+  EXPECT_TRUE(IsWindowVisible(form.controls().frameTreeView));
+  EXPECT_TRUE(form.toolbar().IsEnabled(1));
+
+  click(3);
+  EXPECT_EQ(Panel(3), L"Adding group of commands");
+  EXPECT_TRUE(form.groupEditorOpen());
+  EXPECT_TRUE(IsWindowVisible(form.controls().treeViewNewGroup));
+  SendMessageW(form.controls().cmdCancelAdd, BM_CLICK, 0, 0);
+  EXPECT_FALSE(form.groupEditorOpen());
+  EXPECT_FALSE(IsWindowVisible(form.controls().treeViewNewGroup));
+
+  struct Dialog {
     int index;
-    const wchar_t* action;
-  } cases[] = {{1, L"Delete"}, {2, L"AddSimple"}, {3, L"AddGroup"}, {5, L"ShortCut"},
-               {7, L"Timer"},  {9, L"Execute"},   {11, L"copytoolbar"}, {13, L"pastetoolbar"}};
-  for (const auto& c : cases) {
-    SendMessageW(form.hwnd(), WM_COMMAND, MAKEWPARAM(IDB_TOOLBAR_FIRST + c.index - 1, BN_CLICKED), 0);
-    EXPECT_EQ(Panel(3), std::wstring(L"The action \"") + c.action + L"\" is not available yet.") << c.index;
+    const wchar_t* panel;
+    const wchar_t* box;
+  } dialogs[] = {
+      {5, L"Editing shortcut keys", L"The plain shortcut dialog for command 1 is not available yet."},
+      {7, L"Scheduling execution time(s)", L"The schedule editor for command 1 is not available yet."},
+  };
+  for (const auto& d : dialogs) {
+    BoxAnswerer answer;
+    click(d.index);
+    EXPECT_EQ(answer.Text(), d.box);
+    EXPECT_EQ(Panel(3), d.panel);
+  }
+
+  click(11);
+  EXPECT_EQ(form.copiedCommandId(), mail);
+  EXPECT_EQ(SendMessageW(form.toolbar().hwnd(), TB_ISBUTTONHIDDEN, IDB_TOOLBAR_FIRST + 11, 0), 0) << "the indicator shows";
+  EXPECT_EQ(form.toolbar().ToolTip(13), L"Paste command 'mail' <Ctrl - V>");
+
+  install_->db().Run("DELETE FROM Commands WHERE IdCommand = ?", mail);  // as another program would
+  {
+    BoxAnswerer answer;
+    click(9);
+    EXPECT_EQ(answer.Text(), L"Command does not exist");
   }
   form.SetStatusText(L"");
   for (int quiet : {4, 12}) {
-    SendMessageW(form.hwnd(), WM_COMMAND, MAKEWPARAM(IDB_TOOLBAR_FIRST + quiet - 1, BN_CLICKED), 0);
+    click(quiet);
     EXPECT_EQ(Panel(3), L"") << quiet;
   }
+  click(1);
+  EXPECT_EQ(form.commandsTree().Count(), 0) << "Delete reloads the tree";
 }
 
 TEST_F(EditorForm, TheStatusBarShowsDateTimeAndWhatTheEditorDoes) {
@@ -411,27 +459,37 @@ TEST_F(EditorForm, TheBackgroundFollowsTheThemeAndStaysBehindTheFrames) {
 }
 
 TEST_F(EditorForm, SimpleRegisterSwapsTheFramesForTheEditor) {
+  install_->db().Run(
+      "INSERT INTO Commands (IdCommand, type, typeMainObject, mainObject, typeParameter, parameter, userCommand) "
+      "VALUES (42, 0, 1, 'd:\\docs', NULL, NULL, 'open docs')");
   state_.currentCommandId = 42;
   auto& form = Open(true);
-  BoxAnswerer answer;
   form.SimpleRegister();
-  EXPECT_EQ(answer.Text(), L"The simple-command editor for command 42 is not available yet.");
   EXPECT_TRUE(IsWindowVisible(form.controls().frameAddSimple));
   EXPECT_FALSE(IsWindowVisible(form.controls().frameTreeView));
   EXPECT_EQ(Panel(3), L"Editing simple command");
+  EXPECT_EQ(prompttest::ControlText(form.controls().txtMainObject), L"d:\\docs");
+  EXPECT_EQ(prompttest::ControlText(form.controls().txtCmdFinal), L"open docs");
+  EXPECT_EQ(prompttest::ControlText(form.hwnd()), L"Editing command \"open docs\"");
+  for (int b : {1, 2, 3, 11, 13}) EXPECT_FALSE(form.toolbar().IsEnabled(b)) << b;
+  for (int b : {5, 7, 9}) EXPECT_TRUE(form.toolbar().IsEnabled(b)) << b;
 }
 
-TEST_F(EditorForm, AReloadRequestWithoutASelectedNodeDoesNothing) {
-  harness::TestInstall install;
-  state_.programFolder = install.folder();
-  state_.db = std::make_unique<store::Database>(common::OpenStoreIn(install.folder()));
-  const store::Database* before = state_.db.get();
+TEST_F(EditorForm, AReloadRequestLetsItsSenderGoThenShowsWhatAnotherProgramAdded) {
   auto& form = Open();
-  form.SetStatusText(L"idle");
+  const store::Database* before = state_.db.get();
+  ASSERT_EQ(form.commandsTree().Count(), 0);
+  {
+    harness::TestInstall* install = install_.get();
+    store::Database other(common::OpenStoreIn(install->folder()));
+    other.Run("INSERT INTO Commands (type, typeMainObject, mainObject, userCommand) VALUES (0, 0, 'c:\\x.exe', 'added')");
+  }
+  // Sent as Sentrix sends it: the answer comes before the reload.
   SendMessageW(form.controls().TreeView, WM_KEYDOWN, VK_F5, 0);
-  Pump();
-  EXPECT_EQ(state_.db.get(), before) << "the store was not reopened";
-  EXPECT_EQ(Panel(3), L"idle");
+  EXPECT_EQ(form.commandsTree().Count(), 0);
+  EXPECT_TRUE(PumpUntil([&] { return form.commandsTree().Count() == 1; }));
+  EXPECT_NE(state_.db.get(), before) << "the store was opened again";
+  EXPECT_EQ(Panel(3), L"");
 }
 
 TEST_F(EditorForm, ClosingAfterAProgramStartEndsOrGoesOnToTheWizardsChoices) {
@@ -561,8 +619,8 @@ TEST_F(EditorForm, AFailureInsideAMessageIsShownAndTheEditorGoesOn) {
     EXPECT_EQ(box.text, c.text);
     EXPECT_EQ(box.owner, w);
   }
-  SendMessageW(w, WM_COMMAND, MAKEWPARAM(IDB_TOOLBAR_FIRST, BN_CLICKED), 0);
-  EXPECT_EQ(Panel(3), L"The action \"Delete\" is not available yet.") << "the editor still answers";
+  SendMessageW(w, WM_COMMAND, MAKEWPARAM(IDB_TOOLBAR_FIRST + 1, BN_CLICKED), 0);
+  EXPECT_EQ(Panel(3), L"Adding simple command") << "the editor still answers";
   EXPECT_TRUE(IsWindowVisible(w));
 }
 

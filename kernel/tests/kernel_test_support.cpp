@@ -2,6 +2,7 @@
 
 #include <commctrl.h>
 
+#include <cstring>
 #include <vector>
 
 #include "common/win32/handles.h"
@@ -90,19 +91,29 @@ bool PumpUntil(const std::function<bool()>& cond, std::chrono::milliseconds dead
       deadline, std::chrono::milliseconds(10));
 }
 
-BoxAnswerer::BoxAnswerer(std::wstring title)
-    : title_(std::move(title)), thread_([this] {
-        HWND box = nullptr;
-        harness::WaitFor(
-            [&] { return (box = harness::FindProcessWindow(GetCurrentProcessId(), L"#32770", title_.c_str())) != nullptr; },
-            std::chrono::seconds(20));
-        if (!box) return;
-        wchar_t text[1024] = {};
-        if (HWND label = GetDlgItem(box, 0xFFFF)) GetWindowTextW(label, text, 1024);
-        box_.text = text;
-        box_.owner = GetWindow(box, GW_OWNER);
-        PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
-        harness::WaitFor([&] { return !IsWindow(box); }, std::chrono::seconds(5));
+BoxAnswerer::BoxAnswerer(std::wstring title, std::vector<Answer> answers)
+    : title_(std::move(title)), thread_([this, answers = std::move(answers)] {
+        for (const Answer& answer : answers) {
+          HWND box = nullptr;
+          harness::WaitFor(
+              [&] {
+                return (box = harness::FindProcessWindow(GetCurrentProcessId(), L"#32770", title_.c_str())) != nullptr &&
+                       IsWindowVisible(box);
+              },
+              std::chrono::seconds(20));
+          if (!box) return;
+          Box seen;
+          wchar_t text[1024] = {};
+          HWND label = GetDlgItem(box, 0xFFFF);
+          if (!label) label = GetDlgItem(box, 4002);  // the input box's prompt
+          if (label) GetWindowTextW(label, text, 1024);
+          seen.text = text;
+          seen.owner = GetWindow(box, GW_OWNER);
+          if (HWND edit = GetDlgItem(box, 4003)) SendMessageW(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(answer.typed.c_str()));
+          PostMessageW(box, WM_COMMAND, MAKEWPARAM(answer.button, BN_CLICKED), 0);
+          harness::WaitFor([&] { return !IsWindow(box); }, std::chrono::seconds(5));
+          boxes_.push_back(std::move(seen));
+        }
       }) {}
 
 BoxAnswerer::~BoxAnswerer() {
@@ -111,7 +122,87 @@ BoxAnswerer::~BoxAnswerer() {
 
 BoxAnswerer::Box BoxAnswerer::Answered() {
   if (thread_.joinable()) thread_.join();
-  return box_;
+  return boxes_.empty() ? Box{} : boxes_.front();
+}
+
+std::vector<BoxAnswerer::Box> BoxAnswerer::AnsweredAll() {
+  if (thread_.joinable()) thread_.join();
+  return boxes_;
+}
+
+namespace {
+
+// A buffer in the tree's own process, for the messages that carry pointers.
+class RemoteBuffer {
+ public:
+  RemoteBuffer(HWND window, SIZE_T bytes) : bytes_(bytes) {
+    DWORD pid = 0;
+    GetWindowThreadProcessId(window, &pid);
+    process_.reset(OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid));
+    if (process_) remote_ = VirtualAllocEx(process_.get(), nullptr, bytes, MEM_COMMIT, PAGE_READWRITE);
+  }
+  ~RemoteBuffer() {
+    if (remote_) VirtualFreeEx(process_.get(), remote_, 0, MEM_RELEASE);
+  }
+  RemoteBuffer(const RemoteBuffer&) = delete;
+  RemoteBuffer& operator=(const RemoteBuffer&) = delete;
+  char* at() const { return static_cast<char*>(remote_); }
+  bool Write(const void* data, SIZE_T n, SIZE_T offset = 0) const {
+    return remote_ && WriteProcessMemory(process_.get(), at() + offset, data, n, nullptr);
+  }
+  bool Read(void* data, SIZE_T n, SIZE_T offset = 0) const {
+    return remote_ && ReadProcessMemory(process_.get(), at() + offset, data, n, nullptr);
+  }
+
+ private:
+  common::Handle process_;
+  void* remote_ = nullptr;
+  SIZE_T bytes_;
+};
+
+std::wstring RemoteLabel(HWND tree, HTREEITEM item, const RemoteBuffer& buffer) {
+  constexpr int kChars = 1024;
+  TVITEMW tv{};
+  tv.mask = TVIF_TEXT | TVIF_HANDLE;
+  tv.hItem = item;
+  tv.pszText = reinterpret_cast<wchar_t*>(buffer.at() + sizeof(TVITEMW));
+  tv.cchTextMax = kChars;
+  if (!buffer.Write(&tv, sizeof tv) || !SendMessageW(tree, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(buffer.at())))
+    return L"(unreadable)";
+  std::vector<wchar_t> text(kChars + 1, L'\0');
+  buffer.Read(text.data(), kChars * sizeof(wchar_t), sizeof(TVITEMW));
+  return text.data();
+}
+
+}  // namespace
+
+std::vector<std::wstring> RemoteTreeLabels(HWND tree, HTREEITEM parent) {
+  RemoteBuffer buffer(tree, sizeof(TVITEMW) + 1025 * sizeof(wchar_t));
+  std::vector<std::wstring> labels;
+  HTREEITEM item = parent == TVI_ROOT ? TreeView_GetRoot(tree) : TreeView_GetChild(tree, parent);
+  for (; item; item = TreeView_GetNextSibling(tree, item)) labels.push_back(RemoteLabel(tree, item, buffer));
+  return labels;
+}
+
+HTREEITEM RemoteTreeItem(HWND tree, const std::wstring& label, HTREEITEM parent) {
+  RemoteBuffer buffer(tree, sizeof(TVITEMW) + 1025 * sizeof(wchar_t));
+  HTREEITEM item = parent == TVI_ROOT ? TreeView_GetRoot(tree) : TreeView_GetChild(tree, parent);
+  for (; item; item = TreeView_GetNextSibling(tree, item))
+    if (RemoteLabel(tree, item, buffer) == label) return item;
+  return nullptr;
+}
+
+RECT RemoteItemRect(HWND tree, HTREEITEM item) {
+  RemoteBuffer buffer(tree, sizeof(RECT));
+  // The message takes the item in the rectangle's first bytes.
+  RECT r{};
+  static_assert(sizeof(HTREEITEM) <= sizeof(RECT));
+  std::memcpy(&r, &item, sizeof item);
+  if (!buffer.Write(&r, sizeof r) || !SendMessageW(tree, TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(buffer.at())))
+    return RECT{};
+  buffer.Read(&r, sizeof r);
+  MapWindowPoints(tree, nullptr, reinterpret_cast<POINT*>(&r), 2);
+  return r;
 }
 
 }  // namespace kerneltest

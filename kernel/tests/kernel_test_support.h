@@ -2,11 +2,13 @@
 #pragma once
 
 #include <windows.h>
+#include <commctrl.h>
 
 #include <chrono>
 #include <functional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "tally/tests/state_keeper.h"
 #include "tests/harness/wine_harness.h"
@@ -55,7 +57,16 @@ class BoxAnswerer {
     std::wstring text;     // "" when none came in time
     HWND owner = nullptr;
   };
-  explicit BoxAnswerer(std::wstring title);
+  explicit BoxAnswerer(std::wstring title) : BoxAnswerer(std::move(title), {{IDOK, L""}}) {}
+  // Answers one box after another: each with its button, after typing its
+  // text into the box's line of text when there is one (the input box).
+  struct Answer {
+    int button = IDOK;
+    std::wstring typed;
+  };
+  BoxAnswerer(std::wstring title, std::vector<Answer> answers);
+  // Every box answered, in order; waits for the last.
+  std::vector<Box> AnsweredAll();
   ~BoxAnswerer();
   BoxAnswerer(const BoxAnswerer&) = delete;
   BoxAnswerer& operator=(const BoxAnswerer&) = delete;
@@ -65,8 +76,16 @@ class BoxAnswerer {
 
  private:
   std::wstring title_;
-  Box box_;
+  std::vector<Box> boxes_;
   std::thread thread_;
 };
+
+// The labels of a tree's nodes below `parent` (TVI_ROOT: the top level),
+// read from another process as well.
+std::vector<std::wstring> RemoteTreeLabels(HWND tree, HTREEITEM parent = TVI_ROOT);
+// The node below `parent` with this label; null when none.
+HTREEITEM RemoteTreeItem(HWND tree, const std::wstring& label, HTREEITEM parent = TVI_ROOT);
+// A node's label text in screen coordinates.
+RECT RemoteItemRect(HWND tree, HTREEITEM item);
 
 }  // namespace kerneltest

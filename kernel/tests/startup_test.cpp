@@ -11,6 +11,7 @@
 #include "common/win32/text.h"
 #include "kernel/resource.h"
 #include "kernel/tests/kernel_test_support.h"
+#include "store/word_index.h"
 #include "tests/harness/wine_harness.h"
 
 using namespace std::chrono_literals;
@@ -65,8 +66,7 @@ TEST_F(KernelStart, AnEmptyCommandLineOpensTheEditorWithItsTree) {
     EXPECT_TRUE(harness::WaitFor([&] { return IsWindowVisible(GetDlgItem(form, IDC_FRAME_TREE_VIEW)) != FALSE; }, 10s));
     EXPECT_FALSE(IsWindowVisible(GetDlgItem(form, IDC_FRAME_ADD_SIMPLE)));
     HWND bar = GetDlgItem(form, IDC_STATUSBAR1);
-    EXPECT_TRUE(harness::WaitFor(
-        [&] { return kerneltest::RemotePanelText(bar, 3) == L"The commands tree is not available yet."; }, 10s));
+    EXPECT_EQ(kerneltest::RemotePanelText(bar, 3), L"");
     // Without stored settings: 8665 by 5700 twips.
     SIZE size = kerneltest::WindowPixels(form);
     EXPECT_EQ(size.cx, kerneltest::ScreenPixels(8665));
@@ -115,20 +115,52 @@ TEST_F(KernelStart, OtherProgramsSearchesReachTheCommandsTree) {
 
 TEST_F(KernelStart, CommandIdsOpenThatCommandInTheSimpleEditor) {
   TestInstall install({L"kernel.exe", L"tallyport.dll"});
-  install.db().Run("INSERT INTO Commands (IdCommand, type, typeMainObject, mainObject, userCommand) VALUES (12, 0, 0, ?, ?)",
-                   "c:\\tools\\app.exe", "open app");
+  install.db().Run("INSERT INTO Commands (IdCommand, type, typeMainObject, mainObject, userCommand) VALUES (12, 0, 1, ?, ?)",
+                   "d:\\docs", "open docs");
   for (const std::wstring& line : {kTwelve + L"M=12", kTwelve + L"P=12", kTwelve + L"12", std::wstring(L"kernel.exe 12")}) {
     auto p = install.Run(L"kernel.exe", line);
-    std::wstring text = harness::DismissMessageBox(L"Orvane", 30s, p.id());
-    EXPECT_EQ(text, L"The simple-command editor for command 12 is not available yet.") << Narrow(line);
-    HWND form = WaitForEditor(p);
-    ASSERT_NE(form, nullptr) << Narrow(line);
+    HWND form = nullptr;
+    ASSERT_TRUE(harness::WaitFor([&] {
+      return (form = harness::FindProcessWindow(p.id(), kForm, L"Editing command \"open docs\"")) && IsWindowVisible(form);
+    }, 30s)) << Narrow(line);
     EXPECT_TRUE(IsWindowVisible(GetDlgItem(form, IDC_FRAME_ADD_SIMPLE))) << Narrow(line);
     EXPECT_FALSE(IsWindowVisible(GetDlgItem(form, IDC_FRAME_TREE_VIEW))) << Narrow(line);
     EXPECT_EQ(kerneltest::RemotePanelText(GetDlgItem(form, IDC_STATUSBAR1), 3), L"Editing simple command");
+    HWND frame = GetDlgItem(form, IDC_FRAME_ADD_SIMPLE);
+    wchar_t text[256] = {};
+    SendMessageW(GetDlgItem(frame, IDC_TXT_MAIN_OBJECT), WM_GETTEXT, 256, reinterpret_cast<LPARAM>(text));
+    EXPECT_STREQ(text, L"d:\\docs");
     CloseEditor(form, p);
   }
   EXPECT_EQ(CommandCount(install), 1);
+}
+
+TEST_F(KernelStart, CancelAfterACommandLineStartAsksAndDeletesTheCommandCompletely) {
+  TestInstall install({L"kernel.exe", L"tallyport.dll"});
+  install.db().Run("INSERT INTO Commands (IdCommand, type, typeMainObject, mainObject, userCommand) VALUES (7, 0, 1, ?, ?)",
+                   "d:\\docs", "open docs");
+  install.db().Run("INSERT INTO Commands (IdCommand, type, typeMainObject, userCommand) VALUES (8, 1, 0, 'docs group')");
+  install.db().Run("INSERT INTO CommandGroups (IdCommandHead, IdCommandLinked) VALUES (8, 7)");
+  store::IndexCommandWords(install.db(), "open docs");
+  for (int answer : {IDNO, IDYES}) {
+    auto p = install.Run(L"kernel.exe", kTwelve + L"M=7");
+    HWND form = nullptr;
+    ASSERT_TRUE(harness::WaitFor([&] { return (form = harness::FindProcessWindow(p.id(), kForm, nullptr)) && IsWindowVisible(form); }, 30s));
+    PostMessageW(GetDlgItem(GetDlgItem(form, IDC_FRAME_ADD_SIMPLE), IDC_CMD_CANCEL), BM_CLICK, 0, 0);
+    HWND box = nullptr;
+    ASSERT_TRUE(harness::WaitFor([&] { return (box = harness::FindProcessWindow(p.id(), L"#32770", L"Orvane")) != nullptr; }));
+    wchar_t text[256] = {};
+    GetWindowTextW(GetDlgItem(box, 0xFFFF), text, 256);
+    EXPECT_STREQ(text, L"Would you like to delete this command ?");
+    PostMessageW(box, WM_COMMAND, MAKEWPARAM(answer, BN_CLICKED), 0);
+    DWORD code = 99;
+    EXPECT_TRUE(p.Wait(20s, &code));
+    install.Reopen();
+    const bool kept = answer == IDNO;
+    EXPECT_EQ(CommandCount(install), kept ? 2 : 0) << "Yes: the row and the group it emptied";
+    EXPECT_EQ(install.db().QueryInt("SELECT count(*) FROM WordGroups WHERE IdCommand = 7"), kept ? 2 : 0);
+    EXPECT_EQ(install.db().QueryInt("SELECT count(*) FROM CommandGroups"), kept ? 1 : 0);
+  }
 }
 
 TEST_F(KernelStart, AModuleTitleMakesOneModuleCommandAndReusesIt) {

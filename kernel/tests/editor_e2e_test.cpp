@@ -1,0 +1,357 @@
+// The editor as the user and the other programs meet it: the real
+// kernel.exe (and promptor.exe) from an install folder, driven through its
+// windows, checked in the store, in its trees and through the probe.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+#include <commctrl.h>
+
+#include <string>
+#include <vector>
+
+#include "common/win32/text.h"
+#include "kernel/resource.h"
+#include "kernel/tests/kernel_test_support.h"
+#include "promptor/prompt/tests/window_keys.h"
+#include "store/word_index.h"
+#include "tests/harness/wine_harness.h"
+
+using namespace std::chrono_literals;
+using harness::Probe;
+using harness::TestInstall;
+using harness::WaitFor;
+
+namespace {
+
+constexpr const wchar_t* kForm = L"ThunderRT6FormDC";
+const std::wstring kTwelve(12, L' ');
+
+using Labels = std::vector<std::wstring>;
+
+int64_t AddProbeCommand(TestInstall& install, const std::string& text, const std::string& parameter = "") {
+  const int64_t id = install.AddCommand(text, 0, common::Narrow(Probe::ProgramPath()), 0, parameter);
+  store::IndexCommandWords(install.db(), text);
+  return id;
+}
+
+// The date as Kernel's tree shows it: the user's short date and time.
+std::wstring ShownDate(const SYSTEMTIME& st) {
+  wchar_t date[128] = {}, time[128] = {}, format[80] = {};
+  GetDateFormatEx(LOCALE_NAME_USER_DEFAULT, DATE_SHORTDATE, &st, nullptr, date, 128, nullptr);
+  if (GetLocaleInfoEx(LOCALE_NAME_USER_DEFAULT, LOCALE_SSHORTTIME, format, 80) > 0)
+    GetTimeFormatEx(LOCALE_NAME_USER_DEFAULT, 0, &st, format, time, 128);
+  else
+    GetTimeFormatEx(LOCALE_NAME_USER_DEFAULT, TIME_NOSECONDS, &st, nullptr, time, 128);
+  return std::wstring(date) + L" " + time;
+}
+
+// One running Kernel and its windows.
+class Kernel {
+ public:
+  Kernel(TestInstall& install, const std::wstring& commandLine = L"", const wchar_t* title = L"Orvane Kernel")
+      : process_(install.Run(L"kernel.exe", commandLine)) {
+    WaitFor([&] { return (form_ = harness::FindProcessWindow(process_.id(), kForm, title)) && IsWindowVisible(form_); },
+            30s);
+    if (!form_) return;
+    simple_ = GetDlgItem(form_, IDC_FRAME_ADD_SIMPLE);
+    treeFrame_ = GetDlgItem(form_, IDC_FRAME_TREE_VIEW);
+    tree_ = GetDlgItem(treeFrame_, IDC_TREE_VIEW);
+    group_ = GetDlgItem(treeFrame_, IDC_TREE_VIEW_NEW_GROUP);
+  }
+  ~Kernel() { process_.Kill(); }
+  Kernel(const Kernel&) = delete;
+  Kernel& operator=(const Kernel&) = delete;
+
+  HWND form() const { return form_; }
+  HWND tree() const { return tree_; }
+  HWND group() const { return group_; }
+  HWND Control(int id) const { return GetDlgItem(simple_, id); }
+  const harness::Process& process() const { return process_; }
+  Labels TopLabels() const { return kerneltest::RemoteTreeLabels(tree_); }
+  bool WaitForLabels(const Labels& expected) const {
+    return WaitFor([&] { return TopLabels() == expected; }, 15s);
+  }
+  // A toolbar click, as the toolbar sends it.
+  void Click(int button) const {
+    PostMessageW(form_, WM_COMMAND, MAKEWPARAM(IDB_TOOLBAR_FIRST + button - 1, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(form_, IDC_TOOLBAR1)));
+  }
+  // A list entry chosen as a user chooses it: the frame hears the change.
+  void Choose(int comboId, const wchar_t* entry) const {
+    HWND combo = Control(comboId);
+    SendMessageW(combo, CB_SELECTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(entry));
+    SendMessageW(simple_, WM_COMMAND, MAKEWPARAM(comboId, CBN_SELCHANGE), reinterpret_cast<LPARAM>(combo));
+  }
+  void Type(int editId, const std::wstring& text) const {
+    SendMessageW(Control(editId), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+  }
+  std::wstring TextOf(int id) const { return prompttest::ControlText(Control(id)); }
+  void Press(int buttonId) const { PostMessageW(Control(buttonId), BM_CLICK, 0, 0); }
+  std::wstring Panel() const { return kerneltest::RemotePanelText(GetDlgItem(form_, IDC_STATUSBAR1), 3); }
+  bool Ended() const {
+    DWORD code = 99;
+    return process_.Wait(20s, &code) && code == 0;
+  }
+
+ private:
+  harness::Process process_;
+  HWND form_ = nullptr, simple_ = nullptr, treeFrame_ = nullptr, tree_ = nullptr, group_ = nullptr;
+};
+
+struct Row {
+  int64_t id;
+  int type, typeMainObject;
+  std::string mainObject, parameter, text;
+  bool operator==(const Row&) const = default;
+};
+std::vector<Row> Rows(TestInstall& install) {
+  install.Reopen();
+  auto s = install.db().Prepare(
+      "SELECT IdCommand, type, typeMainObject, coalesce(mainObject, '-'), coalesce(parameter, '-'), userCommand "
+      "FROM Commands ORDER BY IdCommand");
+  std::vector<Row> rows;
+  while (s.Step()) rows.push_back({s.Int64(0), s.Int(1), s.Int(2), s.Text(3), s.Text(4), s.Text(5)});
+  return rows;
+}
+std::vector<std::string> Words(TestInstall& install, int64_t id) {
+  auto s = install.db().Prepare(
+      "SELECT w.word FROM WordGroups g JOIN Words w ON w.IdWord = g.IdWord WHERE g.IdCommand = ? ORDER BY g.posWord");
+  s.Bind(id);
+  std::vector<std::string> out;
+  while (s.Step()) out.push_back(s.Text(0));
+  return out;
+}
+
+class KernelEditor : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    kerneltest::ClearKernelSettings();
+    kerneltest::SetTheme(false);
+  }
+  void TearDown() override { kerneltest::ClearKernelSettings(); }
+  tallytest::StateKeeper keeper_;
+};
+
+}  // namespace
+
+TEST_F(KernelEditor, AnEmptyStartShowsTheFixtureCommandsWithTheirDecorations) {
+  TestInstall install({L"kernel.exe", L"tallyport.dll"});
+  install.AddCommand("read mail", 0, "c:\\mail.exe");
+  const int64_t notes = install.AddCommand("notes", 0, "c:\\notes.exe");
+  const int64_t work = install.AddCommand("work", 0, "", 1);
+  install.AddCommand("a prospect", 0, "c:\\p.exe", 2);
+  install.db().Run("UPDATE Commands SET shortcut = 'K', firstdate = '2030-03-07 08:05:00' WHERE IdCommand = ?", work);
+  install.db().Run("UPDATE Commands SET shortcut = 'N' WHERE IdCommand = ?", notes);
+  install.db().Run("INSERT INTO CommandGroups (IdCommandHead, IdCommandLinked) VALUES (?, ?)", work, notes);
+  SYSTEMTIME due{2030, 3, 4, 7, 8, 5, 0, 0};
+  const std::wstring workLabel = L"work <Ctrl-Shift K> <at " + ShownDate(due) + L">";
+
+  Kernel kernel(install);
+  ASSERT_TRUE(kernel.form());
+  ASSERT_TRUE(kernel.WaitForLabels({L"notes <Ctrl-Shift N>", L"read mail", workLabel}))
+      << common::Narrow(kernel.TopLabels().empty() ? L"(none)" : kernel.TopLabels().back());
+  HTREEITEM group = kerneltest::RemoteTreeItem(kernel.tree(), workLabel);
+  ASSERT_NE(group, nullptr);
+  SendMessageW(kernel.tree(), TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(group));
+  EXPECT_EQ(kerneltest::RemoteTreeLabels(kernel.tree(), group), Labels{L"notes <Ctrl-Shift N>"})
+      << "the member under its group, decorated the same way";
+}
+
+TEST_F(KernelEditor, AnF5SentLikeSentrixSendsItShowsACommandAnotherProcessAdded) {
+  TestInstall install({L"kernel.exe", L"tallyport.dll"});
+  install.AddCommand("first", 0, "c:\\a.exe");
+  Kernel kernel(install);
+  ASSERT_TRUE(kernel.form());
+  ASSERT_TRUE(kernel.WaitForLabels({L"first"}));
+  install.AddCommand("added elsewhere", 0, "c:\\b.exe");
+  HWND tree = kerneltest::FindCommandsTree({"scheduler refresh", nullptr, nullptr, nullptr});
+  ASSERT_EQ(tree, kernel.tree());
+  DWORD_PTR result = 0;
+  ASSERT_NE(SendMessageTimeoutW(tree, WM_KEYDOWN, VK_F5, 0, SMTO_ABORTIFHUNG | SMTO_NORMAL, 10000, &result), 0);
+  EXPECT_TRUE(kernel.WaitForLabels({L"added elsewhere", L"first"}));
+  // Posted, as Maintenance and Prospects post it.
+  install.AddCommand("posted", 0, "c:\\c.exe");
+  ASSERT_TRUE(PostMessageW(tree, WM_KEYDOWN, VK_F5, 0));
+  EXPECT_TRUE(kernel.WaitForLabels({L"added elsewhere", L"first", L"posted"}));
+}
+
+TEST_F(KernelEditor, TheSimpleEditorRegistersACommandThatThePromptCompletesAndRuns) {
+  Probe probe;
+  TestInstall install({L"kernel.exe", L"tallyport.dll", L"promptor.exe"});
+  Kernel kernel(install);
+  ASSERT_TRUE(kernel.form());
+  kernel.Click(2);
+  ASSERT_TRUE(WaitFor([&] { return kernel.Panel() == L"Adding simple command"; }));
+  kernel.Choose(IDC_CMB_TIPO_OP, L"Application");
+  kernel.Type(IDC_TXT_MAIN_OBJECT, Probe::ProgramPath());
+  kernel.Choose(IDC_CMB_PARAMETRO, L"Text");
+  kernel.Type(IDC_TXT_PARAMETER_TEXT, L"it's typed");
+  kernel.Type(IDC_TXT_CMD_FINAL, L"run my probe");
+  kernel.Press(IDC_CMD_CONSTRUIR);
+  ASSERT_TRUE(kernel.WaitForLabels({L"run my probe"}));
+  EXPECT_EQ(kernel.Panel(), L"");
+
+  auto rows = Rows(install);
+  ASSERT_EQ(rows.size(), 1u);
+  std::string lowered = common::Narrow(Probe::ProgramPath());
+  for (auto& c : lowered) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  EXPECT_EQ(rows[0], (Row{rows[0].id, 0, 0, lowered, "it's typed", "run my probe"}));
+  EXPECT_EQ(Words(install, rows[0].id), (std::vector<std::string>{"run", "my", "probe"}));
+  EXPECT_EQ(*install.db().QueryInt("SELECT IdNextWord IS NULL FROM WordGroups WHERE IdCommand = ? AND posWord = 3",
+                                   rows[0].id),
+            1);
+
+  // The prompt completes the new words and runs the command.
+  auto prompt = install.Run(L"promptor.exe", L"");
+  HWND window = nullptr;
+  ASSERT_TRUE(WaitFor([&] { return (window = harness::FindProcessWindow(prompt.id(), kForm, L"Orvane Prompt")); }, 30s));
+  const DWORD thread = GetWindowThreadProcessId(window, nullptr);
+  HWND box = GetDlgItem(window, 101);
+  ASSERT_TRUE(WaitFor([&] { return prompttest::FocusedControlOf(window, thread) == box; }));
+  for (wchar_t c : std::wstring(L"run my p")) {
+    const std::wstring expected = prompttest::ControlText(box) + c;
+    prompttest::PostKey(box, prompttest::KeyFor(c));
+    ASSERT_TRUE(WaitFor([&] { return prompttest::ControlText(box) == expected; }, 10s));
+  }
+  prompttest::PostKey(box, VK_TAB);
+  ASSERT_TRUE(WaitFor([&] { return prompttest::ControlText(box) == L"run my probe "; }))
+      << common::Narrow(prompttest::ControlText(box));
+  ASSERT_TRUE(WaitFor([&] { return prompttest::FocusedControlOf(window, thread) == box; }));
+  prompttest::PostKey(box, VK_RETURN);
+  ASSERT_TRUE(probe.WaitForRecords(1));
+  EXPECT_EQ(probe.Records()[0].commandLine, kTwelve + L"it's typed");
+}
+
+TEST_F(KernelEditor, AnMStartEditsInPlaceAndARenameOntoAnotherCommandIsRefused) {
+  TestInstall install({L"kernel.exe", L"tallyport.dll"});
+  install.db().Run(
+      "INSERT INTO Commands (IdCommand, type, typeMainObject, mainObject, typeParameter, parameter, userCommand) "
+      "VALUES (12, 0, 0, 'c:\\tools\\app.exe', 2, '\"d:\\docs\\a.txt\"', 'open app')");
+  store::IndexCommandWords(install.db(), "open app");
+  install.AddCommand("notes", 0, "c:\\notes.exe");
+  const auto before = Rows(install);
+
+  Kernel kernel(install, kTwelve + L"M=12", L"Editing command \"open app\"");
+  ASSERT_TRUE(kernel.form());
+  EXPECT_EQ(kernel.TextOf(IDC_TXT_MAIN_OBJECT), L"c:\\tools\\app.exe");
+  EXPECT_EQ(prompttest::ControlText(kernel.Control(IDC_CMB_PARAMETRO)), L"File");
+  EXPECT_EQ(kernel.TextOf(IDC_TXT_PARAMETER_TEXT), L"\"d:\\docs\\a.txt\"") << "the preset keeps the parameter";
+
+  kernel.Type(IDC_TXT_CMD_FINAL, L"NOTES");
+  kernel.Press(IDC_CMD_CONSTRUIR);
+  EXPECT_EQ(harness::DismissMessageBox(L"Orvane", 20s, kernel.process().id()),
+            L"Command already exists. Please change the command name");
+  EXPECT_EQ(Rows(install), before);
+  EXPECT_TRUE(kernel.process().Running());
+  EXPECT_EQ(kernel.TextOf(IDC_TXT_CMD_FINAL), L"NOTES") << "the editor keeps what was typed";
+
+  kernel.Type(IDC_TXT_CMD_FINAL, L"open my app");
+  kernel.Press(IDC_CMD_CONSTRUIR);
+  ASSERT_TRUE(kernel.Ended());
+  auto after = Rows(install);
+  ASSERT_EQ(after.size(), 2u);
+  EXPECT_EQ(after[0], (Row{12, 0, 0, "c:\\tools\\app.exe", "\"d:\\docs\\a.txt\"", "open my app"}));
+  EXPECT_EQ(after[1], before[1]);
+  EXPECT_EQ(Words(install, 12), (std::vector<std::string>{"open", "my", "app"}));
+}
+
+TEST_F(KernelEditor, DeleteRemovesTheSelectedNodeAfterArrowKeys) {
+  TestInstall install({L"kernel.exe", L"tallyport.dll"});
+  for (const char* text : {"alpha", "beta", "gamma"}) install.AddCommand(text, 0, "c:\\x.exe");
+  Kernel kernel(install);
+  ASSERT_TRUE(kernel.form());
+  ASSERT_TRUE(kernel.WaitForLabels({L"alpha", L"beta", L"gamma"}));
+  prompttest::PostKey(kernel.tree(), VK_DOWN);
+  prompttest::PostKey(kernel.tree(), VK_DOWN);
+  prompttest::PostKey(kernel.tree(), VK_UP);
+  prompttest::PostKey(kernel.tree(), VK_DELETE);
+  EXPECT_TRUE(kernel.WaitForLabels({L"alpha", L"gamma"}));
+  auto rows = Rows(install);
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0].text, "alpha");
+  EXPECT_EQ(rows[1].text, "gamma");
+}
+
+TEST_F(KernelEditor, ExecuteStartsPromptorWithTwelveBlanksAndTheId) {
+  Probe probe;
+  TestInstall install({L"kernel.exe", L"tallyport.dll"});
+  // The probe stands in for Promptor, to record the command line it is given.
+  ASSERT_TRUE(CopyFileW(Probe::ProgramPath().c_str(), install.Path(L"promptor.exe").c_str(), FALSE));
+  install.AddCommand("first", 0, "c:\\a.exe");
+  const int64_t second = install.AddCommand("second", 0, "c:\\b.exe");
+  Kernel kernel(install);
+  ASSERT_TRUE(kernel.form());
+  ASSERT_TRUE(kernel.WaitForLabels({L"first", L"second"}));
+  prompttest::PostKey(kernel.tree(), VK_DOWN);
+  ASSERT_TRUE(WaitFor([&] {
+    return TreeView_GetSelection(kernel.tree()) == kerneltest::RemoteTreeItem(kernel.tree(), L"second");
+  }));
+  kernel.Click(9);
+  ASSERT_TRUE(probe.WaitForRecords(1));
+  EXPECT_EQ(probe.Records()[0].commandLine, kTwelve + std::to_wstring(second));
+}
+
+TEST_F(KernelEditor, AGroupBuiltByDraggingRunsItsMembersInOrderThroughPromptor) {
+  Probe probe;
+  TestInstall install({L"kernel.exe", L"tallyport.dll", L"promptor.exe"});
+  const int64_t one = AddProbeCommand(install, "first probe", "one");
+  const int64_t two = AddProbeCommand(install, "second probe", "two");
+  Kernel kernel(install);
+  ASSERT_TRUE(kernel.form());
+  ASSERT_TRUE(kernel.WaitForLabels({L"first probe", L"second probe"}));
+  kernel.Click(3);
+  ASSERT_TRUE(WaitFor([&] { return kernel.Panel() == L"Adding group of commands" && IsWindowVisible(kernel.group()); }));
+  HWND edit = nullptr;
+  ASSERT_TRUE(WaitFor([&] { return (edit = TreeView_GetEditControl(kernel.group())) != nullptr; }));
+  SendMessageW(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"both probes"));
+  prompttest::PostKey(edit, VK_RETURN);
+  ASSERT_TRUE(WaitFor([&] { return kerneltest::RemoteTreeLabels(kernel.group()) == Labels{L"both probes"}; }));
+
+  // Dragged with the mouse, the second first; the first twice (taken once).
+  auto drag = [&](const wchar_t* label) {
+    const RECT from = kerneltest::RemoteItemRect(kernel.tree(), kerneltest::RemoteTreeItem(kernel.tree(), label));
+    RECT to{};
+    GetWindowRect(kernel.group(), &to);
+    const POINT a{(from.left + from.right) / 2, (from.top + from.bottom) / 2};
+    const POINT b{(to.left + to.right) / 2, (to.top + to.bottom) / 2};
+    auto move = [](POINT p, DWORD flags) {
+      SetCursorPos(p.x, p.y);
+      INPUT in{};
+      in.type = INPUT_MOUSE;
+      in.mi.dwFlags = flags;
+      SendInput(1, &in, sizeof in);
+    };
+    move(a, 0);
+    move(a, MOUSEEVENTF_LEFTDOWN);
+    for (int i = 1; i <= 10; ++i) {
+      move(POINT{a.x + (b.x - a.x) * i / 10, a.y + (b.y - a.y) * i / 10}, MOUSEEVENTF_MOVE);
+      Sleep(15);  // pacing of a hand's movement, not a wait for a result
+    }
+    move(b, MOUSEEVENTF_LEFTUP);
+  };
+  HTREEITEM root = TreeView_GetRoot(kernel.group());
+  drag(L"second probe");
+  ASSERT_TRUE(WaitFor([&] { return kerneltest::RemoteTreeLabels(kernel.group(), root).size() == 1; }));
+  drag(L"first probe");
+  ASSERT_TRUE(WaitFor([&] { return kerneltest::RemoteTreeLabels(kernel.group(), root).size() == 2; }));
+  drag(L"first probe");
+  // The sentinel: a second drop of the same command has been handled once
+  // the root's button press that follows it is.
+  PostMessageW(GetDlgItem(GetParent(kernel.group()), IDC_CMD_OK), BM_CLICK, 0, 0);
+  ASSERT_TRUE(kernel.WaitForLabels({L"both probes", L"first probe", L"second probe"}));
+
+  install.Reopen();
+  auto group = install.db().QueryInt("SELECT IdCommand FROM Commands WHERE userCommand = 'both probes' AND type = 1");
+  ASSERT_TRUE(group);
+  auto links = install.db().Prepare("SELECT IdCommandLinked FROM CommandGroups WHERE IdCommandHead = ? ORDER BY rowid");
+  links.Bind(*group);
+  std::vector<int64_t> members;
+  while (links.Step()) members.push_back(links.Int64(0));
+  EXPECT_EQ(members, (std::vector<int64_t>{two, one}));
+  EXPECT_EQ(Words(install, *group), (std::vector<std::string>{"both", "probes"}));
+
+  auto run = install.Run(L"promptor.exe", kTwelve + std::to_wstring(*group));
+  ASSERT_TRUE(probe.WaitForRecords(2));
+  EXPECT_EQ(probe.Records()[0].commandLine, kTwelve + L"two");
+  EXPECT_EQ(probe.Records()[1].commandLine, kTwelve + L"one");
+}
