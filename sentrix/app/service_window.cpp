@@ -35,6 +35,10 @@ ServiceWindow::~ServiceWindow() {
 
 bool ServiceWindow::RegisterClass(HINSTANCE instance) {
   WNDCLASSEXW wc{};
+  wc.cbSize = sizeof wc;
+  // Before the icons are loaded, which a registered class would not take.
+  if (GetClassInfoExW(instance, kServiceClassName, &wc)) return true;
+  wc = WNDCLASSEXW{};
   wc.style = CS_HREDRAW | CS_VREDRAW;
   wc.hInstance = instance;
   wc.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(IDI_IDLE));
