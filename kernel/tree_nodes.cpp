@@ -56,7 +56,9 @@ HIMAGELIST CreateTreeImages(UINT dpi) {
 TreeNode NodeOfCommand(const TreeCommand& c) { return TreeNode{c.id, c.type, c.text, c.label}; }
 
 void TreeNodes::Clear() {
+  SendMessageW(tree_, WM_SETREDRAW, FALSE, 0);
   SendMessageW(tree_, TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(TVI_ROOT));
+  SendMessageW(tree_, WM_SETREDRAW, TRUE, 0);
   nodes_.clear();
 }
 
