@@ -6,7 +6,10 @@
 //     starts, with the 200 ms pause of a run without sound and with the
 //     sound path, beside the floor of two bare process starts in a chain;
 //  3. the working set of the real sentrix.exe after start and after a
-//     thousand chords, beside a bare program with one window and one hook.
+//     thousand chords, beside a bare program with one window and one hook;
+//  4. how long a typed key takes to reach another window of the process, with
+//     the engine's window thread idle and with it waiting inside a store
+//     call (the hooks have a thread of their own, so the two should match).
 // Run under Wine with ORVANE_BIN and ORVANE_STORE_PASSWORD set (scripts/bench
 // does this): tests/harness/wine-run STATE engine_bench.exe
 // The program also serves as the Promptor of the latency runs: started with
@@ -329,6 +332,41 @@ void BenchMemory() {
   }
 }
 
+// A key pressed and received by a window of this thread, in milliseconds.
+std::vector<double> KeyTrips(enginetest::InputMark& mark, int runs) {
+  std::vector<double> millis;
+  for (int run = 0; run < runs; ++run) {
+    const int64_t start = NowTicks();
+    if (!mark.Pass(std::chrono::seconds(20))) break;
+    millis.push_back((NowTicks() - start) / 10000.0);
+  }
+  return millis;
+}
+
+void BenchInputWhileTheStoreWaits() {
+  try {
+    EngineHost engine;
+    enginetest::InputMark mark;
+    constexpr int kRuns = 50;
+    const std::vector<double> idle = KeyTrips(mark, kRuns);
+    enginetest::FakeStore& store = engine.host().store;
+    store.Stall(enginetest::FakeStore::Call::kGather);
+    engine.PostToHostThread([](sentrix::Engine& e) { e.OnSchedulerTick(); });
+    if (!harness::WaitFor([&] { return store.Stalled(); })) {
+      store.Release();
+      std::printf("key trips: the store call did not start\n");
+      return;
+    }
+    const std::vector<double> waiting = KeyTrips(mark, kRuns);
+    store.Release();
+    std::printf("a typed key until another window has it (%d keys each):\n", kRuns);
+    PrintSpread("engine's window thread idle", idle);
+    PrintSpread("engine's window thread inside a store call", waiting);
+  } catch (const std::exception& e) {
+    std::printf("key trips: skipped (%s)\n", e.what());
+  }
+}
+
 }  // namespace
 
 int wmain() {
@@ -340,6 +378,7 @@ int wmain() {
   const double floorMs = BenchFloor();
   BenchLatency(false, floorMs);
   BenchLatency(true, floorMs);
+  BenchInputWhileTheStoreWaits();
   BenchMemory();
   return 0;
 }
