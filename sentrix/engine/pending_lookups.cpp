@@ -15,7 +15,7 @@ bool Failed(StoreResult result) { return result == StoreResult::kBusy || result 
 
 bool PendingLookups::Add(std::string characters, uint32_t now) {
   if (waiting_.size() >= kMaxPending) return false;
-  waiting_.push_back(Chord{std::move(characters), now, StoreResult::kBusy});
+  waiting_.push_back(Chord{std::move(characters), now});
   return true;
 }
 
@@ -27,13 +27,12 @@ std::vector<PendingLookups::GivenUp> PendingLookups::Retry(uint32_t now, const L
       waiting_.pop_front();
       continue;
     }
-    waiting_.front().last = result;
     // The store failed just now: the chords behind are not tried in this
     // pass, but those that have waited their whole bound go.
     auto it = waiting_.begin();
     while (it != waiting_.end()) {
       if (now - it->since >= giveUpMs_) {
-        givenUp.push_back(GivenUp{it->characters, it == waiting_.begin() ? result : it->last});
+        givenUp.push_back(GivenUp{it->characters, result});
         it = waiting_.erase(it);
       } else {
         ++it;

@@ -27,7 +27,7 @@ class PendingLookups {
 
   struct GivenUp {
     std::string characters;
-    StoreResult last;  // kBusy or kFailed
+    StoreResult last;  // what the store answered last: kBusy or kFailed
   };
 
   explicit PendingLookups(uint32_t giveUpMs) : giveUpMs_(giveUpMs) {}
@@ -49,7 +49,6 @@ class PendingLookups {
   struct Chord {
     std::string characters;
     uint32_t since;
-    StoreResult last;
   };
 
   uint32_t giveUpMs_;

@@ -86,7 +86,9 @@ TEST(PendingLookups, ChordsPastTheBoundAreGivenUpAndReturned) {
   store.answers["B"] = StoreResult::kFailed;
   givenUp = pending.Retry(kBound + 60000, store.lookUp());
   EXPECT_EQ(NamesOf(givenUp), (Names{"B", "C3"}));
+  // Both go on the store's answer of this pass.
   EXPECT_EQ(givenUp[0].last, StoreResult::kFailed);
+  EXPECT_EQ(givenUp[1].last, StoreResult::kFailed);
   EXPECT_TRUE(pending.empty());
   EXPECT_TRUE(store.ran.empty());
 }
