@@ -82,6 +82,12 @@ struct MenuHandle {
   static void Close(Type h) noexcept { DestroyMenu(h); }
 };
 
+struct DeviceContext {
+  using Type = HDC;
+  static Type Invalid() noexcept { return nullptr; }
+  static void Close(Type h) noexcept { DeleteDC(h); }
+};
+
 }  // namespace handle_traits
 
 using Handle = UniqueHandle<handle_traits::Kernel>;         // processes, threads, events, mappings
@@ -95,6 +101,7 @@ using Region = UniqueHandle<handle_traits::Gdi<HRGN>>;
 using Icon = UniqueHandle<handle_traits::IconHandle>;
 using Library = UniqueHandle<handle_traits::Library>;
 using Menu = UniqueHandle<handle_traits::MenuHandle>;
+using MemoryDC = UniqueHandle<handle_traits::DeviceContext>;  // CreateCompatibleDC / CreateDC
 
 // A GDI object selected into a device context for a scope; the previous
 // object goes back when it ends.
