@@ -355,3 +355,35 @@ TEST_F(KernelEditor, AGroupBuiltByDraggingRunsItsMembersInOrderThroughPromptor) 
   EXPECT_EQ(probe.Records()[0].commandLine, kTwelve + L"two");
   EXPECT_EQ(probe.Records()[1].commandLine, kTwelve + L"one");
 }
+
+TEST_F(KernelEditor, EscEndsKernelAtOnceWithoutWritingItsSettings) {
+  TestInstall install({L"kernel.exe", L"tallyport.dll"});
+  install.AddCommand("mail", 0, "c:\\a.exe");
+  Kernel kernel(install);
+  ASSERT_TRUE(kernel.form());
+  kernel.Click(3);  // with the group editor open, too
+  ASSERT_TRUE(WaitFor([&] { return IsWindowVisible(kernel.group()) != FALSE; }));
+  HWND edit = nullptr;
+  ASSERT_TRUE(WaitFor([&] { return (edit = TreeView_GetEditControl(kernel.group())) != nullptr; }));
+  prompttest::PostKey(edit, VK_RETURN);  // the root's name is taken as it is
+  ASSERT_TRUE(WaitFor([&] { return TreeView_GetEditControl(kernel.group()) == nullptr; }));
+  ASSERT_TRUE(WaitFor([&] {
+    if (GetForegroundWindow() != kernel.form()) SetForegroundWindow(kernel.form());
+    return GetForegroundWindow() == kernel.form();
+  }));
+  INPUT in[2] = {};
+  in[0].type = in[1].type = INPUT_KEYBOARD;
+  in[0].ki.wVk = in[1].ki.wVk = VK_ESCAPE;
+  in[1].ki.dwFlags = KEYEVENTF_KEYUP;
+  SendInput(2, in, sizeof(INPUT));
+  DWORD code = 99;
+  ASSERT_TRUE(kernel.process().Wait(20s, &code));
+  EXPECT_EQ(code, 0u);
+  HKEY key = nullptr;
+  EXPECT_NE(RegOpenKeyExW(HKEY_CURRENT_USER, L"Software\\VB and VBA Program Settings\\Kernel", 0, KEY_READ, &key),
+            ERROR_SUCCESS)
+      << "no settings were written";
+  if (key) RegCloseKey(key);
+  install.Reopen();
+  EXPECT_EQ(install.db().QueryInt("SELECT count(*) FROM Commands"), 1) << "the group being built is not stored";
+}

@@ -285,3 +285,26 @@ TEST_F(Editor, TheViewSwitchesReloadTheLabels) {
   EXPECT_EQ(state_.currentCommandId, mail) << "the selection survives the reload";
   EXPECT_EQ(form.selectedCommandText(), "mail");
 }
+
+TEST_F(Editor, IncreaseAndDecreaseResizeTheTreeFrameWithinTheirBounds) {
+  auto& form = Open();
+  HWND w = form.hwnd();
+  SetWindowPos(w, nullptr, 0, 0, kerneltest::ScreenPixels(14000), kerneltest::ScreenPixels(9000), SWP_NOMOVE | SWP_NOZORDER);
+  Pump();
+  const SIZE start = form.treeFrameSize();
+  SendMessageW(w, WM_COMMAND, MAKEWPARAM(IDM_DECREASE, 0), 0);
+  EXPECT_EQ(form.treeFrameSize().cx, start.cx - 1123);
+  EXPECT_EQ(form.treeFrameSize().cy, start.cy - 607);
+  EXPECT_FALSE(form.settings().cantIncreaseWidth);
+  SendMessageW(w, WM_COMMAND, MAKEWPARAM(IDM_INCREASE, 0), 0);
+  EXPECT_EQ(form.treeFrameSize().cx, start.cx);
+  EXPECT_EQ(form.treeFrameSize().cy, start.cy);
+  EXPECT_FALSE(form.settings().cantDecreaseWidth);
+  for (int i = 0; i < 10; ++i) SendMessageW(w, WM_COMMAND, MAKEWPARAM(IDM_INCREASE, 0), 0);
+  EXPECT_TRUE(form.settings().cantIncreaseWidth && form.settings().cantIncreaseHeight) << "stopped by the form's size";
+  for (int i = 0; i < 20; ++i) SendMessageW(w, WM_COMMAND, MAKEWPARAM(IDM_DECREASE, 0), 0);
+  EXPECT_EQ(form.treeFrameSize().cx, form.simpleFrameSize().cx) << "never below the editor frame";
+  EXPECT_EQ(form.treeFrameSize().cy, form.simpleFrameSize().cy);
+  EXPECT_TRUE(form.settings().cantDecreaseWidth && form.settings().cantDecreaseHeight);
+  EXPECT_FALSE(form.settings().cantIncreaseWidth);
+}
