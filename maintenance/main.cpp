@@ -1,0 +1,5 @@
+#include <windows.h>
+
+#include "maintenance/app/startup.h"
+
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) { return maintenance::StartUp(instance); }
