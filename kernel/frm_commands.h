@@ -186,10 +186,7 @@ class FrmCommands : public common::WindowBase {
   SIZE simpleFrame_;
   HWND focusedControl_ = nullptr;
 
-  struct ImageListDestroyer {
-    void operator()(HIMAGELIST list) const noexcept { ImageList_Destroy(list); }
-  };
-  std::unique_ptr<std::remove_pointer_t<HIMAGELIST>, ImageListDestroyer> images_;
+  common::ImageList images_;
   HHOOK keyHook_ = nullptr;
   CommandTree data_;
   TreeNodes tree_;

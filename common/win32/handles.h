@@ -3,6 +3,7 @@
 #pragma once
 
 #include <windows.h>
+#include <commctrl.h>
 
 #include <utility>
 
@@ -88,6 +89,12 @@ struct DeviceContext {
   static void Close(Type h) noexcept { DeleteDC(h); }
 };
 
+struct ImageListHandle {
+  using Type = HIMAGELIST;
+  static Type Invalid() noexcept { return nullptr; }
+  static void Close(Type h) noexcept { ImageList_Destroy(h); }
+};
+
 }  // namespace handle_traits
 
 using Handle = UniqueHandle<handle_traits::Kernel>;         // processes, threads, events, mappings
@@ -101,6 +108,7 @@ using Region = UniqueHandle<handle_traits::Gdi<HRGN>>;
 using Icon = UniqueHandle<handle_traits::IconHandle>;
 using Library = UniqueHandle<handle_traits::Library>;
 using Menu = UniqueHandle<handle_traits::MenuHandle>;
+using ImageList = UniqueHandle<handle_traits::ImageListHandle>;  // needs comctl32
 using MemoryDC = UniqueHandle<handle_traits::DeviceContext>;  // CreateCompatibleDC / CreateDC
 
 // A GDI object selected into a device context for a scope; the previous
