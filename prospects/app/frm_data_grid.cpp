@@ -1,6 +1,7 @@
 #include "prospects/app/frm_data_grid.h"
 
 #include <algorithm>
+#include <mutex>
 
 #include "common/win32/dpi.h"
 #include "common/win32/process.h"
@@ -53,9 +54,10 @@ void WriteSetting(std::string_view section, std::string_view key, std::string_vi
 
 }  // namespace
 
-// The loader thread's connection: opened by the first query, used only there.
-struct FrmDataGrid::Reader {
-  std::function<store::Database()> open;
+// The connection and the lock that keeps the loader's queries out of the
+// window's transactions.
+struct FrmDataGrid::Store {
+  std::mutex lock;
   std::unique_ptr<store::Database> db;
 };
 
@@ -71,7 +73,7 @@ struct Loaded {
 
 FrmDataGrid::FrmDataGrid(FormOptions options)
     : options_(std::move(options)),
-      reader_(std::make_shared<Reader>(Reader{options_.openStore, nullptr})),
+      store_(std::make_shared<Store>()),
       settings_(ReadSettings(&ReadSetting)),
       gridSize_(settings_.gridWidth, settings_.gridHeight, settings_.cantIncrease) {}
 
@@ -89,6 +91,11 @@ SIZE FrmDataGrid::FormTwips() const {
   RECT r{};
   GetWindowRect(hwnd(), &r);
   return {Tw(r.right - r.left), Tw(r.bottom - r.top)};
+}
+
+bool FrmDataGrid::Ready() const {
+  std::lock_guard<std::mutex> guard(store_->lock);
+  return store_->db != nullptr;
 }
 
 bool FrmDataGrid::Checked(int id) const {
@@ -125,12 +132,18 @@ bool FrmDataGrid::Create(HINSTANCE instance) {
   created_ = true;
   lastFormTwips_ = FormTwips();
   ApplyLayout();
-  Reload();
   return true;
 }
 
 void FrmDataGrid::OpenStore() {
-  db_ = std::make_unique<store::Database>(options_.openStore());
+  auto db = std::make_unique<store::Database>(options_.openStore());
+  // The grid's orders sort every prospect: in memory, not in files.
+  db->Exec("PRAGMA temp_store = MEMORY");
+  {
+    std::lock_guard<std::mutex> guard(store_->lock);
+    store_->db = std::move(db);
+  }
+  Reload();
 }
 
 void FrmDataGrid::CreateControls() {
@@ -410,8 +423,12 @@ void FrmDataGrid::OnCommand(int id, int code) {
 // --- the grid's events ------------------------------------------------------
 
 bool FrmDataGrid::OnCellEdited(common::CellEdit& edit) {
-  if (!db_) return false;
-  const CellWrite w = WriteProspectCell(*db_, edit.id, edit.column, edit.text);
+  if (!Ready()) return false;
+  CellWrite w;
+  {
+    std::lock_guard<std::mutex> guard(store_->lock);
+    w = WriteProspectCell(*store_->db, edit.id, edit.column, edit.text);
+  }
   if (w.written()) {
     edit.text = w.stored;
     if (edit.column == kCommandColumn || edit.column == kShortcutColumn) grid_.ClearSelection();
@@ -464,17 +481,20 @@ void FrmDataGrid::Reload() {
   const uint32_t generation = ++generation_;
   // Only the newest request matters.
   loader_.DropQueued();
-  loader_.Post([reader = reader_, query = query_, window = hwnd(), generation] {
+  loader_.Post([store = store_, query = query_, window = hwnd(), generation] {
     auto loaded = std::make_unique<Loaded>();
     loaded->generation = generation;
     try {
-      if (!reader->db) reader->db = std::make_unique<store::Database>(reader->open());
-      std::vector<ProspectRow> rows = query.Run(*reader->db);
+      std::vector<ProspectRow> rows;
+      {
+        std::lock_guard<std::mutex> guard(store->lock);
+        if (!store->db) return;
+        rows = query.Run(*store->db);
+      }
       loaded->rows.reserve(rows.size());
       for (const ProspectRow& row : rows) loaded->rows.push_back({row.id, CellsOf(row)});
     } catch (const std::exception& e) {
       loaded->error = e.what();
-      reader->db.reset();
     }
     if (PostMessageW(window, kMsgRowsLoaded, 0, reinterpret_cast<LPARAM>(loaded.get()))) loaded.release();
   });
@@ -504,14 +524,18 @@ std::vector<int32_t> FrmDataGrid::SelectionOrCurrent() {
 }
 
 void FrmDataGrid::Activate(Activation how) {
-  if (!db_ || !grid_.CurrentId()) return;
+  if (!Ready() || !grid_.CurrentId()) return;
   if (!grid_.CommitEdit()) return;
   const std::vector<int32_t> ids = SelectionOrCurrent();
   if (ids.empty()) return;
   if (Checked(IDC_ASK_BEFORE_ACTIVATION) &&
       MessageBoxW(hwnd(), L"Continue with activation ?", L"Confirmation", MB_YESNO | MB_ICONQUESTION) != IDYES)
     return;
-  Outcome out = ActivateProspects(*db_, ids, how);
+  Outcome out;
+  {
+    std::lock_guard<std::mutex> guard(store_->lock);
+    out = ActivateProspects(*store_->db, ids, how);
+  }
   if (how == Activation::kActivateAndParametrize) {
     // Kernel's editor completes each one; it builds the word index when
     // the user registers the command.
@@ -536,9 +560,14 @@ void FrmDataGrid::Activate(Activation how) {
 }
 
 void FrmDataGrid::Hide() {
-  if (!db_ || !grid_.CurrentId()) return;
+  if (!Ready() || !grid_.CurrentId()) return;
   if (!grid_.CommitEdit()) return;
-  const Outcome out = HideProspects(*db_, SelectionOrCurrent());
+  const std::vector<int32_t> ids = SelectionOrCurrent();
+  Outcome out;
+  {
+    std::lock_guard<std::mutex> guard(store_->lock);
+    out = HideProspects(*store_->db, ids);
+  }
   grid_.RemoveRows(out.done);
   Reload();
   ReportProblems(out.problems, L"These prospects were not hidden:");
@@ -546,10 +575,14 @@ void FrmDataGrid::Hide() {
 
 bool FrmDataGrid::DeleteKey() {
   // Only the rows of a grid that has the focus, with no editor open.
-  if (!db_ || !grid_.HasFocus() || grid_.Editing()) return false;
+  if (!Ready() || !grid_.HasFocus() || grid_.Editing()) return false;
   const std::vector<int32_t> ids = grid_.SelectedIds();
   if (ids.empty()) return true;
-  const Outcome out = HideProspects(*db_, ids);
+  Outcome out;
+  {
+    std::lock_guard<std::mutex> guard(store_->lock);
+    out = HideProspects(*store_->db, ids);
+  }
   grid_.RemoveRows(out.done);
   Reload();
   ReportProblems(out.problems, L"These prospects were not hidden:");
@@ -557,10 +590,11 @@ bool FrmDataGrid::DeleteKey() {
 }
 
 void FrmDataGrid::Unhide() {
-  if (!db_ || !grid_.CommitEdit()) return;
+  if (!Ready() || !grid_.CommitEdit()) return;
   try {
-    UnhideProspects(*db_);
-    if (!AnyShownProspect(*db_)) return;
+    std::lock_guard<std::mutex> guard(store_->lock);
+    UnhideProspects(*store_->db);
+    if (!AnyShownProspect(*store_->db)) return;
   } catch (const store::Error& e) {
     Message(L"The hidden prospects could not be shown again: " + common::Widen(e.what()), MB_OK | MB_ICONWARNING);
     return;
@@ -577,14 +611,15 @@ void FrmDataGrid::Close() {
   // A pending edit is written first; a refused one keeps the window open.
   if (!grid_.CommitEdit()) return;
   SaveSettings();
-  if (db_ && Checked(IDC_DELETE_ALL_ON_EXIT) && grid_.CurrentId() &&
+  if (Ready() && Checked(IDC_DELETE_ALL_ON_EXIT) && grid_.CurrentId() &&
       MessageBoxW(hwnd(), L"Delete shown prospects ?", L"Confirmation", MB_YESNO | MB_ICONQUESTION) == IDYES) {
     // What the grid showed, and of that only what is still a prospect.
     std::vector<int32_t> shown;
     shown.reserve(grid_.Rows().size());
     for (const common::GridRow& row : grid_.Rows()) shown.push_back(row.id);
     try {
-      DeleteShownProspects(*db_, shown);
+      std::lock_guard<std::mutex> guard(store_->lock);
+      DeleteShownProspects(*store_->db, shown);
     } catch (const store::Error& e) {
       Message(L"The shown prospects could not be deleted: " + common::Widen(e.what()), MB_OK | MB_ICONWARNING);
     }

@@ -1,7 +1,8 @@
 // frmDataGrid, Prospects' one window: the grid of prospects with its
 // filter, the four action buttons, the two boxes and the remembered layout.
-// Queries run on a loader thread with a connection of its own, newest
-// request first; writes run here on the window's connection.
+// The program's one store connection is shared by the window's thread,
+// which writes, and a loader thread, which runs the grid's queries (the
+// newest request only), one at a time under a lock.
 #pragma once
 
 #include <windows.h>
@@ -32,8 +33,7 @@ inline constexpr const wchar_t* kRefusedWrite = L"Already used value or invalid 
 struct FormOptions {
   std::wstring programFolder;  // where kernel.exe is
   bool themeOn = false;
-  // Opens a connection to the store; called once here and once on the
-  // loader thread.
+  // Opens the store.
   std::function<store::Database()> openStore;
 };
 
@@ -42,10 +42,10 @@ class FrmDataGrid : public common::WindowBase, private common::GridEvents {
   explicit FrmDataGrid(FormOptions options);
   ~FrmDataGrid() override;
 
-  // Creates the window (hidden) with the remembered layout and starts the
-  // first load; then opens the window's own connection, which throws
-  // store::Error when the store cannot be opened.
+  // Creates the window (hidden) with the remembered layout.
   bool Create(HINSTANCE instance);
+  // Opens the store (store::Error when it cannot be opened) and starts the
+  // first load.
   void OpenStore();
   // Shows the window in front of the others.
   void Show();
@@ -89,15 +89,16 @@ class FrmDataGrid : public common::WindowBase, private common::GridEvents {
   void ReportProblems(const std::vector<RowProblem>& problems, const wchar_t* heading);
   void Message(const std::wstring& text, UINT flags = MB_OK | MB_ICONINFORMATION);
   bool Checked(int id) const;
+  // The store is open.
+  bool Ready() const;
 
   int Px(int twips) const;
   int Tw(int pixels) const;
   SIZE FormTwips() const;
 
-  struct Reader;
+  struct Store;
   FormOptions options_;
-  std::unique_ptr<store::Database> db_;
-  std::shared_ptr<Reader> reader_;
+  std::shared_ptr<Store> store_;
   common::Worker loader_;
   uint32_t generation_ = 0;
   bool reloadPending_ = false;

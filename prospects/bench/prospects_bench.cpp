@@ -1,0 +1,149 @@
+// Prints, as medians over several runs under Wine: prospects.exe from its
+// start until its window shows and until its grid holds every prospect,
+// with 100, 10,000 and 100,000 prospects, beside its start with an empty
+// store (there the window showing its empty grid); and the activation of
+// 100 selected prospects, each with its word index, from the click until
+// they have left the grid.
+#include <windows.h>
+
+#include <commctrl.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "common/win32/settings.h"
+#include "prospects/resource.h"
+#include "tests/harness/wine_harness.h"
+
+using namespace harness;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0 : v[v.size() / 2];
+}
+
+double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+void AddProspects(TestInstall& install, int count) {
+  auto& db = install.db();
+  store::Transaction tx(db);
+  auto insert = db.Prepare(
+      "INSERT INTO Commands (type, typeMainObject, mainObject, userCommand, interval) VALUES (2, 0, ?, ?, ?)");
+  for (int i = 0; i < count; ++i) {
+    insert.Reset();
+    const std::string name = "program " + std::to_string(i) + " tool";
+    insert.Bind("c:\\program files\\vendor " + std::to_string(i % 97) + "\\" + name + ".exe", name,
+                static_cast<int64_t>((i * 7919) % 5000));
+    insert.Run();
+  }
+  tx.Commit();
+  db.Exec("PRAGMA wal_checkpoint(TRUNCATE)");
+}
+
+LRESULT Send(HWND to, UINT msg, WPARAM wp, LPARAM lp) {
+  DWORD_PTR result = 0;
+  SendMessageTimeoutW(to, msg, wp, lp, SMTO_NORMAL, 30000, &result);
+  return static_cast<LRESULT>(result);
+}
+
+struct Started {
+  Process process;
+  HWND window = nullptr;
+  HWND list = nullptr;
+  double shownMs = 0;
+  double filledMs = 0;
+};
+
+// Starts prospects.exe and waits until its window shows and its grid holds `rows`.
+Started Start(TestInstall& install, int rows) {
+  common::DeleteSetting("Orvane Prospects", "FlexGrid");
+  common::DeleteSetting("Orvane Prospects", "Form");
+  Started s;
+  const auto t0 = Clock::now();
+  s.process = install.Run(L"prospects.exe", L"");
+  WaitFor(
+      [&] {
+        s.window = FindProcessWindow(s.process.id(), L"ThunderRT6FormDC", L"Orvane Command Prospects");
+        return s.window && IsWindowVisible(s.window);
+      },
+      60s, 1ms);
+  s.shownMs = Ms(Clock::now() - t0);
+  s.list = s.window ? GetDlgItem(GetDlgItem(s.window, IDC_GRID), 1) : nullptr;
+  WaitFor([&] { return s.list && Send(s.list, LVM_GETITEMCOUNT, 0, 0) == rows; }, 120s, 1ms);
+  s.filledMs = Ms(Clock::now() - t0);
+  return s;
+}
+
+BOOL CALLBACK FindAskBox(HWND child, LPARAM found) {
+  if (GetDlgCtrlID(child) == IDC_ASK_BEFORE_ACTIVATION) *reinterpret_cast<HWND*>(found) = child;
+  return TRUE;
+}
+
+void Stop(Started& s) {
+  s.process.Kill();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int runs = argc > 1 ? std::max(3, atoi(argv[1])) : 7;
+  std::printf("runs                                        %d\n", runs);
+  double empty = 0;
+  for (int size : {0, 100, 10000, 100000}) {
+    TestInstall install({L"prospects.exe", L"tallyport.dll"});
+    AddProspects(install, size);
+    std::vector<double> shown, filled;
+    for (int i = 0; i < runs; ++i) {
+      Started s = Start(install, size);
+      shown.push_back(s.shownMs);
+      filled.push_back(s.filledMs);
+      Stop(s);
+    }
+    const double f = Median(filled);
+    if (size == 0) empty = f;
+    std::printf("%7d prospects: window shown %8.1f ms, grid filled %8.1f ms", size, Median(shown), f);
+    if (size > 0) std::printf("  (%.2f x the empty start)", f / empty);
+    std::printf("\n");
+  }
+  std::printf("target: 10,000 prospects within 1.5 x the empty start\n");
+
+  std::vector<double> activation;
+  for (int i = 0; i < runs; ++i) {
+    TestInstall install({L"prospects.exe", L"tallyport.dll"});
+    AddProspects(install, 100);
+    Started s = Start(install, 100);
+    HWND ask = nullptr;
+    EnumChildWindows(s.window, FindAskBox, reinterpret_cast<LPARAM>(&ask));
+    Send(ask, BM_SETCHECK, BST_UNCHECKED, 0);
+    // Every row selected, as Ctrl+A would.
+    HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_WRITE, FALSE, s.process.id());
+    void* remote = VirtualAllocEx(process, nullptr, sizeof(LVITEMW), MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+    LVITEMW item{};
+    item.stateMask = LVIS_SELECTED;
+    item.state = LVIS_SELECTED;
+    WriteProcessMemory(process, remote, &item, sizeof item, nullptr);
+    Send(s.list, LVM_SETITEMSTATE, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(remote));
+    const auto t0 = Clock::now();
+    PostMessageW(s.window, WM_COMMAND, MAKEWPARAM(IDC_ACTIVATE, BN_CLICKED), 0);
+    WaitFor([&] { return Send(s.list, LVM_GETITEMCOUNT, 0, 0) == 0; }, 120s, 1ms);
+    activation.push_back(Ms(Clock::now() - t0));
+    install.Reopen();
+    const auto left = install.db().QueryInt("SELECT COUNT(*) FROM Commands WHERE type = 2");
+    const auto positions = install.db().QueryInt("SELECT COUNT(DISTINCT IdCommand) FROM WordGroups");
+    if (left.value_or(-1) != 0 || positions.value_or(0) != 100)
+      std::printf("activation run %d: %lld prospects left, %lld commands indexed\n", i,
+                  static_cast<long long>(left.value_or(-1)), static_cast<long long>(positions.value_or(0)));
+    VirtualFreeEx(process, remote, 0, MEM_RELEASE);
+    CloseHandle(process);
+    Stop(s);
+  }
+  std::printf("activation of 100 selected rows with their word index %8.1f ms   (target < 1000 ms)\n",
+              Median(activation));
+  return 0;
+}
