@@ -28,14 +28,15 @@ endfunction()
 
 # orvane_wine_test(NAME SOURCES ... LIBS ... [DESKTOP]): a GoogleTest binary
 # for Windows, run under Wine. DESKTOP marks tests that type keys or need the
-# foreground window; they run one at a time.
+# foreground window; they run one at a time. Each program does user32's
+# once-per-process set-up on its main thread before main (process_setup.cpp).
 function(orvane_wine_test name)
   if(NOT WIN32)
     return()
   endif()
   cmake_parse_arguments(T "DESKTOP" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
-  target_link_libraries(${name} PRIVATE ${T_LIBS} orvane_wine_harness GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE ${T_LIBS} orvane_wine_harness orvane_wine_process_setup GTest::gtest_main)
   target_compile_options(${name} PRIVATE ${ORVANE_WARNINGS})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
   gtest_add_tests(TARGET ${name} SOURCES ${T_SOURCES} TEST_LIST _tests)
