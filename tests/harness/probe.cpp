@@ -7,6 +7,8 @@
 
 #include <string>
 
+#include "common/win32/handles.h"
+
 namespace {
 
 std::wstring Env(const wchar_t* name) {
@@ -38,11 +40,11 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     const int show = (si.dwFlags & STARTF_USESHOWWINDOW) ? si.wShowWindow : -1;
     std::string record = Utf8(GetCommandLineW()) + "\t" + Utf8(dir) + "\t" + std::to_string(show) + "\n";
     for (int attempt = 0; attempt < 200; ++attempt) {
-      HANDLE f = CreateFileW(log.c_str(), FILE_APPEND_DATA, 0, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-      if (f != INVALID_HANDLE_VALUE) {
+      const common::FileHandle f(
+          CreateFileW(log.c_str(), FILE_APPEND_DATA, 0, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+      if (f) {
         DWORD written = 0;
-        WriteFile(f, record.data(), static_cast<DWORD>(record.size()), &written, nullptr);
-        CloseHandle(f);
+        WriteFile(f.get(), record.data(), static_cast<DWORD>(record.size()), &written, nullptr);
         break;
       }
       Sleep(10);  // another probe holds the file

@@ -85,34 +85,19 @@ HWND WaitForWindow(const wchar_t* cls, const wchar_t* title, std::chrono::millis
   return found;
 }
 
-Process& Process::operator=(Process&& o) noexcept {
-  if (this != &o) {
-    this->~Process();
-    pi_ = o.pi_;
-    o.pi_ = {};
-  }
-  return *this;
-}
-
-Process::~Process() {
-  if (pi_.hThread) CloseHandle(pi_.hThread);
-  if (pi_.hProcess) CloseHandle(pi_.hProcess);
-  pi_ = {};
-}
-
 bool Process::Wait(std::chrono::milliseconds deadline, DWORD* exitCode) const {
-  if (!pi_.hProcess) return false;
-  if (WaitForSingleObject(pi_.hProcess, static_cast<DWORD>(deadline.count())) != WAIT_OBJECT_0) return false;
-  if (exitCode) GetExitCodeProcess(pi_.hProcess, exitCode);
+  if (!process_) return false;
+  if (WaitForSingleObject(process_.get(), static_cast<DWORD>(deadline.count())) != WAIT_OBJECT_0) return false;
+  if (exitCode) GetExitCodeProcess(process_.get(), exitCode);
   return true;
 }
 
-bool Process::Running() const { return pi_.hProcess && WaitForSingleObject(pi_.hProcess, 0) == WAIT_TIMEOUT; }
+bool Process::Running() const { return process_ && WaitForSingleObject(process_.get(), 0) == WAIT_TIMEOUT; }
 
 void Process::Kill() {
   if (Running()) {
-    TerminateProcess(pi_.hProcess, 1);
-    WaitForSingleObject(pi_.hProcess, 5000);
+    TerminateProcess(process_.get(), 1);
+    WaitForSingleObject(process_.get(), 5000);
   }
 }
 
@@ -130,30 +115,27 @@ Process Start(const std::wstring& app, const std::wstring& commandLine, const st
 int RunCapture(const std::wstring& app, const std::wstring& commandLine, const std::wstring& folder,
                std::string& output, std::chrono::milliseconds deadline) {
   SECURITY_ATTRIBUTES sa{sizeof sa, nullptr, TRUE};
-  HANDLE readEnd = nullptr, writeEnd = nullptr;
-  if (!CreatePipe(&readEnd, &writeEnd, &sa, 0)) return -1;
-  SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
+  common::Handle readEnd, writeEnd;
+  if (!CreatePipe(readEnd.put(), writeEnd.put(), &sa, 0)) return -1;
+  SetHandleInformation(readEnd.get(), HANDLE_FLAG_INHERIT, 0);
   STARTUPINFOW si{};
   si.cb = sizeof si;
   si.dwFlags = STARTF_USESTDHANDLES;
   si.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
-  si.hStdOutput = writeEnd;
-  si.hStdError = writeEnd;
+  si.hStdOutput = writeEnd.get();
+  si.hStdError = writeEnd.get();
   PROCESS_INFORMATION pi{};
   std::wstring line = commandLine;
   BOOL ok = CreateProcessW(app.c_str(), line.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr,
                            folder.empty() ? nullptr : folder.c_str(), &si, &pi);
-  CloseHandle(writeEnd);
-  if (!ok) {
-    CloseHandle(readEnd);
-    return -1;
-  }
+  // Only the child may hold the write end, so that reading ends with it.
+  writeEnd.reset();
+  if (!ok) return -1;
   Process p(pi);
   output.clear();
   char buf[4096];
   DWORD n = 0;
-  while (ReadFile(readEnd, buf, sizeof buf, &n, nullptr) && n > 0) output.append(buf, n);
-  CloseHandle(readEnd);
+  while (ReadFile(readEnd.get(), buf, sizeof buf, &n, nullptr) && n > 0) output.append(buf, n);
   DWORD code = 0;
   if (!p.Wait(deadline, &code)) return -1;
   return static_cast<int>(code);
@@ -217,22 +199,22 @@ Process TestInstall::Run(const wchar_t* program, const std::wstring& commandLine
 
 void TestInstall::KillAll() {
   const std::wstring prefix = Lower(folder_ + L"\\");
-  HANDLE snap = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-  if (snap == INVALID_HANDLE_VALUE) return;
+  // A failed snapshot is INVALID_HANDLE_VALUE, as a failed CreateFile.
+  const common::FileHandle snap(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+  if (!snap) return;
   PROCESSENTRY32W pe{};
   pe.dwSize = sizeof pe;
-  for (BOOL ok = Process32FirstW(snap, &pe); ok; ok = Process32NextW(snap, &pe)) {
-    HANDLE h = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION | PROCESS_TERMINATE | SYNCHRONIZE, FALSE, pe.th32ProcessID);
+  for (BOOL ok = Process32FirstW(snap.get(), &pe); ok; ok = Process32NextW(snap.get(), &pe)) {
+    const common::Handle h(
+        OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION | PROCESS_TERMINATE | SYNCHRONIZE, FALSE, pe.th32ProcessID));
     if (!h) continue;
     wchar_t image[MAX_PATH * 2];
     DWORD n = MAX_PATH * 2;
-    if (QueryFullProcessImageNameW(h, 0, image, &n) && Lower(std::wstring(image, n)).rfind(prefix, 0) == 0) {
-      TerminateProcess(h, 1);
-      WaitForSingleObject(h, 5000);
+    if (QueryFullProcessImageNameW(h.get(), 0, image, &n) && Lower(std::wstring(image, n)).rfind(prefix, 0) == 0) {
+      TerminateProcess(h.get(), 1);
+      WaitForSingleObject(h.get(), 5000);
     }
-    CloseHandle(h);
   }
-  CloseHandle(snap);
 }
 
 Probe::Probe() : file_(TempName(L"orvane-probe-") + L".log") {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "common/win32/handles.h"
 #include "store/database.h"
 
 namespace harness {
@@ -31,25 +32,23 @@ bool WaitFor(const std::function<bool()>& cond, std::chrono::milliseconds deadli
 // A top-level window by class and/or title (null = any), waited for.
 HWND WaitForWindow(const wchar_t* cls, const wchar_t* title, std::chrono::milliseconds deadline = 20s);
 
+// A started process: owns its process and thread handles.
 class Process {
  public:
   Process() = default;
-  explicit Process(PROCESS_INFORMATION pi) : pi_(pi) {}
-  Process(Process&& o) noexcept : pi_(o.pi_) { o.pi_ = {}; }
-  Process& operator=(Process&& o) noexcept;
-  Process(const Process&) = delete;
-  Process& operator=(const Process&) = delete;
-  ~Process();
-  bool valid() const { return pi_.hProcess != nullptr; }
-  DWORD id() const { return pi_.dwProcessId; }
-  HANDLE handle() const { return pi_.hProcess; }
+  explicit Process(const PROCESS_INFORMATION& pi) : process_(pi.hProcess), thread_(pi.hThread), id_(pi.dwProcessId) {}
+  bool valid() const { return process_.valid(); }
+  DWORD id() const { return id_; }
+  HANDLE handle() const { return process_.get(); }
   // Waits for the end; true with its exit code when it ended in time.
   bool Wait(std::chrono::milliseconds deadline, DWORD* exitCode = nullptr) const;
   bool Running() const;
   void Kill();
 
  private:
-  PROCESS_INFORMATION pi_{};
+  common::Handle process_;
+  common::Handle thread_;
+  DWORD id_ = 0;
 };
 
 // CreateProcessW(app, commandLine) exactly as given: the command line is not
