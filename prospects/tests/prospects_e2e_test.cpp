@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "common/win32/dpi.h"
 #include "common/win32/settings.h"
 #include "common/win32/text.h"
 #include "prospects/resource.h"
@@ -380,6 +381,108 @@ TEST_F(ProspectsEndToEnd, F5ReloadsWheelKeysMoveAndASecondStartBringsTheWindowFo
   EXPECT_TRUE(WaitFor([&] { return !IsIconic(p.window()); }));
   EXPECT_EQ(FindWindowExW(nullptr, p.window(), L"ThunderRT6FormDC", L"Orvane Command Prospects"), nullptr);
   EXPECT_EQ(FindWindowW(L"ThunderRT6FormDC", L"Orvane Command Prospects"), p.window());
+}
+
+
+TEST_F(ProspectsEndToEnd, APendingEditIsWrittenFirstAndARefusedOneStopsTheAction) {
+  const int64_t id = AddRow(install_, "notepad", 2, 7);
+  AddRow(install_, "calc", 2, 3);
+  ProspectsProcess p(install_);
+  ASSERT_TRUE(p.ok());
+  ASSERT_TRUE(p.WaitForCommands({L"notepad", L"calc"}));
+  p.SetBox(IDC_ASK_BEFORE_ACTIVATION, false);
+  p.SelectOnly(0);
+  ASSERT_TRUE(p.OpenEditor(kShortcut, L"K-2"));
+  p.Click(IDC_ACTIVATE);
+  EXPECT_EQ(p.Answer(L"Orvane", IDOK), L"Already used value or invalid character(s)");
+  EXPECT_EQ(TypeOf(install_, id), std::optional<int64_t>(2));
+  ASSERT_NE(p.Editor(), nullptr);
+  // Corrected, still pending: written, then activated with it.
+  SendMessageW(p.Editor(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"k5"));
+  p.Click(IDC_ACTIVATE);
+  ASSERT_TRUE(WaitFor([&] { return TypeOf(install_, id) == std::optional<int64_t>(0); }));
+  EXPECT_EQ(ShortcutOf(install_, id), std::optional<std::string>("K5"));
+  EXPECT_EQ(PositionsOf(install_, id), 1);
+  EXPECT_TRUE(p.WaitForCommands({L"calc"}));
+  EXPECT_EQ(p.Editor(), nullptr);
+}
+
+TEST_F(ProspectsEndToEnd, ShiftClickSelectsARangeAndADoubleClickActivatesItsRow) {
+  const int64_t a = AddRow(install_, "a", 2, 40);
+  const int64_t b = AddRow(install_, "b", 2, 30);
+  const int64_t c = AddRow(install_, "c", 2, 20);
+  const int64_t d = AddRow(install_, "d", 2, 10);
+  ProspectsProcess p(install_);
+  ASSERT_TRUE(p.ok());
+  ASSERT_TRUE(p.WaitForCommands({L"a", L"b", L"c", L"d"}));
+  p.ClickRow(2);
+  p.ClickRow(0, MK_SHIFT);
+  ASSERT_TRUE(WaitFor([&] { return p.IsSelected(0) && p.IsSelected(1) && p.IsSelected(2); }));
+  EXPECT_FALSE(p.IsSelected(3));
+  p.Click(IDC_HIDE);
+  ASSERT_TRUE(p.WaitForCommands({L"d"}));
+  for (int64_t id : {a, b, c}) EXPECT_EQ(TypeOf(install_, id), std::optional<int64_t>(3)) << id;
+  p.Click(IDC_UNHIDE);
+  ASSERT_TRUE(p.WaitForCommands({L"a", L"b", L"c", L"d"}));
+  // A double click activates its row alone, after the question.
+  p.ClickRow(0);
+  p.DoubleClickRow(2);
+  EXPECT_EQ(p.Answer(L"Confirmation", IDYES), L"Continue with activation ?");
+  ASSERT_TRUE(p.WaitForCommands({L"a", L"b", L"d"}));
+  EXPECT_EQ(TypeOf(install_, c), std::optional<int64_t>(0));
+  for (int64_t id : {a, b, d}) EXPECT_EQ(TypeOf(install_, id), std::optional<int64_t>(2)) << id;
+}
+
+TEST_F(ProspectsEndToEnd, TheMenuSizesTheGridAndTheLayoutIsRemembered) {
+  AddRow(install_, "notepad", 2, 7);
+  const UINT dpi = common::DpiOf(nullptr);
+  auto px = [dpi](int twips) { return MulDiv(twips, static_cast<int>(dpi), 1440); };
+  {
+    ProspectsProcess p(install_);
+    ASSERT_TRUE(p.ok());
+    ASSERT_TRUE(p.WaitForCommands({L"notepad"}));
+    EXPECT_EQ(p.GridSize().cx, px(10520));
+    EXPECT_EQ(p.GridSize().cy, px(4620));
+    // Right on the grid: the menu; Esc closes it.
+    p.RightClickRow(0);
+    HWND menu = nullptr;
+    ASSERT_TRUE(WaitFor([&] { return (menu = FindProcessWindow(p.process().id(), L"#32768", nullptr)) != nullptr; }));
+    p.PostKey(menu, VK_ESCAPE);
+    ASSERT_TRUE(WaitFor([&] { return !IsWindowVisible(menu); }));
+    // "Increase" does nothing at first: the grid is marked as not growing.
+    p.Click(IDM_INCREASE);
+    p.Click(IDM_DECREASE);
+    ASSERT_TRUE(WaitFor([&] { return p.GridSize().cx == px(10520 - 1123); }));
+    EXPECT_EQ(p.GridSize().cy, px(4620 - 607));
+    p.Click(IDM_INCREASE);
+    ASSERT_TRUE(WaitFor([&] { return p.GridSize().cx == px(10520); }));
+    p.Click(IDM_INCREASE);  // 11643 would pass the window's width
+    p.Click(IDM_DECREASE);
+    ASSERT_TRUE(WaitFor([&] { return p.GridSize().cx == px(10520 - 1123); }));
+    PostMessageW(p.window(), WM_KEYDOWN, VK_ESCAPE, 0);
+    ASSERT_TRUE(p.Ended());
+  }
+  const struct {
+    const char* section;
+    const char* key;
+    const char* value;
+  } saved[] = {{"FlexGrid", "Width", "9397"},   {"FlexGrid", "Height", "4013"}, {"FlexGrid", "CantIncrease", "0"},
+               {"FlexGrid", "Command", "2220"}, {"FlexGrid", "AskBeforeActivate", "1"}, {"FlexGrid", "AskClean", "0"},
+               {"Form", "Width", "10785"},      {"Form", "Height", "6150"}};
+  for (const auto& e : saved) EXPECT_EQ(common::GetSetting("Orvane Prospects", e.section, e.key), e.value) << e.key;
+  // Closed while minimized: nothing is written and nothing asked, though
+  // "Delete all on exit" is ticked.
+  ProspectsProcess p(install_);
+  ASSERT_TRUE(p.ok());
+  ASSERT_TRUE(p.WaitForCommands({L"notepad"}));
+  p.SetBox(IDC_DELETE_ALL_ON_EXIT, true);
+  ShowWindow(p.window(), SW_MINIMIZE);
+  ASSERT_TRUE(WaitFor([&] { return IsIconic(p.window()) != FALSE; }));
+  PostMessageW(p.window(), WM_CLOSE, 0, 0);
+  ASSERT_TRUE(p.Ended());
+  EXPECT_EQ(common::GetSetting("Orvane Prospects", "FlexGrid", "Width", "none"), "none");
+  install_.Reopen();
+  EXPECT_EQ(install_.db().QueryInt("SELECT COUNT(*) FROM Commands WHERE type = 2"), std::optional<int64_t>(1));
 }
 
 }  // namespace

@@ -182,16 +182,40 @@ void ProspectsProcess::FocusOnly(int index) const {
   SetItemState(index, LVIS_FOCUSED, LVIS_FOCUSED);
 }
 
-void ProspectsProcess::ClickRow(int index) const {
+LPARAM ProspectsProcess::RowPoint(int index) const {
   RECT r{};
   r.left = LVIR_BOUNDS;
   WriteProcessMemory(memoryProcess_, remote_, &r, sizeof r, nullptr);
   Send(list_, LVM_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(remote_));
   ReadProcessMemory(memoryProcess_, remote_, &r, sizeof r, nullptr);
   const int selector = static_cast<int>(Send(list_, LVM_GETCOLUMNWIDTH, 0, 0));
-  const LPARAM at = MAKELPARAM(r.left + selector + 8, (r.top + r.bottom) / 2);
+  return MAKELPARAM(r.left + selector + 8, (r.top + r.bottom) / 2);
+}
+
+void ProspectsProcess::ClickRow(int index, WPARAM keys) const {
+  const LPARAM at = RowPoint(index);
+  PostMessageW(list_, WM_LBUTTONDOWN, MK_LBUTTON | keys, at);
+  PostMessageW(list_, WM_LBUTTONUP, keys, at);
+}
+
+void ProspectsProcess::DoubleClickRow(int index) const {
+  const LPARAM at = RowPoint(index);
   PostMessageW(list_, WM_LBUTTONDOWN, MK_LBUTTON, at);
   PostMessageW(list_, WM_LBUTTONUP, 0, at);
+  PostMessageW(list_, WM_LBUTTONDBLCLK, MK_LBUTTON, at);
+  PostMessageW(list_, WM_LBUTTONUP, 0, at);
+}
+
+void ProspectsProcess::RightClickRow(int index) const {
+  const LPARAM at = RowPoint(index);
+  PostMessageW(list_, WM_RBUTTONDOWN, MK_RBUTTON, at);
+  PostMessageW(list_, WM_RBUTTONUP, 0, at);
+}
+
+SIZE ProspectsProcess::GridSize() const {
+  RECT r{};
+  GetWindowRect(GetParent(list_), &r);
+  return {r.right - r.left, r.bottom - r.top};
 }
 
 void ProspectsProcess::PostKey(HWND to, WORD vk) const {
@@ -200,14 +224,19 @@ void ProspectsProcess::PostKey(HWND to, WORD vk) const {
   PostMessageW(to, WM_KEYUP, vk, 1 | scan | (LPARAM{3} << 30));
 }
 
-bool ProspectsProcess::EditCell(int column, const std::wstring& text) const {
+bool ProspectsProcess::OpenEditor(int column, const std::wstring& text) const {
   for (int i = 0; i < 5; ++i) PostKey(list_, VK_LEFT);
   for (int i = 0; i < column; ++i) PostKey(list_, VK_RIGHT);
   PostKey(list_, VK_F2);
   HWND editor = nullptr;
   if (!harness::WaitFor([&] { return (editor = Editor()) != nullptr; })) return false;
   Send(editor, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
-  PostKey(editor, VK_RETURN);
+  return true;
+}
+
+bool ProspectsProcess::EditCell(int column, const std::wstring& text) const {
+  if (!OpenEditor(column, text)) return false;
+  PostKey(Editor(), VK_RETURN);
   return true;
 }
 

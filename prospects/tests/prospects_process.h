@@ -50,13 +50,21 @@ class ProspectsProcess {
   void SelectOnly(int index) const;
   // Adds a row to the selection, as a Ctrl+click.
   void AddToSelection(int index) const;
-  // A left click on a row's Id cell, as the mouse sends it.
-  void ClickRow(int index) const;
+  // A left click on a row's Id cell, as the mouse sends it (with Shift when
+  // `keys` holds MK_SHIFT); a double click.
+  void ClickRow(int index, WPARAM keys = 0) const;
+  void DoubleClickRow(int index) const;
+  // A right click on a row.
+  void RightClickRow(int index) const;
   // Makes a row current with nothing selected.
   void FocusOnly(int index) const;
   // Opens the editor on a cell of the current row with the keys a user
   // presses (arrows to the column, F2), types the text and presses Enter.
   bool EditCell(int column, const std::wstring& text) const;
+  // The same without the Enter: the edit stays pending.
+  bool OpenEditor(int column, const std::wstring& text) const;
+  // The grid window's outer size in pixels.
+  SIZE GridSize() const;
   void PostKey(HWND to, WORD vk) const;
   // A button or menu command, as its click sends it.
   void Click(int id) const;
@@ -72,6 +80,7 @@ class ProspectsProcess {
 
  private:
   std::wstring ItemText(int index, int column) const;
+  LPARAM RowPoint(int index) const;
   void SetItemState(int index, UINT state, UINT mask) const;
 
   harness::Process process_;
