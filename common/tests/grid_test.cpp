@@ -146,6 +146,25 @@ TEST_F(GridTest, ReloadKeepsSelectionAndCurrentRowById) {
   EXPECT_EQ(ListView_GetItemCount(grid_.listView()), 2);
 }
 
+TEST_F(GridTest, CtrlASelectsEveryRow) {
+  grid_.SetRows(Rows({{1, "a"}, {2, "b"}, {3, "c"}}));
+  UserSelects(1, false);
+  BYTE keys[256] = {};
+  GetKeyboardState(keys);
+  keys[VK_CONTROL] = 0x80;
+  SetKeyboardState(keys);
+  SendMessageW(grid_.listView(), WM_KEYDOWN, 'A', 0);
+  keys[VK_CONTROL] = 0;
+  SetKeyboardState(keys);
+  Pump();
+  EXPECT_EQ(grid_.SelectedIds(), (Ids{2, 1, 3}));  // the one selected first stays first
+  // Without Ctrl, A is a typed character: on a read-only column it opens nothing.
+  grid_.SetCurrentColumn(0);
+  SendMessageW(grid_.listView(), WM_KEYDOWN, 'A', 0);
+  Pump();
+  EXPECT_FALSE(grid_.Editing());
+}
+
 TEST_F(GridTest, SelectOnlyAndClear) {
   grid_.SetRows(Rows({{1, "a"}, {2, "b"}, {3, "c"}}));
   UserSelects(0, false);

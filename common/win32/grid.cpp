@@ -600,6 +600,11 @@ LRESULT Grid::OnListMessage(UINT msg, WPARAM wp, LPARAM lp, bool& handled) {
         BeginEdit();
         return 0;
       }
+      if (wp == 'A' && GetKeyState(VK_CONTROL) < 0 && GetKeyState(VK_MENU) >= 0) {
+        handled = true;  // every row, as in the system's other lists
+        ListView_SetItemState(list_, -1, LVIS_SELECTED, LVIS_SELECTED);
+        return 0;
+      }
       if ((wp == VK_LEFT || wp == VK_RIGHT) && NoModifiers()) {
         handled = true;
         MoveColumn(wp == VK_LEFT ? -1 : 1);

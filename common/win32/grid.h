@@ -2,8 +2,9 @@
 // editor, Prospects): a list view in report mode with owner data under a
 // caption strip. Its rows live in memory, are loaded by one query and set
 // at once; the selection (in the order the user made it) and the current
-// row are kept by command id across every reload. One in-place cell editor
-// serves every grid: F2, Enter, a typed character or a second click on the
+// row are kept by command id across every reload. Left and Right move the
+// current column; Ctrl+A selects every row. One in-place cell editor serves
+// every grid: F2, Enter, a typed character or a second click on the
 // current cell opens it on the current cell of an editable column; Enter
 // (or a click elsewhere in the grid) writes it through the owner, Esc drops
 // it. A refused write keeps the editor open with the user's text; an open
