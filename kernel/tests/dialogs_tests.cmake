@@ -1,0 +1,4 @@
+# Tests of Kernel's shortcut dialogs and schedule editor.
+orvane_native_test(kernel_dialogs_core_tests
+  SOURCES schedule_editing_test.cpp shortcut_entry_test.cpp
+  LIBS kernel_core orvane_testsupport)
