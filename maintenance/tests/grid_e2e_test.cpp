@@ -173,6 +173,45 @@ TEST_F(GridEndToEnd, TheF5KeyUpReloadsAndItsKeyDownIsIgnored) {
   EXPECT_TRUE(Shows(m.list, {L"third", L"first"}));
 }
 
+TEST_F(GridEndToEnd, HeaderClicksToggleTheOrderAndShowItsArrow) {
+  TestInstall install({L"maintenance.exe", L"tallyport.dll"});
+  Add(install, "beta");
+  Add(install, "Alpha");
+  Add(install, "gamma");
+  Log(install, "gamma", "2024-01-01 00:00:00");
+  Log(install, "beta", "2024-02-01 00:00:00");
+  Maintenance m = StartMaintenance(install);
+  ASSERT_NE(m.form, nullptr);
+  EXPECT_EQ(Column(m.list, 0), (Texts{L"Alpha", L"gamma", L"beta"}));
+  EXPECT_TRUE(HeaderFormat(m.list, 2) & HDF_SORTUP) << "the start order: by last run";
+  SetForegroundWindow(m.form);
+  ClickAt(HeaderPoint(m.list, 0));
+  EXPECT_TRUE(Shows(m.list, {L"Alpha", L"beta", L"gamma"}));
+  EXPECT_TRUE(HeaderFormat(m.list, 0) & HDF_SORTUP);
+  EXPECT_FALSE(HeaderFormat(m.list, 2) & (HDF_SORTUP | HDF_SORTDOWN));
+  // Away from the first click: two clicks, not a double click.
+  POINT again = HeaderPoint(m.list, 0);
+  again.x += 20;
+  ClickAt(again);
+  EXPECT_TRUE(Shows(m.list, {L"gamma", L"beta", L"Alpha"}));
+  EXPECT_TRUE(HeaderFormat(m.list, 0) & HDF_SORTDOWN);
+
+  // Last Execution while a filter is set leaves the list as it is; its next
+  // click, once the box is empty, sorts the other way.
+  HWND box = m.Control(IDC_COMMAND_CONTAINS);
+  ASSERT_TRUE(Type(box, L"a"));
+  ASSERT_TRUE(Shows(m.list, {L"beta", L"Alpha", L"gamma"}));
+  ClickAt(HeaderPoint(m.list, 2));
+  ASSERT_TRUE(Settle(m.form, m.list));
+  EXPECT_EQ(Column(m.list, 0), (Texts{L"beta", L"Alpha", L"gamma"}));
+  ASSERT_TRUE(Type(box, L"\b"));
+  POINT last = HeaderPoint(m.list, 2);
+  last.x -= 20;
+  ClickAt(last);
+  EXPECT_TRUE(Shows(m.list, {L"beta", L"gamma", L"Alpha"}));
+  EXPECT_TRUE(HeaderFormat(m.list, 2) & HDF_SORTDOWN);
+}
+
 TEST_F(GridEndToEnd, TheWheelsUpAndDownMoveTheCurrentRow) {
   TestInstall install({L"maintenance.exe", L"tallyport.dll"});
   for (const char* text : {"one", "two", "three"}) Add(install, text);

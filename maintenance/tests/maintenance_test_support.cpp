@@ -182,6 +182,29 @@ POINT CellPoint(HWND list, int row, int column) {
   return p;
 }
 
+POINT HeaderPoint(HWND list, int column) {
+  HWND header = reinterpret_cast<HWND>(Send(list, LVM_GETHEADER, 0, 0));
+  RemoteMemory m(header, sizeof(RECT));
+  RECT r{};
+  POINT p{-1, -1};
+  if (m.ok() && Send(header, HDM_GETITEMRECT, static_cast<WPARAM>(column + 1), m.param()) > 0 && m.Read(&r, sizeof r)) {
+    p = {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    ClientToScreen(header, &p);
+  }
+  return p;
+}
+
+int HeaderFormat(HWND list, int column) {
+  HWND header = reinterpret_cast<HWND>(Send(list, LVM_GETHEADER, 0, 0));
+  RemoteMemory m(header, sizeof(HDITEMW));
+  HDITEMW item{};
+  item.mask = HDI_FORMAT;
+  if (!m.ok() || !m.Write(&item, sizeof item) ||
+      Send(header, HDM_GETITEMW, static_cast<WPARAM>(column + 1), m.param()) <= 0 || !m.Read(&item, sizeof item))
+    return -1;
+  return item.fmt;
+}
+
 bool Settle(HWND form, HWND list) {
   const int n = RowCount(list), from = FocusedRow(list);
   if (n < 2 || from < 0) return false;

@@ -52,6 +52,11 @@ int RowOf(HWND list, const std::wstring& text);  // by its Command cell; -1 when
 // The middle of a row's cell in a data column, in screen coordinates.
 POINT CellPoint(HWND list, int row, int column);
 
+// The middle of a data column's header, in screen coordinates, and its
+// format flags (HDF_SORTUP, HDF_SORTDOWN).
+POINT HeaderPoint(HWND list, int column);
+int HeaderFormat(HWND list, int column);
+
 // Waits until every message posted to `form` before this call is handled:
 // the wheel's Down and Up, and the current row's moves they make. Needs two
 // rows.
