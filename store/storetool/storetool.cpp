@@ -2,6 +2,8 @@
 // for the installer, the scripts, the tests and support.
 //   storetool init --key KEY|- [--replace]
 //   storetool sql "STATEMENT" [VALUE...]
+//   storetool export FILE
+//   storetool import FILE [--replace]
 #include <windows.h>
 #include <shellapi.h>
 
@@ -9,6 +11,9 @@
 #include <io.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,6 +22,7 @@
 #include "common/win32/store_key.h"
 #include "common/win32/text.h"
 #include "store/database.h"
+#include "store/storetool/transfer.h"
 
 namespace {
 
@@ -35,6 +41,8 @@ int Usage() {
         "usage: storetool init --key KEY [--replace]\n"
         "       storetool init --key - [--replace]     (the key is the first line of standard input)\n"
         "       storetool sql \"STATEMENT\" [VALUE...]\n"
+        "       storetool export FILE                  (every command, group and word position, as JSON)\n"
+        "       storetool import FILE [--replace]      (into a store without commands, or replacing them)\n"
         "The store is kernel.mdb in storetool's own folder. init never replaces a key setting that\n"
         "holds another key unless --replace is given.\n");
   return 2;
@@ -166,6 +174,72 @@ int Sql(const std::vector<std::string>& args) {
   return 0;
 }
 
+std::filesystem::path FilePath(const std::string& utf8) { return std::filesystem::path(common::Widen(utf8)); }
+
+// The whole export lands or none of it: it is written beside its place
+// and moved there at the end, so an older backup of the same name stays
+// whole when writing fails.
+int Export(const std::vector<std::string>& args) {
+  if (args.size() != 3 || args[2].empty()) return Usage();
+  const std::filesystem::path target = FilePath(args[2]);
+  std::filesystem::path partial = target;
+  partial += L".partial";
+  try {
+    auto db = common::OpenStoreIn(common::ProgramFolder());
+    const std::string document = storetool::ExportCommands(db);
+    const auto commands = db.QueryInt("SELECT count(*) FROM Commands").value_or(0);
+    {
+      std::ofstream out(partial, std::ios::binary | std::ios::trunc);
+      out.write(document.data(), static_cast<std::streamsize>(document.size()));
+      out.close();
+      if (!out) {
+        std::error_code ec;
+        std::filesystem::remove(partial, ec);
+        return Fail("cannot write " + args[2] + ". Nothing was exported.");
+      }
+    }
+    if (!MoveFileExW(partial.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+      std::error_code ec;
+      std::filesystem::remove(partial, ec);
+      return Fail("cannot write " + args[2] + " (error " + std::to_string(GetLastError()) + "). Nothing was exported.");
+    }
+    Write(stdout, "storetool: exported " + std::to_string(commands) + " command(s) to " + args[2] + ".\n");
+  } catch (const store::Error& e) {
+    return Fail(e.what());
+  } catch (const storetool::TransferError& e) {
+    return Fail(std::string("cannot export: ") + e.what());
+  }
+  return 0;
+}
+
+int Import(const std::vector<std::string>& args) {
+  bool replace = false;
+  std::optional<std::string> file;
+  for (size_t i = 2; i < args.size(); ++i) {
+    if (args[i] == "--replace" && !replace) replace = true;
+    else if (!file && !args[i].empty() && args[i] != "--replace") file = args[i];
+    else return Usage();
+  }
+  if (!file) return Usage();
+  std::ifstream in(FilePath(*file), std::ios::binary);
+  if (!in) return Fail("cannot read " + *file + ". Nothing was changed.");
+  const std::string document((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) return Fail("cannot read " + *file + ". Nothing was changed.");
+  try {
+    auto db = common::OpenStoreIn(common::ProgramFolder());
+    const auto counts = storetool::ImportCommands(db, document, replace);
+    Write(stdout, "storetool: imported " + std::to_string(counts.commands) + " command(s) and " +
+                      std::to_string(counts.members) + " group member(s) from " + *file + "; " +
+                      std::to_string(counts.positions) + " word position(s) carried, " +
+                      std::to_string(counts.reindexed) + " command(s) indexed again.\n");
+  } catch (const store::Error& e) {
+    return Fail(std::string(e.what()) + " Nothing was changed.");
+  } catch (const storetool::TransferError& e) {
+    return Fail("cannot import " + *file + ": " + e.what() + " Nothing was changed.");
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main() {
@@ -179,5 +253,7 @@ int main() {
   if (args.size() < 2) return Usage();
   if (args[1] == "init") return Init(args);
   if (args[1] == "sql") return Sql(args);
+  if (args[1] == "export") return Export(args);
+  if (args[1] == "import") return Import(args);
   return Usage();
 }

@@ -1,11 +1,15 @@
 // storetool as the scripts and the installer use it.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <stdexcept>
 #include <string>
 
 #include "common/win32/store_key.h"
 #include "common/win32/text.h"
+#include "store/word_index.h"
 #include "tests/harness/wine_harness.h"
 
 using namespace harness;
@@ -245,4 +249,113 @@ TEST(StoreToolKeySetting, AStoreThatCannotBeMadeLeavesTheSettingAlone) {
   EXPECT_EQ(key, StorePassword());
   ExpectTheSettingOpens(keeper);
   RemoveDirectoryW(install.Path(L"kernel.mdb-journal").c_str());
+}
+
+namespace {
+
+std::string ReadAll(const std::wstring& path) {
+  std::ifstream in(std::filesystem::path(path), std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+void WriteAll(const std::wstring& path, const std::string& text) {
+  std::ofstream out(std::filesystem::path(path), std::ios::binary | std::ios::trunc);
+  out << text;
+}
+
+// Each command as one line of text, and each word position.
+std::string Contents(TestInstall& install) {
+  install.Reopen();
+  std::string out;
+  auto s = install.db().Prepare(
+      "SELECT IdCommand, type, typeMainObject, mainObject, parameter, userCommand, shortcut, firstdate, interval "
+      "FROM Commands ORDER BY IdCommand");
+  while (s.Step()) {
+    for (int c = 0; c < 9; ++c) out.append(s.IsNull(c) ? "<null>" : s.Text(c)).append("|");
+    out += '\n';
+  }
+  auto g = install.db().Prepare(
+      "SELECT g.IdCommand, g.posWord, w.word FROM WordGroups g JOIN Words w ON w.IdWord = g.IdWord "
+      "ORDER BY g.IdCommand, g.posWord");
+  while (g.Step()) out.append(g.Text(0) + " " + g.Text(1) + " " + g.Text(2) + "\n");
+  auto m = install.db().Prepare("SELECT IdCommandHead, IdCommandLinked FROM CommandGroups ORDER BY rowid");
+  while (m.Step()) out.append("member " + m.Text(0) + " " + m.Text(1) + "\n");
+  return out;
+}
+
+}  // namespace
+
+TEST(StoreToolExport, ExportAndImportCarryTheCommandsBetweenInstalls) {
+  TestInstall from, to;
+  const int64_t mail = from.AddCommand("open mail", 0, "c:\\mail.exe", 0, "it's a parameter");
+  const int64_t group = from.AddCommand("every morning", 0, "", 1);
+  from.db().Run("UPDATE Commands SET shortcut = 'K2', firstdate = ?, interval = 30 WHERE IdCommand = ?",
+                "2026-03-07 10:00:00", mail);
+  from.db().Run("INSERT INTO CommandGroups (IdCommandHead, IdCommandLinked) VALUES (?, ?)", group, mail);
+  store::IndexCommandWords(from.db(), "open mail");
+  store::IndexCommandWords(from.db(), "every morning");
+  const std::wstring file = from.Path(L"my commands.json");
+
+  auto r = Tool(from, L"export \"" + file + L"\"");
+  ASSERT_EQ(r.code, 0) << r.out;
+  EXPECT_NE(r.out.find("exported 2 command(s)"), std::string::npos) << r.out;
+  EXPECT_FALSE(Exists(file + L".partial"));
+  r = Tool(to, L"import \"" + file + L"\"");
+  ASSERT_EQ(r.code, 0) << r.out;
+  EXPECT_NE(r.out.find("imported 2 command(s) and 1 group member(s)"), std::string::npos) << r.out;
+  EXPECT_EQ(Contents(to), Contents(from));
+
+  // A second import into the store that now has commands is refused.
+  r = Tool(to, L"import \"" + file + L"\"");
+  EXPECT_EQ(r.code, 1) << r.out;
+  EXPECT_NE(r.out.find("--replace"), std::string::npos) << r.out;
+  r = Tool(to, L"import \"" + file + L"\" --replace");
+  EXPECT_EQ(r.code, 0) << r.out;
+  EXPECT_EQ(Contents(to), Contents(from));
+}
+
+TEST(StoreToolExport, ATruncatedFileIsRefusedAndChangesNothing) {
+  TestInstall from, to;
+  from.AddCommand("open mail", 0, "c:\\mail.exe");
+  store::IndexCommandWords(from.db(), "open mail");
+  to.AddCommand("keep this", 1, "c:\\keep");
+  const std::wstring file = from.Path(L"commands.json");
+  ASSERT_EQ(Tool(from, L"export \"" + file + L"\"").code, 0);
+  const std::string whole = ReadAll(file);
+  ASSERT_GT(whole.size(), 40u);
+  WriteAll(file, whole.substr(0, whole.size() - 20));
+  const std::string before = Contents(to);
+  auto r = Tool(to, L"import \"" + file + L"\" --replace");
+  EXPECT_EQ(r.code, 1) << r.out;
+  EXPECT_NE(r.out.find("not a whole JSON document"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("Nothing was changed"), std::string::npos) << r.out;
+  EXPECT_EQ(Contents(to), before);
+}
+
+TEST(StoreToolExport, ExportAndImportErrorsSayWhatAndKeepTheOldFile) {
+  TestInstall install;
+  install.AddCommand("open mail", 0, "c:\\mail.exe");
+  const std::wstring old = install.Path(L"old.json");
+  WriteAll(old, "an older backup");
+  struct Case {
+    std::wstring args;
+    int code;
+    const char* says;
+  } cases[] = {
+      {L"export", 2, "usage"},
+      {L"export a.json b.json", 2, "usage"},
+      {L"import", 2, "usage"},
+      {L"import a.json b.json", 2, "usage"},
+      {L"import --replace --replace", 2, "usage"},
+      {L"import \"" + install.Path(L"missing.json") + L"\"", 1, "cannot read"},
+      {L"export \"" + install.Path(L"no such folder\\x.json") + L"\"", 1, "cannot write"},
+      {L"import \"" + old + L"\"", 1, "not a whole JSON document"},
+  };
+  for (const auto& c : cases) {
+    auto r = Tool(install, c.args);
+    EXPECT_EQ(r.code, c.code) << common::Narrow(c.args) << ": " << r.out;
+    EXPECT_NE(r.out.find(c.says), std::string::npos) << common::Narrow(c.args) << ": " << r.out;
+  }
+  EXPECT_EQ(ReadAll(old), "an older backup");
+  EXPECT_EQ(install.db().QueryInt("SELECT count(*) FROM Commands"), 1);
 }
