@@ -5,6 +5,7 @@
 #include "common/argtext.h"
 #include "common/win32/paths.h"
 #include "sentrix/app/core/start_switch.h"
+#include "sentrix/app/core/store_trouble.h"
 #include "sentrix/app/resource.h"
 #include "sentrix/app/strings.h"
 #include "sentrix/registry/registry.h"
@@ -117,6 +118,16 @@ bool SentrixApp::ReopenStore() {
 
 void SentrixApp::AdjustScheduledTimes() {
   if (store_) store_->AdjustScheduledTimes();
+}
+
+bool SentrixApp::ListLog(HWND listBox, const std::string& from, const std::string& to, uint32_t& error) {
+  if (!ReopenStore()) {
+    error = storeClosed_ ? store_error::kNotReady : storeError_;
+    return false;
+  }
+  if (store_->ListLog(listBox, from, to)) return true;
+  error = store_->lastError();
+  return false;
 }
 
 void SentrixApp::CloseDropEvent() { dropEvent_.reset(); }

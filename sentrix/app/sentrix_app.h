@@ -40,6 +40,7 @@ class SentrixApp : public ServiceProcess {
   uint32_t StoreOpenError() const override { return storeError_; }
   bool ReopenStore() override;
   void AdjustScheduledTimes() override;
+  bool ListLog(HWND listBox, const std::string& from, const std::string& to, uint32_t& error) override;
   void CloseDropEvent() override;
   void DestroyMailer() override;
   void SaveOptions() override;

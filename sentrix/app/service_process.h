@@ -3,7 +3,10 @@
 // objects that shutdown releases around the window's own steps.
 #pragma once
 
+#include <windows.h>
+
 #include <cstdint>
+#include <string>
 
 #include "sentrix/app/core/module_paths.h"
 #include "sentrix/app/core/option_items.h"
@@ -34,6 +37,11 @@ class ServiceProcess {
   // Opens the store unless it is open; true once it is.
   virtual bool ReopenStore() = 0;
   virtual void AdjustScheduledTimes() = 0;
+  // The log viewer's listing through CListLog: the runs of the period (two
+  // period strings in the system code page) into the list box. False with
+  // the reason (a store_error number) when it could not list; a store
+  // that is not open is asked for first.
+  virtual bool ListLog(HWND listBox, const std::string& from, const std::string& to, uint32_t& error) = 0;
 
   // Shutdown steps, called by the window in this order, with its own steps
   // (the engine, the tray icon) between CloseStore and CloseInstanceMapping.

@@ -9,6 +9,7 @@
 #include "sentrix/app/about_box.h"
 #include "sentrix/app/core/placement.h"
 #include "sentrix/app/core/store_trouble.h"
+#include "sentrix/app/log_viewer.h"
 #include "sentrix/app/quick_tips.h"
 #include "sentrix/app/resource.h"
 #include "sentrix/app/strings.h"
@@ -265,7 +266,7 @@ bool ServiceWindow::OnCommand(unsigned id) {
     case MenuAction::ScheduleMaintenance:
     case MenuAction::ScheduleProspects: StartModule(paths.kernel, ScheduleCommandLine(command.action)); break;
     case MenuAction::ToggleOption: ToggleOption(command.option); break;
-    case MenuAction::ViewLog: SayNotAvailable(L"The log viewer is not available yet."); break;
+    case MenuAction::ViewLog: ShowLog(); break;
     case MenuAction::Help: shell_.Open(paths.help); break;
     case MenuAction::About: ShowAboutBox(instance_, hwnd(), shell_); break;
     case MenuAction::Close: ConfirmClose(); break;
@@ -351,6 +352,15 @@ void ServiceWindow::ConfirmClose() {
   if (answer == IDOK && !shutDown_) DestroyWindow(hwnd());
 }
 
+void ServiceWindow::ShowLog() {
+  const LogLister lister = [this](HWND listBox, const std::string& from, const std::string& to, uint32_t& error) {
+    if (!shutDown_) return process_.ListLog(listBox, from, to, error);
+    error = store_error::kNotReady;
+    return false;
+  };
+  ShowLogViewer(instance_, hwnd(), lister, logViewer_);
+}
+
 void ServiceWindow::SayNotAvailable(const wchar_t* text) {
   MessageBoxW(hwnd(), text, L"Orvane", MB_OK | MB_ICONINFORMATION);
 }
@@ -360,6 +370,8 @@ void ServiceWindow::Shutdown() {
   // really goes, and the session's end may come first: one shutdown only.
   if (shutDown_) return;
   shutDown_ = true;
+  // The dialogs go first: nothing they do may reach a closed store.
+  logViewer_.End();
   // No tick may reach the engine or the store once they are closed.
   for (UINT_PTR id : {kSchedulerTimer, kSampleTimer, kProspectTimer, kDropWatchTimer, kQuickTipsTimer})
     KillTimer(hwnd(), id);

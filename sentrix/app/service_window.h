@@ -13,6 +13,7 @@
 #include "common/win32/window_base.h"
 #include "sentrix/app/core/menu_commands.h"
 #include "sentrix/app/desktop_size.h"
+#include "sentrix/app/dialog_slot.h"
 #include "sentrix/app/menus.h"
 #include "sentrix/app/service_process.h"
 #include "sentrix/app/shell_open.h"
@@ -55,6 +56,8 @@ class ServiceWindow : public common::WindowBase, public Host {
   const Menus& menus() const { return menus_; }
   const DesktopSize& desktopSize() const { return desktop_; }
   const TrayIcon* tray() const { return tray_.get(); }
+  // The log viewer while it is open, else null.
+  HWND logViewer() const { return logViewer_.dialog(); }
   bool taskbarPresent() const { return taskbarPresent_; }
   bool shutDown() const { return shutDown_; }
 
@@ -78,6 +81,7 @@ class ServiceWindow : public common::WindowBase, public Host {
   void StartModule(const std::wstring& program, const std::wstring& commandLine);
   void ToggleOption(Option option);
   void ConfirmClose();
+  void ShowLog();
   void SayNotAvailable(const wchar_t* text);
   void Shutdown();
 
@@ -95,6 +99,7 @@ class ServiceWindow : public common::WindowBase, public Host {
   Menus menus_;
   ShellOpener shell_;
   std::unique_ptr<TrayIcon> tray_;
+  DialogSlot logViewer_;
   std::unique_ptr<Engine> engine_;
   DesktopSize desktop_;
   HWND taskbar_ = nullptr;

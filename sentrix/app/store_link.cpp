@@ -29,6 +29,7 @@ StoreLink::StoreLink(const std::wstring& folder) {
   adjust_ = Bind<storelink::api::AdjustScheduledTimesFn>(storelink::api::kAdjustScheduledTimes);
   gather_ = Bind<storelink::api::GatherScheduledCommandsFn>(storelink::api::kGatherScheduledCommands);
   addSpecial_ = Bind<storelink::api::AddSpecialCommandFn>(storelink::api::kAddSpecialCommand);
+  listLog_ = Bind<storelink::api::ListLogFn>(storelink::api::kListLog);
 }
 
 StoreResult StoreLink::ResultOf(int result) {
@@ -57,6 +58,15 @@ StoreResult StoreLink::AdjustScheduledTimes() {
   if (!adjust_) return StoreResult::kFailed;
   SetLastError(0);
   return ResultOf(adjust_());
+}
+
+bool StoreLink::ListLog(HWND listBox, const std::string& from, const std::string& to) {
+  if (!listLog_) {
+    lastError_ = ERROR_MOD_NOT_FOUND;
+    return false;
+  }
+  SetLastError(0);
+  return ResultOf(listLog_(listBox, from.c_str(), to.c_str())) == StoreResult::kDone;
 }
 
 StoreResult StoreLink::ExistsCommand(const std::string& shortcut, std::string& ids) {

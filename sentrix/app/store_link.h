@@ -26,6 +26,9 @@ class StoreLink : public StoreAccess {
   StoreResult OpenDatabase();
   bool CloseDatabase();
   StoreResult AdjustScheduledTimes();
+  // CListLog: the period strings are bytes of the system code page. False
+  // with the reason in lastError() (ERROR_MOD_NOT_FOUND without the export).
+  bool ListLog(HWND listBox, const std::string& from, const std::string& to);
   // The last error Storelink gave with its latest failed call (0 when none).
   DWORD lastError() const { return lastError_; }
 
@@ -51,6 +54,7 @@ class StoreLink : public StoreAccess {
   storelink::api::AdjustScheduledTimesFn adjust_ = nullptr;
   storelink::api::GatherScheduledCommandsFn gather_ = nullptr;
   storelink::api::AddSpecialCommandFn addSpecial_ = nullptr;
+  storelink::api::ListLogFn listLog_ = nullptr;
 };
 
 }  // namespace sentrix

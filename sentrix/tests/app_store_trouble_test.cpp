@@ -35,5 +35,22 @@ TEST(AppStoreTrouble, EachErrorHasItsShortReasonInTipAndBalloon) {
   }
 }
 
+TEST(AppStoreTrouble, LogViewerSaysWhyAValidPeriodWasNotListed) {
+  struct Case {
+    uint32_t error;
+    const char* text;
+  };
+  const Case cases[] = {
+      {2, "The log cannot be listed: kernel.mdb is missing."},
+      {170, "The log cannot be listed: another program has the command store locked; try again in a moment."},
+      {86, "The log cannot be listed: the command store's key is missing or wrong."},
+      {126, "The log cannot be listed: Storelink.dll is missing."},
+      {21, "The log cannot be listed: the command store is not open."},
+      {31, "The log cannot be listed: the command store could not be read."},
+      {0, "The log cannot be listed: the command store could not be read."},
+  };
+  for (const Case& c : cases) EXPECT_EQ(LogTroubleText(c.error), c.text) << c.error;
+}
+
 }  // namespace
 }  // namespace sentrix

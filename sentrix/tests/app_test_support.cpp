@@ -35,6 +35,17 @@ std::vector<std::string> FakeStore::Lookups() const {
 FakeProcess::FakeProcess(const std::wstring& folder)
     : paths(sentrix::ModulePaths::FromProgramPath(folder + L"sentrix.exe")), keyHelp(ExpectedKeyHelp()) {}
 
+void FakeProcess::CloseStore() {
+  const bool open = harness::FindProcessWindow(GetCurrentProcessId(), L"#32770", L"Orvane Log") ||
+                    harness::FindProcessWindow(GetCurrentProcessId(), L"#32770", L"Send feedback to Corvel");
+  Note(open ? "close store with a dialog open" : "close store");
+}
+
+bool FakeProcess::ListLog(HWND listBox, const std::string& from, const std::string& to, uint32_t& error) {
+  Note("list log " + from + "|" + to);
+  return listLog ? listLog(listBox, from, to, error) : true;
+}
+
 bool FakeProcess::ReopenStore() {
   Note("reopen");
   if (storeOpen) return true;

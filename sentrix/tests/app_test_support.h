@@ -56,10 +56,14 @@ class FakeProcess : public sentrix::ServiceProcess {
   // store); once they run out the store stays as it is.
   bool ReopenStore() override;
   void AdjustScheduledTimes() override { Note("adjust"); }
+  // Notes "list log <from>|<to>" and hands over to `listLog` (none: lists nothing).
+  bool ListLog(HWND listBox, const std::string& from, const std::string& to, uint32_t& error) override;
   void CloseDropEvent() override { Note("close drop event"); }
   void DestroyMailer() override { Note("destroy mailer"); }
   void SaveOptions() override;
-  void CloseStore() override { Note("close store"); }
+  // Notes "close store", or "close store with a dialog open" while the log
+  // viewer or the feedback window of this process is still there.
+  void CloseStore() override;
   void CloseInstanceMapping() override { Note("close mapping"); }
 
   std::vector<std::string> Calls() const;
@@ -72,6 +76,7 @@ class FakeProcess : public sentrix::ServiceProcess {
   bool storeOpen = true;
   uint32_t storeError = 0;
   std::vector<uint32_t> reopenErrors;
+  std::function<bool(HWND, const std::string&, const std::string&, uint32_t&)> listLog;
   sentrix::SentrixOptions saved;  // what SaveOptions last saw
 
  private:

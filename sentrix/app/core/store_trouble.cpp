@@ -24,4 +24,17 @@ std::string StoreTroubleBalloon(uint32_t error) {
          "). Shortcuts and schedules work again once it opens.";
 }
 
+std::string LogTroubleText(uint32_t error) {
+  std::string reason;
+  switch (error) {
+    case store_error::kFileNotFound: reason = "kernel.mdb is missing"; break;
+    case store_error::kBusy: reason = "another program has the command store locked; try again in a moment"; break;
+    case store_error::kInvalidPassword: reason = "the command store's key is missing or wrong"; break;
+    case store_error::kModuleNotFound: reason = "Storelink.dll is missing"; break;
+    case store_error::kNotReady: reason = "the command store is not open"; break;
+    default: reason = "the command store could not be read"; break;
+  }
+  return "The log cannot be listed: " + reason + ".";
+}
+
 }  // namespace sentrix

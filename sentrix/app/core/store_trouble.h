@@ -30,5 +30,8 @@ std::string StoreTroubleReason(uint32_t error);
 std::string StoreTroubleTip(uint32_t error);
 // The balloon's text, said once when the store is first found closed.
 std::string StoreTroubleBalloon(uint32_t error);
+// The log viewer's message when Storelink could not list a period that
+// was valid, e.g. "The log cannot be listed: Storelink.dll is missing."
+std::string LogTroubleText(uint32_t error);
 
 }  // namespace sentrix

@@ -1,0 +1,287 @@
+// The log viewer in this process, on the service window with a stand-in
+// for the store: the period is checked before the store is asked, each
+// failure has its own message owned by the dialog, the list fills with its
+// redraw off from the edits' first 19 characters in the system code page,
+// a second request brings the open viewer forward, and shutdown ends the
+// viewer before the store closes.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <algorithm>
+#include <functional>
+
+#include "common/win32/text.h"
+#include "sentrix/app/resource.h"
+#include "sentrix/app/service_window.h"
+#include "sentrix/tests/app_test_support.h"
+#include "tests/harness/wine_harness.h"
+
+namespace {
+
+using apptest::FakeProcess;
+using sentrix::Option;
+using namespace std::chrono_literals;
+
+class LogViewerTest : public ::testing::Test {
+ protected:
+  LogViewerTest() : process_(folder_.folder()) { process_.options.Set(Option::hasRegSuccess, true); }
+  ~LogViewerTest() override {
+    window_.reset();
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+    }
+  }
+
+  void SetUp() override {
+    ASSERT_TRUE(sentrix::ServiceWindow::RegisterClass(GetModuleHandleW(nullptr)));
+    window_ = std::make_unique<sentrix::ServiceWindow>(GetModuleHandleW(nullptr), process_, &apptest::RecordingNotify);
+    ASSERT_TRUE(window_->Create(L"Orvane Console"));
+    window_->StartServices();
+  }
+  HWND hwnd() const { return window_->hwnd(); }
+
+  // Opens the viewer from `id` and runs `work` on another thread with the
+  // viewer's window while this thread serves the modal loop; `work` must
+  // end the viewer.
+  void WithViewer(UINT id, const std::function<void(HWND viewer)>& work) {
+    PostMessageW(hwnd(), WM_COMMAND, MAKEWPARAM(id, 0), 0);
+    apptest::ServeWhile([&] {
+      HWND viewer = apptest::WaitForOwnWindow(L"#32770", L"Orvane Log");
+      if (!viewer) {
+        ADD_FAILURE() << "no viewer";
+        return;
+      }
+      work(viewer);
+    });
+  }
+
+  apptest::ProbeFolder folder_;
+  FakeProcess process_;
+  std::unique_ptr<sentrix::ServiceWindow> window_;
+};
+
+std::wstring TextOf(HWND window) {
+  wchar_t text[256] = {};
+  GetWindowTextW(window, text, 256);
+  return text;
+}
+
+std::vector<std::wstring> Lines(HWND list) {
+  std::vector<std::wstring> lines;
+  const LRESULT count = SendMessageW(list, LB_GETCOUNT, 0, 0);
+  for (LRESULT i = 0; i < count; ++i) {
+    std::wstring line(static_cast<size_t>(SendMessageW(list, LB_GETTEXTLEN, i, 0)), L'\0');
+    SendMessageW(list, LB_GETTEXT, i, reinterpret_cast<LPARAM>(line.data()));
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+// Clicks the list button and, when a box comes up, returns its text, its
+// owner and the list's lines as they stood while it was up.
+struct Answer {
+  std::wstring text;
+  HWND owner = nullptr;
+  std::vector<std::wstring> lines;
+};
+Answer ListAndAnswer(HWND viewer, bool expectBox) {
+  Answer answer;
+  const WPARAM click = MAKEWPARAM(IDC_LOG_LIST_BUTTON, BN_CLICKED);
+  const LPARAM button = reinterpret_cast<LPARAM>(GetDlgItem(viewer, IDC_LOG_LIST_BUTTON));
+  if (!expectBox) {
+    // Sent: the listing has run when the send returns.
+    SendMessageTimeoutW(viewer, WM_COMMAND, click, button, SMTO_NORMAL, 10000, nullptr);
+  } else {
+    PostMessageW(viewer, WM_COMMAND, click, button);
+    HWND box = nullptr;
+    harness::WaitFor([&] {
+      box = harness::FindProcessWindow(GetCurrentProcessId(), L"#32770", L"Orvane");
+      return box && IsWindowVisible(box);
+    }, 10s);
+    if (!box) return answer;
+    answer.owner = GetWindow(box, GW_OWNER);
+    answer.lines = Lines(GetDlgItem(viewer, IDC_LOG_LIST));
+    answer.text = harness::DismissMessageBox(L"Orvane", 10s, GetCurrentProcessId());
+  }
+  return answer;
+}
+
+TEST_F(LogViewerTest, OpensFromBothMenusWithItsControlsAndTheTimeInBothEdits) {
+  for (UINT id : {32771u, 32794u}) {
+    SCOPED_TRACE(id);
+    WithViewer(id, [&](HWND viewer) {
+      EXPECT_EQ(GetWindow(viewer, GW_OWNER), hwnd());
+      EXPECT_EQ(window_->logViewer(), viewer);
+      EXPECT_EQ(TextOf(GetDlgItem(viewer, IDC_LOG_LIST_BUTTON)), L"List events of this period ");
+      EXPECT_NE(GetWindowLongW(GetDlgItem(viewer, IDC_LOG_LIST_BUTTON), GWL_STYLE) & BS_DEFPUSHBUTTON, 0);
+      EXPECT_EQ(TextOf(GetDlgItem(viewer, IDC_LOG_FROM_LABEL)), L"Initial Date :");
+      EXPECT_EQ(TextOf(GetDlgItem(viewer, IDC_LOG_TO_LABEL)), L"Final Date :");
+      EXPECT_EQ(TextOf(GetDlgItem(viewer, IDC_LOG_FROM_HINT)), L"YYYY/MM/DD HH:MM");
+      EXPECT_EQ(TextOf(GetDlgItem(viewer, IDC_LOG_TO_HINT)), L"YYYY/MM/DD HH:MM");
+      HWND list = GetDlgItem(viewer, IDC_LOG_LIST);
+      const LONG listStyle = GetWindowLongW(list, GWL_STYLE);
+      for (LONG bit : {LBS_SORT, LBS_NOTIFY, LBS_NOINTEGRALHEIGHT}) EXPECT_EQ(listStyle & bit, bit) << bit;
+      // A themed list box draws its border as a client edge.
+      EXPECT_TRUE((listStyle & WS_BORDER) || (GetWindowLongW(list, GWL_EXSTYLE) & WS_EX_CLIENTEDGE));
+      // The scroll bar shows once the lines need it.
+      for (int i = 0; i < 200; ++i) SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(L"line"));
+      EXPECT_NE(GetWindowLongW(list, GWL_STYLE) & WS_VSCROLL, 0);
+      const std::wstring from = TextOf(GetDlgItem(viewer, IDC_LOG_FROM));
+      EXPECT_EQ(from, TextOf(GetDlgItem(viewer, IDC_LOG_TO)));
+      SYSTEMTIME now{};
+      GetLocalTime(&now);
+      wchar_t expected[32];
+      swprintf(expected, 32, L"%04u/%02u/%02u", now.wYear, now.wMonth, now.wDay);
+      EXPECT_EQ(from.size(), 16u) << from;
+      EXPECT_EQ(from.substr(0, 10), expected) << from;
+      PostMessageW(viewer, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+      EXPECT_TRUE(harness::WaitFor([&] { return !IsWindow(viewer); }, 10s));
+    });
+    EXPECT_EQ(window_->logViewer(), nullptr);
+    EXPECT_TRUE(IsWindowEnabled(hwnd())) << "the owner is enabled again";
+  }
+}
+
+TEST_F(LogViewerTest, PeriodIsCheckedFirstAndEachFailureHasItsOwnMessage) {
+  uint32_t nextError = 170;
+  process_.listLog = [&](HWND list, const std::string&, const std::string&, uint32_t& error) {
+    SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(L"2026/03/07 08:05:12 - partial"));
+    error = nextError;
+    return false;
+  };
+  WithViewer(32794, [&](HWND viewer) {
+    HWND list = GetDlgItem(viewer, IDC_LOG_LIST);
+    SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(L"left from before"));
+    struct Case {
+      const wchar_t* from;
+      uint32_t error;
+      const wchar_t* text;
+      std::vector<std::wstring> lines;
+    };
+    const std::vector<Case> cases = {
+        {L"abc", 0, L"You typed an invalid date", {}},
+        {L"2026/3/7 08:05", 0, L"You typed an invalid date", {}},
+        {L"2026/02/30 08:05", 0, L"You typed an invalid date", {}},
+        {L"2026/03/07 08:05", 170,
+         L"The log cannot be listed: another program has the command store locked; try again in a moment.",
+         {L"2026/03/07 08:05:12 - partial"}},
+        {L"2026/03/07 08:05", 126, L"The log cannot be listed: Storelink.dll is missing.",
+         {L"2026/03/07 08:05:12 - partial"}},
+        {L"", 21, L"The log cannot be listed: the command store is not open.", {L"2026/03/07 08:05:12 - partial"}},
+    };
+    for (const Case& c : cases) {
+      SCOPED_TRACE(common::Narrow(c.from));
+      nextError = c.error;
+      SetDlgItemTextW(viewer, IDC_LOG_FROM, c.from);
+      SetDlgItemTextW(viewer, IDC_LOG_TO, L"2026/03/08 09:00");
+      const size_t callsBefore = process_.Calls().size();
+      const Answer answer = ListAndAnswer(viewer, true);
+      EXPECT_EQ(answer.text, c.text);
+      EXPECT_EQ(answer.owner, viewer) << "the box is owned by the dialog";
+      EXPECT_EQ(answer.lines, c.lines) << "the list is emptied first";
+      // A rejected date never reaches the store.
+      EXPECT_EQ(process_.Calls().size(), callsBefore + (c.error ? 1 : 0));
+      EXPECT_TRUE(IsWindow(viewer)) << "the viewer stays for another try";
+    }
+    PostMessageW(viewer, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    harness::WaitFor([&] { return !IsWindow(viewer); }, 10s);
+  });
+}
+
+// What the list box was told, in order: "redraw 0", "reset", "add", "redraw 1".
+std::vector<std::string> g_listMessages;
+WNDPROC g_listProcedure = nullptr;
+LRESULT CALLBACK RecordingListProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_SETREDRAW) g_listMessages.push_back(wParam ? "redraw 1" : "redraw 0");
+  if (message == LB_RESETCONTENT) g_listMessages.push_back("reset");
+  if (message == LB_ADDSTRING) g_listMessages.push_back("add");
+  return CallWindowProcW(g_listProcedure, list, message, wParam, lParam);
+}
+
+TEST_F(LogViewerTest, ListsTheFirst19CharactersInTheSystemCodePageWithRedrawOff) {
+  std::string from, to;
+  process_.listLog = [&](HWND list, const std::string& f, const std::string& t, uint32_t&) {
+    from = f;
+    to = t;
+    for (const wchar_t* line : {L"2026/03/07 09:00:01 - b", L"2026/03/07 08:05:12 - a"})
+      SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(line));
+    return true;
+  };
+  const std::wstring typedFrom = L"2026/03/07 08:05 \u00e9\u00fcxyz";  // 19 characters and 3 more
+  const std::wstring typedTo = L"2026/03/07 09:00:00";
+  std::vector<std::wstring> lines;
+  g_listMessages.clear();
+  WithViewer(32794, [&](HWND viewer) {
+    SetDlgItemTextW(viewer, IDC_LOG_FROM, typedFrom.c_str());
+    SetDlgItemTextW(viewer, IDC_LOG_TO, typedTo.c_str());
+    HWND list = GetDlgItem(viewer, IDC_LOG_LIST);
+    g_listProcedure = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrW(list, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&RecordingListProc)));
+    for (int round = 0; round < 2; ++round) ListAndAnswer(viewer, false);
+    SetWindowLongPtrW(list, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_listProcedure));
+    lines = Lines(list);
+    PostMessageW(viewer, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    harness::WaitFor([&] { return !IsWindow(viewer); }, 10s);
+  });
+  auto ansi = [](const std::wstring& text) {
+    std::string out(static_cast<size_t>(WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()),
+                                                            nullptr, 0, nullptr, nullptr)),
+                    '\0');
+    WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), out.data(),
+                        static_cast<int>(out.size()), nullptr, nullptr);
+    return out;
+  };
+  EXPECT_EQ(from, ansi(typedFrom.substr(0, 19)));
+  EXPECT_EQ(to, ansi(typedTo));
+  const std::vector<std::string> once = {"reset", "redraw 0", "add", "add", "redraw 1"};
+  std::vector<std::string> twice = once;
+  twice.insert(twice.end(), once.begin(), once.end());
+  EXPECT_EQ(g_listMessages, twice);
+  // Twice listed, once shown; sorted, so oldest first.
+  EXPECT_EQ(lines, (std::vector<std::wstring>{L"2026/03/07 08:05:12 - a", L"2026/03/07 09:00:01 - b"}));
+}
+
+BOOL CALLBACK CountViewers(HWND window, LPARAM count) {
+  wchar_t cls[16] = {}, title[32] = {};
+  GetClassNameW(window, cls, 16);
+  GetWindowTextW(window, title, 32);
+  if (std::wstring(cls) == L"#32770" && std::wstring(title) == L"Orvane Log") ++*reinterpret_cast<int*>(count);
+  return TRUE;
+}
+
+TEST_F(LogViewerTest, SecondRequestBringsTheOpenViewerForward) {
+  WithViewer(32794, [&](HWND viewer) {
+    PostMessageW(hwnd(), WM_COMMAND, MAKEWPARAM(32771, 0), 0);
+    // Handled in order: once the console shows, the second request was.
+    PostMessageW(hwnd(), 0xFFFB, 0, WM_LBUTTONDBLCLK);
+    EXPECT_TRUE(harness::WaitFor([&] { return IsWindowVisible(hwnd()) != FALSE; }, 10s));
+    int viewers = 0;
+    EnumThreadWindows(GetWindowThreadProcessId(viewer, nullptr), &CountViewers, reinterpret_cast<LPARAM>(&viewers));
+    EXPECT_EQ(viewers, 1);
+    PostMessageW(viewer, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    harness::WaitFor([&] { return !IsWindow(viewer); }, 10s);
+  });
+}
+
+TEST_F(LogViewerTest, ShutdownEndsTheOpenViewerBeforeTheStoreCloses) {
+  HWND seen = nullptr;
+  WithViewer(32794, [&](HWND viewer) {
+    seen = viewer;
+    DWORD_PTR result = 0;
+    SendMessageTimeoutW(hwnd(), WM_DESTROY, 0, 0, SMTO_NORMAL, 10000, &result);
+    harness::WaitFor([&] { return !IsWindow(viewer); }, 10s);
+  });
+  EXPECT_FALSE(IsWindow(seen));
+  const auto calls = process_.Calls();
+  EXPECT_NE(std::find(calls.begin(), calls.end(), "close store"), calls.end());
+  EXPECT_EQ(std::find(calls.begin(), calls.end(), "close store with a dialog open"), calls.end());
+  EXPECT_TRUE(window_->shutDown());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
