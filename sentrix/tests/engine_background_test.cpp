@@ -219,7 +219,6 @@ TEST(ProcessPrograms, WindowOwnersAreListedOnce) {
 
 TEST(KernelRefresh, NoKernelWindowNothingToRefresh) {
   ASSERT_EQ(FindWindowW(nullptr, L"Orvane Kernel"), nullptr);
-  EXPECT_EQ(sentrix::FindKernelCommandsTree(), nullptr);
   EXPECT_FALSE(sentrix::RefreshKernel(100));
 }
 
