@@ -18,7 +18,7 @@ namespace promptor {
 
 // Promptor's exit codes.
 inline constexpr int kExitDone = 0;
-inline constexpr int kExitNoStore = 1;        // the store could not be opened (or the prompt not shown)
+inline constexpr int kExitCannotStart = 1;    // no store could be opened, or the prompt could not be shown
 inline constexpr int kExitCommandFailed = 2;  // a command could not run; the others did
 
 // The outcome of one platform action: done, or failed with the reason in

@@ -36,7 +36,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
   } catch (const store::Error& e) {
     // Nothing can run without the store; say why instead of doing nothing.
     promptor::ShowFailure(e.what());
-    return promptor::kExitNoStore;
+    return promptor::kExitCannotStart;
   }
   SetCurrentDirectoryW(folder.c_str());
 

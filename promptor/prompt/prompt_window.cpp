@@ -542,7 +542,11 @@ int RunPromptWindow(HINSTANCE instance, const store::Database* db, RunCommand ru
       init(&icc);
   }
   PromptWindow window(db, std::move(run));
-  if (!window.Create(instance)) return kExitNoStore;
+  if (!window.Create(instance)) {
+    common::ReportUnexpected(nullptr, ("the prompt window could not be opened (error " +
+                                       std::to_string(GetLastError()) + ")").c_str());
+    return kExitCannotStart;
+  }
   MSG msg;
   while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
     if (window.PreTranslate(msg)) continue;

@@ -193,9 +193,10 @@ TEST(PromptorEndToEnd, DocumentsAndBatchFilesGoThroughTheShell) {
 
 TEST(PromptorEndToEnd, MissingStoreIsSaidClearly) {
   TestInstall install({L"promptor.exe"});
-  DeleteFileW(install.Path(L"kernel.mdb").c_str());
+  ASSERT_TRUE(DeleteFileW(install.Path(L"kernel.mdb").c_str()));
   auto p = install.Run(L"promptor.exe", kBlanks + L"-1");
-  EXPECT_NE(DismissMessageBox(L"Orvane Warning", 20s, p.id()).find(L"does not exist"), std::wstring::npos);
+  const std::wstring shown = DismissMessageBox(L"Orvane Warning", 20s, p.id());
+  EXPECT_NE(shown.find(L"does not exist"), std::wstring::npos) << common::Narrow(shown);
   DWORD code = 0;
   EXPECT_TRUE(p.Wait(30s, &code));
   EXPECT_EQ(code, 1u);
