@@ -69,7 +69,7 @@ Outcome ShellVerb(const wchar_t* verb, const std::wstring* path, LPITEMIDLIST pi
     if (api.executeEx(&info)) return Outcome::Done();
     error = GetLastError();
   }
-  return Outcome::Failed("The shell could not open " + what + ": " + SystemErrorText(error));
+  return Outcome::Failed("The shell could not open " + what + ": " + common::SystemErrorText(error));
 }
 
 // The system error that a result of ShellExecute of 32 or less stands for.
@@ -97,20 +97,6 @@ DWORD ErrorOfShellResult(INT_PTR result) {
 
 }  // namespace
 
-std::string SystemErrorText(DWORD error) {
-  wchar_t* buffer = nullptr;
-  const DWORD n = FormatMessageW(
-      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0,
-      reinterpret_cast<LPWSTR>(&buffer), 0, nullptr);
-  std::wstring text;
-  if (n && buffer) text.assign(buffer, n);
-  if (buffer) LocalFree(buffer);
-  while (!text.empty() && (common::IsBlank(text.back()) || text.back() == L'\r' || text.back() == L'\n'))
-    text.pop_back();
-  const std::string code = "(error " + std::to_string(error) + ")";
-  return text.empty() ? "Windows error " + std::to_string(error) + "." : common::Narrow(text) + " " + code;
-}
-
 Outcome ShellOpener::ShellOpen(const std::string& path) {
   const std::wstring w = common::Widen(path);
   return ShellVerb(L"open", &w, nullptr, path);
@@ -128,7 +114,7 @@ Outcome ShellOpener::ShellExploreSpecialFolder(int shellFolderNumber) {
   LPITEMIDLIST pidl = nullptr;
   const HRESULT hr = api.specialFolder(nullptr, shellFolderNumber, &pidl);
   if (FAILED(hr) || !pidl)
-    return Outcome::Failed("The shell does not know " + what + ": " + SystemErrorText(static_cast<DWORD>(hr)));
+    return Outcome::Failed("The shell does not know " + what + ": " + common::SystemErrorText(static_cast<DWORD>(hr)));
   Outcome outcome = ShellVerb(L"explore", nullptr, pidl, what);
   if (api.freeIdList) api.freeIdList(pidl);
   return outcome;
@@ -142,7 +128,7 @@ Outcome ShellOpener::StartProcess(const std::string& program, const std::string&
   options.inheritHandles = true;
   options.folder = dir.empty() ? nullptr : dir.c_str();
   if (common::StartProgram(common::Widen(program), common::Widen(commandLine), options)) return Outcome::Done();
-  return Outcome::Failed("The program " + program + " could not start: " + SystemErrorText(GetLastError()));
+  return Outcome::Failed("The program " + program + " could not start: " + common::SystemErrorText(GetLastError()));
 }
 
 Outcome ShellOpener::ShellExecuteDefault(const std::string& path) {
@@ -152,7 +138,7 @@ Outcome ShellOpener::ShellExecuteDefault(const std::string& path) {
   const auto result =
       reinterpret_cast<INT_PTR>(api.execute(GetDesktopWindow(), nullptr, w.c_str(), nullptr, nullptr, SW_SHOWNORMAL));
   if (result > 32) return Outcome::Done();
-  return Outcome::Failed("The shell could not open " + path + ": " + SystemErrorText(ErrorOfShellResult(result)));
+  return Outcome::Failed("The shell could not open " + path + ": " + common::SystemErrorText(ErrorOfShellResult(result)));
 }
 
 void ShowFailure(const std::string& message) {

@@ -24,7 +24,4 @@ class ShellOpener : public Opener {
 // when it has been dismissed.
 void ShowFailure(const std::string& message);
 
-// The system's text for an error code, with the code: "File not found. (error 2)".
-std::string SystemErrorText(DWORD error);
-
 }  // namespace promptor

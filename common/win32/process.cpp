@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "common/win32/handles.h"
+
 namespace common {
 
 bool StartProgram(const std::wstring& program, const std::wstring& commandLine, const StartOptions& options) {
@@ -17,8 +19,8 @@ bool StartProgram(const std::wstring& program, const std::wstring& commandLine, 
   if (!CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, options.inheritHandles, options.priority,
                       nullptr, options.folder, &si, &pi))
     return false;
-  CloseHandle(pi.hThread);
-  CloseHandle(pi.hProcess);
+  // Let go at once: the caller never waits for what it started.
+  Handle thread(pi.hThread), process(pi.hProcess);
   return true;
 }
 

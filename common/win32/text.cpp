@@ -1,5 +1,7 @@
 #include "common/win32/text.h"
 
+#include "common/text_rules.h"
+
 #include <windows.h>
 
 namespace common {
@@ -28,5 +30,19 @@ std::wstring Widen(std::string_view utf8) { return ToWide(CP_UTF8, utf8); }
 std::string Narrow(std::wstring_view utf16) { return FromWide(CP_UTF8, utf16); }
 std::string ToAnsi(std::string_view utf8) { return FromWide(CP_ACP, Widen(utf8)); }
 std::string FromAnsi(std::string_view ansi) { return Narrow(ToWide(CP_ACP, ansi)); }
+
+std::string SystemErrorText(unsigned long error) {
+  wchar_t* buffer = nullptr;
+  const DWORD n = FormatMessageW(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0,
+      reinterpret_cast<LPWSTR>(&buffer), 0, nullptr);
+  std::wstring text;
+  if (n && buffer) text.assign(buffer, n);
+  if (buffer) LocalFree(buffer);
+  while (!text.empty() && (IsBlank(text.back()) || text.back() == L'\r' || text.back() == L'\n'))
+    text.pop_back();
+  const std::string code = "(error " + std::to_string(error) + ")";
+  return text.empty() ? "Windows error " + std::to_string(error) + "." : Narrow(text) + " " + code;
+}
 
 }  // namespace common

@@ -13,4 +13,8 @@ std::string Narrow(std::wstring_view utf16);
 std::string ToAnsi(std::string_view utf8);
 std::string FromAnsi(std::string_view ansi);
 
+// The system's text for an error code, with the code: "File not found. (error 2)";
+// "Windows error N." when the system has none.
+std::string SystemErrorText(unsigned long error);
+
 }  // namespace common

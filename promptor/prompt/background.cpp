@@ -22,13 +22,7 @@ constexpr COLORREF kCap = RGB(34, 92, 124);
 constexpr COLORREF kCapEdge = RGB(120, 196, 214);
 constexpr COLORREF kCapLetter = RGB(210, 240, 248);
 
-// A memory device context, which DeleteDC (not DeleteObject) ends.
-struct MemoryDCTraits {
-  using Type = HDC;
-  static Type Invalid() noexcept { return nullptr; }
-  static void Close(Type h) noexcept { DeleteDC(h); }
-};
-using MemoryDC = common::UniqueHandle<MemoryDCTraits>;
+using common::MemoryDC;
 
 }  // namespace
 

@@ -13,7 +13,7 @@
 
 using promptor::Outcome;
 using promptor::ShellOpener;
-using promptor::SystemErrorText;
+using common::SystemErrorText;
 
 namespace {
 

@@ -10,13 +10,7 @@
 
 namespace prompttest {
 
-// A memory device context, ended with DeleteDC.
-struct MemoryDCTraits {
-  using Type = HDC;
-  static Type Invalid() noexcept { return nullptr; }
-  static void Close(Type h) noexcept { DeleteDC(h); }
-};
-using MemoryDC = common::UniqueHandle<MemoryDCTraits>;
+using common::MemoryDC;
 
 // The window with the focus in a GUI thread (null when it is not active).
 inline HWND FocusOf(DWORD thread) {
