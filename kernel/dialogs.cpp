@@ -1,31 +1,53 @@
 #include "kernel/dialogs.h"
 
+#include <memory>
 #include <string>
 
 #include "common/win32/text.h"
+#include "kernel/frm_schedule.h"
+#include "kernel/frm_shortcut.h"
 
 namespace kernel {
 
-namespace {
-
-// These forms are not built yet: each says so instead of failing.
-void NotAvailable(HWND owner, const std::wstring& what) {
-  MessageBoxW(owner, (what + L" is not available yet.").c_str(), L"Orvane", MB_OK | MB_ICONINFORMATION | MB_SETFOREGROUND);
-}
-
-}  // namespace
-
-void ShowScheduleEditor(ModStructs& state, HWND owner, bool) {
-  NotAvailable(owner, L"The schedule editor for command " + std::to_wstring(state.currentCommandId));
+void ShowScheduleEditor(ModStructs& state, HWND owner, bool modal) {
+  if (modal) {
+    FrmSchedule form(state, owner);
+    if (!form.Create()) return;
+    form.Load();
+    form.RunModal();
+    return;
+  }
+  // Modeless: the form lives until its window goes.
+  auto form = std::make_unique<FrmSchedule>(state, owner);
+  if (!form->Create()) return;
+  FrmSchedule* open = form.release();
+  open->DeleteWhenClosed();
+  open->Load();
 }
 
 void ShowResourceWizard(ModStructs& state) {
-  NotAvailable(nullptr, L"The resource wizard for \"" + common::Widen(state.commandLine) + L"\"");
+  // The wizard is not built yet: it says so instead of failing.
+  MessageBoxW(nullptr, (L"The resource wizard for \"" + common::Widen(state.commandLine) + L"\" is not available yet.").c_str(),
+              L"Orvane", MB_OK | MB_ICONINFORMATION | MB_SETFOREGROUND);
 }
 
 void ShowShortcutDialog(ModStructs& state, HWND owner) {
-  NotAvailable(owner, std::wstring(state.keyboardAnimationOn ? L"The animated" : L"The plain") +
-                          L" shortcut dialog for command " + std::to_wstring(state.currentCommandId));
+  bool plain = !state.keyboardAnimationOn;
+  if (!plain) {
+    ShortcutForm animated(state, owner, ShortcutForm::Kind::Animated);
+    if (animated.Create()) {
+      animated.Load();
+      animated.RunModal();
+    }
+    // When the intro cannot play, the plain form takes its place.
+    plain = animated.phase() == ShortcutForm::Phase::FellBack || animated.phase() == ShortcutForm::Phase::Created;
+  }
+  if (plain) {
+    ShortcutForm form(state, owner, ShortcutForm::Kind::Plain);
+    if (!form.Create()) return;
+    form.Load();
+    form.RunModal();
+  }
 }
 
 }  // namespace kernel

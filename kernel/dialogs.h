@@ -9,12 +9,16 @@
 
 namespace kernel {
 
-// frmSchedule on state.currentCommandId; modeless unless modal is set.
+// frmSchedule on state.currentCommandId: modal and owned by `owner` (the
+// tree's Timer), or modeless (the wizard's flow and the command lines,
+// owner null), returning at once; a Kernel started for it ends when it
+// closes.
 void ShowScheduleEditor(ModStructs& state, HWND owner, bool modal);
 // dlgWizard on state.commandLine.
 void ShowResourceWizard(ModStructs& state);
 // The animated shortcut dialog when state.keyboardAnimationOn, the plain one
-// otherwise, modal, on state.currentCommandId.
+// otherwise (and when the animation cannot play), modal and owned by
+// `owner`, on state.currentCommandId.
 void ShowShortcutDialog(ModStructs& state, HWND owner);
 
 }  // namespace kernel

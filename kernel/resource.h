@@ -43,3 +43,27 @@
 // The group editor's buttons in frameTreeView.
 #define IDC_CMD_OK 1022
 #define IDC_CMD_CANCEL_ADD 1023
+
+// The shortcut dialogs (frmShortcut, frmShortcutEdit).
+#define IDC_PICTURE1 5001
+#define IDC_LBL_COMANDO 5002
+#define IDC_MP 5003
+#define IDC_CMD_SET 5004
+// The schedule editor (frmSchedule).
+#define IDC_FRAME1 5101
+#define IDC_CLDR_DATA_INICIAL 5102
+#define IDC_LIST_HOUR 5103
+#define IDC_LIST_MINUTE 5104
+#define IDC_CLDR_DATA_FINAL 5105
+#define IDC_LIST_INTERVAL_HOUR 5106
+#define IDC_LIST_INTERVAL_MINUTE 5107
+#define IDC_CHK_FOREVER 5108
+#define IDC_LIST_TOTAL_DAY 5109
+#define IDC_LIST_TOTAL_HOUR 5110
+#define IDC_LIST_TOTAL_MINUTE 5111
+#define IDC_SCHEDULE_OK 5112
+#define IDC_SCHEDULE_CANCEL 5113
+#define IDC_SCHEDULE_REMOVE 5114
+#define IDC_SCHEDULE_ADVANCED 5115
+#define IDC_SCHEDULE_FLASH 5116
+#define IDC_SCHEDULE_LABEL_FIRST 5121  // the labels, in the order the form lays them out

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "common/text_rules.h"
 #include "store/database.h"
 
 namespace kernel {
@@ -43,8 +44,6 @@ SaveOutcome Outcome(SaveStatus status) {
   return o;
 }
 
-char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
 }  // namespace
 
 std::span<const KeyArea> KeyTable() { return kKeys; }
@@ -69,7 +68,7 @@ void ShortcutEntry::Load(std::string_view stored) {
 }
 
 KeyResult ShortcutEntry::Press(char typed) {
-  const char c = Upper(typed);
+  const char c = common::AsciiUpper(typed);
   switch (c) {
     case '\b':
       if (characters_.empty()) return {};

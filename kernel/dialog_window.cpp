@@ -1,0 +1,120 @@
+#include "kernel/dialog_window.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "common/win32/text.h"
+#include "common/win32/window_base.h"
+#include "kernel/frm_commands.h"
+#include "kernel/window_classes.h"
+
+namespace kernel {
+
+namespace {
+
+struct Route {
+  HWND form;
+  KeyFilter takes;
+};
+
+// The forms of this thread that take keys first, and the hook that serves them.
+thread_local std::vector<Route> routes;
+thread_local HHOOK routeHook = nullptr;
+
+LRESULT CALLBACK RouteKeys(int code, WPARAM wp, LPARAM lp) {
+  // Only a message taken off the queue: a peek that leaves it there sees it
+  // again when it is taken.
+  if (code == HC_ACTION && wp == PM_REMOVE) {
+    MSG* m = reinterpret_cast<MSG*>(lp);
+    if (m->message >= WM_KEYFIRST && m->message <= WM_KEYLAST && m->hwnd) {
+      for (const Route& r : routes)
+        if (m->hwnd != r.form && IsChild(r.form, m->hwnd) && r.takes(m->message, m->wParam)) {
+          m->hwnd = r.form;
+          break;
+        }
+    }
+  }
+  return CallNextHookEx(nullptr, code, wp, lp);
+}
+
+}  // namespace
+
+bool RegisterDialogClass(HINSTANCE instance) {
+  WNDCLASSEXW wc{};
+  // As the editor registers it, whichever comes first.
+  wc.style = CS_DBLCLKS;
+  wc.hInstance = instance;
+  wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+  wc.hIcon = LoadIconW(nullptr, IDI_APPLICATION);
+  wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+  wc.lpszClassName = kFormClass;
+  return common::WindowBase::RegisterClassOnce(wc);
+}
+
+void RouteKeysToForm(HWND form, KeyFilter takes) {
+  StopRoutingKeys(form);
+  routes.push_back(Route{form, takes});
+  if (!routeHook) routeHook = SetWindowsHookExW(WH_GETMESSAGE, RouteKeys, nullptr, GetCurrentThreadId());
+}
+
+void StopRoutingKeys(HWND form) {
+  routes.erase(std::remove_if(routes.begin(), routes.end(), [&](const Route& r) { return r.form == form; }),
+               routes.end());
+  if (routes.empty() && routeHook) {
+    UnhookWindowsHookEx(routeHook);
+    routeHook = nullptr;
+  }
+}
+
+void ModalRun::Run(HWND form, HWND owner) {
+  owner_ = owner;
+  if (owner_ && IsWindowEnabled(owner_)) {
+    EnableWindow(owner_, FALSE);
+    disabled_ = true;
+  }
+  running_ = true;
+  MSG msg;
+  while (IsWindow(form)) {
+    const BOOL got = GetMessageW(&msg, nullptr, 0, 0);
+    if (got == 0) {
+      PostQuitMessage(static_cast<int>(msg.wParam));
+      break;
+    }
+    if (got < 0) break;
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+  }
+  running_ = false;
+  EndModal();
+}
+
+void ModalRun::EndModal() {
+  if (disabled_ && owner_ && IsWindow(owner_)) EnableWindow(owner_, TRUE);
+  disabled_ = false;
+}
+
+FrmCommands* EditorOf(HWND owner) {
+  return owner ? dynamic_cast<FrmCommands*>(common::WindowBase::FromHandle(owner)) : nullptr;
+}
+
+bool EditorHasSelection(HWND owner) {
+  FrmCommands* editor = EditorOf(owner);
+  return editor && editor->commandsTree().Selected() != nullptr;
+}
+
+void RebuildEditorTree(HWND owner) {
+  FrmCommands* editor = EditorOf(owner);
+  // An editor that is not shown (the wizard's flow) is read again when it is.
+  if (editor && IsWindowVisible(editor->hwnd())) editor->Reload();
+}
+
+void ClearEditorStatus(HWND owner) {
+  if (FrmCommands* editor = EditorOf(owner)) editor->SetStatusText(L"");
+}
+
+int ShowBox(HWND owner, std::string_view text, UINT flags) {
+  return MessageBoxW(owner && IsWindow(owner) ? owner : nullptr, common::Widen(text).c_str(), kDialogBoxTitle,
+                     flags | MB_SETFOREGROUND);
+}
+
+}  // namespace kernel

@@ -1,0 +1,60 @@
+// What Kernel's dialogs (the shortcut forms and the schedule editor) share:
+// their window class, keys that the form takes before its controls, the
+// modal loop, their boxes, and the editor window that opened them.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <string_view>
+
+namespace kernel {
+
+class FrmCommands;
+
+// The dialogs' boxes carry this title.
+inline constexpr const wchar_t* kDialogBoxTitle = L"Orvane";
+
+// Registers "ThunderRT6FormDC" for the dialogs unless the editor did.
+bool RegisterDialogClass(HINSTANCE instance);
+
+// Keys for `form`'s child windows go to the form itself when `takes` says
+// so: the key message is retargeted before it is translated and
+// dispatched, so the form gets the key down and the character it makes,
+// and the control never sees it. Works for keys typed and posted alike.
+using KeyFilter = bool (*)(UINT message, WPARAM key);
+void RouteKeysToForm(HWND form, KeyFilter takes);
+void StopRoutingKeys(HWND form);
+
+// The modal part of a dialog: the owner is disabled while `form` lives and
+// this thread's messages run; it is enabled again just before the form
+// goes (EndModal), so that the activation returns to it. A WM_QUIT that
+// arrives meanwhile is posted again for the loop outside.
+class ModalRun {
+ public:
+  void Run(HWND form, HWND owner);
+  // Call before destroying the form.
+  void EndModal();
+  bool running() const { return running_; }
+
+ private:
+  HWND owner_ = nullptr;
+  bool disabled_ = false;
+  bool running_ = false;
+};
+
+// The editor window behind `owner`, or null when the dialog was not opened
+// from it.
+FrmCommands* EditorOf(HWND owner);
+// Whether a node of the editor's commands tree is selected.
+bool EditorHasSelection(HWND owner);
+// Reloads the editor's tree after a dialog changed a command, unless the
+// editor is not shown.
+void RebuildEditorTree(HWND owner);
+// Empties panel 3 of the editor's status bar.
+void ClearEditorStatus(HWND owner);
+
+// A box with kDialogBoxTitle; returns the button.
+int ShowBox(HWND owner, std::string_view text, UINT flags);
+
+}  // namespace kernel
