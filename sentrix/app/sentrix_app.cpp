@@ -17,6 +17,7 @@ SentrixApp::SentrixApp(HINSTANCE instance) : instance_(instance) {}
 
 SentrixApp::~SentrixApp() {
   window_.reset();
+  DestroyMailer();
   CloseDropEvent();
   CloseStore();
   store_.reset();
@@ -47,7 +48,7 @@ bool SentrixApp::StartUp() {
   // Sentrix runs on without a store: the tray says why, and the window asks
   // again on each scheduler tick until it opens.
   OpenStore();
-  // The feedback mailer joins here when it is built.
+  mailer_ = std::make_unique<FeedbackMailer>();
   window_ = std::make_unique<ServiceWindow>(instance_, *this);
   if (!window_->Create(title_)) return false;
   dropEvent_.reset(CreateEventW(nullptr, FALSE, FALSE, kDropEventName));
@@ -132,7 +133,10 @@ bool SentrixApp::ListLog(HWND listBox, const std::string& from, const std::strin
 
 void SentrixApp::CloseDropEvent() { dropEvent_.reset(); }
 
-void SentrixApp::DestroyMailer() {}
+void SentrixApp::DestroyMailer() {
+  if (mailer_) mailer_->Stop();
+  mailer_.reset();
+}
 
 void SentrixApp::CloseStore() {
   if (store_ && !storeClosed_) store_->CloseDatabase();

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "common/win32/handles.h"
+#include "sentrix/app/feedback_mailer.h"
 #include "sentrix/app/service_process.h"
 #include "sentrix/app/service_window.h"
 #include "sentrix/app/store_link.h"
@@ -41,6 +42,7 @@ class SentrixApp : public ServiceProcess {
   bool ReopenStore() override;
   void AdjustScheduledTimes() override;
   bool ListLog(HWND listBox, const std::string& from, const std::string& to, uint32_t& error) override;
+  FeedbackMailer* Mailer() override { return mailer_.get(); }
   void CloseDropEvent() override;
   void DestroyMailer() override;
   void SaveOptions() override;
@@ -66,6 +68,7 @@ class SentrixApp : public ServiceProcess {
   bool storeOpen_ = false;
   uint32_t storeError_ = 0;
   bool storeClosed_ = false;
+  std::unique_ptr<FeedbackMailer> mailer_;
   std::unique_ptr<ServiceWindow> window_;
 };
 

@@ -15,6 +15,8 @@
 
 namespace sentrix {
 
+class FeedbackMailer;
+
 class ServiceProcess {
  public:
   virtual ~ServiceProcess() = default;
@@ -42,6 +44,9 @@ class ServiceProcess {
   // the reason (a store_error number) when it could not list; a store
   // that is not open is asked for first.
   virtual bool ListLog(HWND listBox, const std::string& from, const std::string& to, uint32_t& error) = 0;
+
+  // The feedback mailer, from start-up until DestroyMailer (null after).
+  virtual FeedbackMailer* Mailer() = 0;
 
   // Shutdown steps, called by the window in this order, with its own steps
   // (the engine, the tray icon) between CloseStore and CloseInstanceMapping.

@@ -9,6 +9,7 @@
 #include "sentrix/app/about_box.h"
 #include "sentrix/app/core/placement.h"
 #include "sentrix/app/core/store_trouble.h"
+#include "sentrix/app/feedback_dialog.h"
 #include "sentrix/app/log_viewer.h"
 #include "sentrix/app/quick_tips.h"
 #include "sentrix/app/resource.h"
@@ -270,7 +271,7 @@ bool ServiceWindow::OnCommand(unsigned id) {
     case MenuAction::Help: shell_.Open(paths.help); break;
     case MenuAction::About: ShowAboutBox(instance_, hwnd(), shell_); break;
     case MenuAction::Close: ConfirmClose(); break;
-    case MenuAction::Feedback: SayNotAvailable(L"The feedback window is not available yet."); break;
+    case MenuAction::Feedback: ShowFeedbackDialog(instance_, hwnd(), process_.Mailer(), feedback_); break;
     case MenuAction::DropBar: SayNotAvailable(L"The drop bar is not available yet."); break;
   }
   return true;
@@ -372,6 +373,7 @@ void ServiceWindow::Shutdown() {
   shutDown_ = true;
   // The dialogs go first: nothing they do may reach a closed store.
   logViewer_.End();
+  feedback_.End();
   // No tick may reach the engine or the store once they are closed.
   for (UINT_PTR id : {kSchedulerTimer, kSampleTimer, kProspectTimer, kDropWatchTimer, kQuickTipsTimer})
     KillTimer(hwnd(), id);

@@ -58,6 +58,8 @@ class ServiceWindow : public common::WindowBase, public Host {
   const TrayIcon* tray() const { return tray_.get(); }
   // The log viewer while it is open, else null.
   HWND logViewer() const { return logViewer_.dialog(); }
+  // The feedback window while it is open, else null.
+  HWND feedbackWindow() const { return feedback_.dialog(); }
   bool taskbarPresent() const { return taskbarPresent_; }
   bool shutDown() const { return shutDown_; }
 
@@ -100,6 +102,7 @@ class ServiceWindow : public common::WindowBase, public Host {
   ShellOpener shell_;
   std::unique_ptr<TrayIcon> tray_;
   DialogSlot logViewer_;
+  DialogSlot feedback_;
   std::unique_ptr<Engine> engine_;
   DesktopSize desktop_;
   HWND taskbar_ = nullptr;

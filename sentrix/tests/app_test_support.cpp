@@ -35,6 +35,12 @@ std::vector<std::string> FakeStore::Lookups() const {
 FakeProcess::FakeProcess(const std::wstring& folder)
     : paths(sentrix::ModulePaths::FromProgramPath(folder + L"sentrix.exe")), keyHelp(ExpectedKeyHelp()) {}
 
+void FakeProcess::DestroyMailer() {
+  Note("destroy mailer");
+  if (mailer) mailer->Stop();
+  mailer.reset();
+}
+
 void FakeProcess::CloseStore() {
   const bool open = harness::FindProcessWindow(GetCurrentProcessId(), L"#32770", L"Orvane Log") ||
                     harness::FindProcessWindow(GetCurrentProcessId(), L"#32770", L"Send feedback to Corvel");

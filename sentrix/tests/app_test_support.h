@@ -9,11 +9,13 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
 
 #include "common/win32/window_base.h"
+#include "sentrix/app/feedback_mailer.h"
 #include "sentrix/app/service_process.h"
 
 namespace apptest {
@@ -58,8 +60,10 @@ class FakeProcess : public sentrix::ServiceProcess {
   void AdjustScheduledTimes() override { Note("adjust"); }
   // Notes "list log <from>|<to>" and hands over to `listLog` (none: lists nothing).
   bool ListLog(HWND listBox, const std::string& from, const std::string& to, uint32_t& error) override;
+  sentrix::FeedbackMailer* Mailer() override { return mailer.get(); }
   void CloseDropEvent() override { Note("close drop event"); }
-  void DestroyMailer() override { Note("destroy mailer"); }
+  // Notes "destroy mailer" and stops the mailer, if a test gave one.
+  void DestroyMailer() override;
   void SaveOptions() override;
   // Notes "close store", or "close store with a dialog open" while the log
   // viewer or the feedback window of this process is still there.
@@ -77,6 +81,7 @@ class FakeProcess : public sentrix::ServiceProcess {
   uint32_t storeError = 0;
   std::vector<uint32_t> reopenErrors;
   std::function<bool(HWND, const std::string&, const std::string&, uint32_t&)> listLog;
+  std::unique_ptr<sentrix::FeedbackMailer> mailer;
   sentrix::SentrixOptions saved;  // what SaveOptions last saw
 
  private:

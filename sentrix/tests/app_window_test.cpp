@@ -593,7 +593,6 @@ TEST_F(ServiceWindowTest, ItemsOfLaterFeaturesSaySoPlainly) {
     const wchar_t* text;
   };
   const Case cases[] = {
-      {32811, L"The feedback window is not available yet."}, {32812, L"The feedback window is not available yet."},
       {65531, L"The drop bar is not available yet."},
   };
   Create();

@@ -1,0 +1,40 @@
+// Where the feedback mailer finds its server and account: the per-user
+// settings of "Sentrix", section "Mail" (Host, Port, Account, Sender,
+// Recipient, TimeoutSeconds, DeadlineSeconds), and the account's password
+// kept as a per-user DPAPI blob (Base64) in the value "Password". Nothing
+// of them is built into the program, and none of them is ever logged.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace sentrix {
+
+inline constexpr const char* kMailSettingsApplication = "Sentrix";
+inline constexpr const char* kMailSettingsSection = "Mail";
+
+struct MailSettings {
+  std::string host;
+  uint16_t port = 25;
+  std::string account;  // empty: no authentication
+  std::string sender, recipient;
+  // Each wait (connecting, sending, a reply) and the whole conversation.
+  std::chrono::seconds stepTimeout{30};
+  std::chrono::seconds deadline{120};
+  // The names of settings that are missing or unreadable, e.g. "Host, Port".
+  std::string problems;
+};
+
+MailSettings LoadMailSettings();
+
+// The account's password, unprotected for this user; nothing when none is
+// kept or it cannot be unprotected here. The caller wipes it after use.
+std::optional<std::string> LoadMailPassword();
+// Protects the password for this user and keeps it; false when the
+// platform or the registry refused.
+bool SaveMailPassword(std::string_view password);
+
+}  // namespace sentrix

@@ -1,0 +1,61 @@
+// The feedback mailer's connection: a Winsock stream socket that never
+// blocks without a bound. Connecting, each send and each wait for a reply
+// end at the step timeout or at the conversation's deadline, whichever
+// comes first, and at once when the cancel event is set. STARTTLS runs
+// the TLS handshake through Schannel on the same socket.
+#pragma once
+
+#include <winsock2.h>
+#include <windows.h>
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "sentrix/mailer/smtp_conversation.h"
+
+namespace sentrix {
+
+class SchannelTls;
+
+class SocketChannel : public mailer::SmtpChannel {
+ public:
+  using Clock = std::chrono::steady_clock;
+
+  // `cancel` is a manual-reset event that stays with the caller.
+  SocketChannel(HANDLE cancel, std::chrono::milliseconds stepTimeout, Clock::time_point deadline);
+  ~SocketChannel() override;
+  SocketChannel(const SocketChannel&) = delete;
+  SocketChannel& operator=(const SocketChannel&) = delete;
+
+  // Tries each address of the host in turn; false when none answered.
+  bool Connect(const std::string& host, uint16_t port);
+
+  bool Send(std::string_view bytes) override;
+  bool Receive(std::string& into) override;
+  bool CanStartTls() const override { return true; }
+  bool StartTls() override;
+  std::string LocalAddressLiteral() const override;
+
+  // The socket itself, for the TLS layer.
+  bool SendRaw(std::string_view bytes);
+  bool ReceiveRaw(std::string& into);
+
+ private:
+  // Waits for one of `events` (FD_*); false at a timeout, the deadline or
+  // the cancel, and on an error of the socket.
+  bool Wait(long events);
+  void Close();
+
+  HANDLE cancel_;
+  std::chrono::milliseconds stepTimeout_;
+  Clock::time_point deadline_;
+  SOCKET socket_ = INVALID_SOCKET;
+  WSAEVENT event_ = WSA_INVALID_EVENT;
+  bool peerClosed_ = false;
+  std::string host_;
+  std::unique_ptr<SchannelTls> tls_;
+};
+
+}  // namespace sentrix
