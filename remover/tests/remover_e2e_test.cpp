@@ -17,11 +17,15 @@
 #include "common/argtext.h"
 #include "common/win32/handles.h"
 #include "common/win32/text.h"
+#include "remover/tests/machine_values.h"
 #include "tests/harness/wine_harness.h"
 
 namespace {
 
 using namespace std::chrono_literals;
+using removertest::DeleteMachineValue;
+using removertest::MachineValueKeeper;
+using removertest::SetMachineText;
 
 constexpr const wchar_t* kProductKey = L"SOFTWARE\\Corvel\\Orvane\\2.0.0";
 constexpr const wchar_t* kCompanionKey = L"SOFTWARE\\ZevuVIviv";
@@ -31,54 +35,6 @@ std::wstring Lower(std::wstring s) {
   for (auto& c : s) c = static_cast<wchar_t>(std::towlower(c));
   return s;
 }
-
-void SetMachineText(const wchar_t* subKey, const wchar_t* name, const std::wstring& text) {
-  common::RegKey key;
-  ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, subKey, 0, nullptr, 0, KEY_SET_VALUE | KEY_WOW64_32KEY, nullptr,
-                            key.put(), nullptr),
-            ERROR_SUCCESS);
-  ASSERT_EQ(RegSetValueExW(key.get(), name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
-                           static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t))),
-            ERROR_SUCCESS);
-}
-
-void DeleteMachineValue(const wchar_t* subKey, const wchar_t* name) {
-  common::RegKey key;
-  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, subKey, 0, KEY_SET_VALUE | KEY_WOW64_32KEY, key.put()) == ERROR_SUCCESS)
-    RegDeleteValueW(key.get(), name);
-}
-
-// A machine value as it was before the test, put back at its end: the
-// product key also holds the store key, which every other test needs.
-class MachineValueKeeper {
- public:
-  MachineValueKeeper(const wchar_t* subKey, const wchar_t* name) : subKey_(subKey), name_(name) {
-    DWORD size = 0;
-    if (RegGetValueW(HKEY_LOCAL_MACHINE, subKey_, name_, RRF_RT_ANY | RRF_NOEXPAND, &type_, nullptr, &size) ==
-        ERROR_SUCCESS) {
-      data_.emplace(size);
-      RegGetValueW(HKEY_LOCAL_MACHINE, subKey_, name_, RRF_RT_ANY | RRF_NOEXPAND, &type_, data_->data(), &size);
-    }
-  }
-  ~MachineValueKeeper() {
-    if (!data_) {
-      DeleteMachineValue(subKey_, name_);
-      return;
-    }
-    common::RegKey key;
-    if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, subKey_, 0, nullptr, 0, KEY_SET_VALUE | KEY_WOW64_32KEY, nullptr,
-                        key.put(), nullptr) == ERROR_SUCCESS)
-      RegSetValueExW(key.get(), name_, 0, type_, data_->data(), static_cast<DWORD>(data_->size()));
-  }
-  MachineValueKeeper(const MachineValueKeeper&) = delete;
-  MachineValueKeeper& operator=(const MachineValueKeeper&) = delete;
-
- private:
-  const wchar_t* subKey_;
-  const wchar_t* name_;
-  DWORD type_ = 0;
-  std::optional<std::vector<BYTE>> data_;
-};
 
 struct Witnessed {
   std::wstring program;      // its own path
