@@ -22,10 +22,10 @@ constexpr COLORREF kDisplayText = RGB(120, 224, 255);
 constexpr COLORREF kBackgroundColour = RGB(238, 241, 246);
 // frmShortcutEdit, in twips: its client area, the decorating picture, the
 // label and the button.
-constexpr SIZE kPlainClient = {6000, 4140};
-constexpr RECT kPlainPicture = {690, 150, 690 + 4620, 150 + 2550};
-constexpr RECT kPlainLabel = {300, 2820, 5700, 3360};
-constexpr RECT kPlainSet = {2250, 3540, 3750, 3960};
+constexpr SIZE kPlainClient = {6000, 3660};
+constexpr RECT kPlainPicture = {690, 180, 690 + 4620, 180 + 1950};
+constexpr RECT kPlainLabel = {300, 2310, 5700, 2850};
+constexpr RECT kPlainSet = {2250, 3060, 3750, 3480};
 // The label inside the keyboard picture's display.
 constexpr int kDisplayInset = 75;
 

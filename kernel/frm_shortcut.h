@@ -56,7 +56,7 @@ class ShortcutForm : public common::WindowBase {
   bool hasCommand() const { return hasCommand_; }
   const ShortcutEntry& entry() const { return entry_; }
   const Controls& controls() const { return controls_; }
-  const KeyboardPicture& picture() const { return picture_; }
+  KeyboardPicture& picture() { return picture_; }
 
  protected:
   LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp) override;

@@ -127,9 +127,22 @@ void KeyboardPicture::Paint(HDC dc) {
   SetBrushOrgEx(canvas.get(), 0, 0, nullptr);
   {
     common::SelectedObject picture(source.get(), keyboard_.get());
-    const SIZE size = PixelSize(dpi_);
-    StretchBlt(canvas.get(), 0, 0, size.cx, size.cy, source.get(), 0, 0, keyboardPixels_.cx, keyboardPixels_.cy,
-               SRCCOPY);
+    if (look_.clickable) {
+      const SIZE size = PixelSize(dpi_);
+      StretchBlt(canvas.get(), 0, 0, size.cx, size.cy, source.get(), 0, 0, keyboardPixels_.cx, keyboardPixels_.cy,
+                 SRCCOPY);
+    } else {
+      // The keyboard's body, as large as the window lets it be.
+      const int scale = art::kKeyboardPicture.twipsPerPixel;
+      const int sx = art::kBodyLeft / scale, sy = art::kBodyTop / scale;
+      const int sw = art::kBodyWidth / scale, sh = art::kBodyHeight / scale;
+      int dw = width, dh = MulDiv(width, sh, sw);
+      if (dh > height) {
+        dh = height;
+        dw = MulDiv(height, sw, sh);
+      }
+      StretchBlt(canvas.get(), (width - dw) / 2, (height - dh) / 2, dw, dh, source.get(), sx, sy, sw, sh, SRCCOPY);
+    }
   }
   const auto keys = KeyTable();
   if (flashing_ >= 0 && flashing_ < static_cast<int>(keys.size())) {
@@ -150,13 +163,16 @@ void KeyboardPicture::Paint(HDC dc) {
   BitBlt(dc, 0, 0, width, height, canvas.get(), 0, 0, SRCCOPY);
 }
 
-void KeyboardPicture::Flash(int index) {
+void KeyboardPicture::ShowPressed(int index) {
   flashing_ = index;
   RedrawWindow(hwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+}
+
+void KeyboardPicture::Flash(int index) {
+  ShowPressed(index);
   Sleep(20);
   Beep(1000, 20);
-  flashing_ = -1;
-  RedrawWindow(hwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  ShowPressed(-1);
 }
 
 void KeyboardPicture::OnButtonUp(LPARAM lp) {

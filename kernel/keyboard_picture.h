@@ -18,8 +18,9 @@ inline constexpr UINT kMsgPictureClick = WM_APP + 41;
 class KeyboardPicture : public common::WindowBase {
  public:
   struct Look {
-    bool clickable = true;  // clicks are reported
+    bool clickable = true;  // clicks are reported; the whole picture at the window's DPI
     bool hint = true;       // the line of help below the display
+    // Otherwise the keyboard alone, fitted to the window: a decoration.
   };
   KeyboardPicture() = default;
   ~KeyboardPicture() override;
@@ -32,6 +33,8 @@ class KeyboardPicture : public common::WindowBase {
   // Draws the pressed key over key `index`, waits 20 ms, beeps at 1000 Hz
   // for 20 ms and takes it away again.
   void Flash(int index);
+  // Draws the pressed key over key `index` (-1: over none) at once.
+  void ShowPressed(int index);
   // The key being drawn pressed; -1 when none.
   int flashing() const { return flashing_; }
 

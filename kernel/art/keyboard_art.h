@@ -21,6 +21,11 @@ inline constexpr int kDisplayLeft = 1230;
 inline constexpr int kDisplayTop = 330;
 inline constexpr int kDisplayWidth = 6795;
 inline constexpr int kDisplayHeight = 1020;
+// The keyboard's body, around the keys.
+inline constexpr int kBodyLeft = 960;
+inline constexpr int kBodyTop = 1830;
+inline constexpr int kBodyWidth = 7320;
+inline constexpr int kBodyHeight = 3090;
 // The line of help below the display.
 inline constexpr int kHintTop = 1440;
 inline constexpr int kHintHeight = 300;

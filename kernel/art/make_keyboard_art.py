@@ -290,8 +290,10 @@ def draw_scene(layout, keys, scale):
     dr, db = dl + layout["kDisplayWidth"], dt + layout["kDisplayHeight"]
     fill_rounded(canvas, dl, dt, dr, db, 120, flat(DISPLAY_RIM))
     fill_rounded(canvas, dl + 30, dt + 30, dr - 30, db - 30, 95, flat(DISPLAY))
-    fill_rounded(canvas, 960, 1830, 8280, 4920, 200, flat(BODY_RIM))
-    fill_rounded(canvas, 990, 1870, 8250, 4890, 180, vertical(1870, 4890, (BODY, mix(BODY, (0, 0, 0), 0.18))))
+    bl, bt = layout["kBodyLeft"], layout["kBodyTop"]
+    br, bb = bl + layout["kBodyWidth"], bt + layout["kBodyHeight"]
+    fill_rounded(canvas, bl, bt, br, bb, 200, flat(BODY_RIM))
+    fill_rounded(canvas, bl + 30, bt + 40, br - 30, bb - 30, 180, vertical(bt + 40, bb - 30, (BODY, mix(BODY, (0, 0, 0), 0.18))))
     for legend, left, top, width, height, look in DECORATION:
         draw_key(canvas, left, top, width, height, legend, look, 105 if height < 300 else 150)
     for ch, left, top, width, height in keys:
