@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <string>
@@ -280,6 +281,24 @@ TEST_F(InstallerE2E, UninstallAskedToRemoveTheStoreTakesItAndTheProductKey) {
   EXPECT_TRUE(harness::WaitFor(productKeyGone, 60s)) << "the product key stays";
   EXPECT_FALSE(Exists(In(L"kernel.mdb")));
   EXPECT_FALSE(Exists(folder_)) << "the emptied folder stays";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(InstallerE2E, AStoreTheKeyDoesNotOpenStopsTheInstallAndIsKept) {
+  removertest::DeleteMachineValue(kProductKey, L"UninstallString");
+  ASSERT_TRUE(CreateDirectoryW(folder_.c_str(), nullptr));
+  const std::string notAStore = "this is not a command store";
+  std::ofstream(std::filesystem::path(In(L"kernel.mdb")), std::ios::binary) << notAStore;
+  EXPECT_EQ(Install(), 2u);
+  std::ifstream in(std::filesystem::path(In(L"kernel.mdb")), std::ios::binary);
+  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()), notAStore);
+  // Nothing points at an install whose store cannot be opened.
+  EXPECT_FALSE(RegistryText(HKEY_LOCAL_MACHINE, kProductKey, L"UninstallString"));
+  EXPECT_FALSE(RegistryText(HKEY_LOCAL_MACHINE, kArpKey, L"UninstallString"));
+  EXPECT_FALSE(RegistryText(HKEY_CURRENT_USER, kRunKey, L"Orvane"));
 }
 
 }  // namespace
