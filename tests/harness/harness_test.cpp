@@ -26,3 +26,20 @@ TEST(Harness, ProbeRecordsExactCommandLineAndFolder) {
   EXPECT_EQ(r[0].commandLine, L"            hello there");
   EXPECT_EQ(r[0].folder, install.folder() + L"\\");
 }
+
+// Every test program makes user32's once-per-process set-up before main: a
+// window opened on a test thread, whose comctl32 load meets the main
+// thread's first window call, must never leave the two waiting for each
+// other. Without the set-up about one start in three hangs, so twelve
+// starts all ending show it is there.
+TEST(Harness, AThreadLoadingTheCommonControlsNeverDeadlocksTheMainThread) {
+  for (int start = 0; start < 12; ++start) {
+    auto race = Start(TestBinFolder() + L"\\first_call_race.exe", L"first_call_race.exe");
+    DWORD code = 99;
+    if (!race.Wait(20s, &code)) {
+      race.Kill();
+      FAIL() << "start " << start << " hung";
+    }
+    EXPECT_EQ(code, 0u) << "start " << start;
+  }
+}
