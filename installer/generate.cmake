@@ -41,7 +41,7 @@ foreach(f ${files})
   endif()
   nsis_path(rel "${f}")
   string(APPEND install "  File \"${BIN_DIR}/${f}\"\n")
-  string(APPEND uninstall "  Delete \"$INSTDIR\\${rel}\"\n")
+  string(APPEND uninstall "  Delete /REBOOTOK \"$INSTDIR\\${rel}\"\n")
 endforeach()
 string(APPEND install "  SetOutPath \"$INSTDIR\"\n!macroend\n")
 # Folders deepest first, each removed only when nothing is left in it.

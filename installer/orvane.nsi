@@ -48,9 +48,6 @@ VIAddVersionKey "LegalCopyright" "Corvel Software"
 !define MUI_ABORTWARNING
 !insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_INSTFILES
-!define MUI_FINISHPAGE_RUN "$INSTDIR\sentrix.exe"
-!define MUI_FINISHPAGE_RUN_TEXT "Start Orvane now"
-!insertmacro MUI_PAGE_FINISH
 !insertmacro MUI_UNPAGE_CONFIRM
 !insertmacro MUI_UNPAGE_INSTFILES
 !insertmacro MUI_LANGUAGE "English"
@@ -149,6 +146,15 @@ Function InitStore
   ${EndIf}
 FunctionEnd
 
+; No finish page (its picture would be NSIS's own artwork): a question
+; instead, which a silent install skips.
+Function .onInstSuccess
+  IfSilent done
+  MessageBox MB_YESNO|MB_ICONQUESTION "Orvane is installed. Start it now?" IDNO done
+  Exec '"$INSTDIR\sentrix.exe"'
+done:
+FunctionEnd
+
 Section "Orvane" SecMain
   SectionIn RO
   Call StopSentrix
@@ -220,8 +226,18 @@ Section "Uninstall"
   keep:
   ${EndIf}
 
+  ; Remover, which started this uninstall, may still be on its way out.
+  StrCpy $0 0
+  ${Do}
+    ClearErrors
+    Delete "$INSTDIR\remover.exe"
+    ${IfNotThen} ${Errors} ${|} ${Break} ${|}
+    IntOp $0 $0 + 1
+    ${IfThen} $0 >= 40 ${|} ${Break} ${|}
+    Sleep 250
+  ${Loop}
   ; Only what the installer put there: a file of the user's, and the
-  ; folder that holds it, stay.
+  ; folder that holds it, stay. A file still in use goes at the next start.
   !insertmacro UninstallFiles
   Delete "$INSTDIR\uninstall.exe"
   ${If} $R1 = 1
