@@ -1,0 +1,168 @@
+// Under Wine, on stores of 1,000 and 10,000 commands with 100,000 and
+// 1,000,000 log rows, beside Maintenance's start with an empty store in the
+// same run: the time from the start of maintenance.exe to its filled grid
+// (a new process: a cold connection), the one-time making of the Log's
+// summary, the F5 reload, a header-click sort and a filter keystroke (the
+// window in this process, each until its rows are painted), and the last
+// runs read cold three ways. Medians.
+#include <windows.h>
+#include <commctrl.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "common/win32/store_key.h"
+#include "maintenance/app/frm_data_grid.h"
+#include "maintenance/bench/bench_store.h"
+#include "maintenance/resource.h"
+#include "maintenance/tests/maintenance_test_support.h"
+#include "store/last_run.h"
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0 : v[v.size() / 2];
+}
+
+void Pump() {
+  MSG msg;
+  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    if (msg.message == WM_QUIT) continue;
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+  }
+}
+
+// From the start of maintenance.exe until its window shows the filled grid.
+double StartToGrid(harness::TestInstall& install, int expectedRows) {
+  const auto t0 = Clock::now();
+  auto p = install.Run(L"maintenance.exe", L"");
+  HWND form = nullptr, list = nullptr;
+  harness::WaitFor(
+      [&] {
+        if (!form) form = harness::FindProcessWindow(p.id(), maintenancetest::kForm, maintenancetest::kTitle);
+        if (!form || !IsWindowVisible(form)) return false;
+        if (!list) list = GetDlgItem(GetDlgItem(form, IDC_GRID), 1);
+        return list && maintenancetest::RowCount(list) == expectedRows;
+      },
+      120s, 1ms);
+  const double ms = Ms(Clock::now() - t0);
+  if (form) PostMessageW(form, WM_KEYDOWN, VK_ESCAPE, 0);
+  if (!p.Wait(30s)) p.Kill();
+  return ms;
+}
+
+struct Figures {
+  double firstStart = 0, start = 0, reload = 0, sort = 0, filter = 0;
+  double summary = 0, correlated = 0, aggregate = 0;
+};
+
+template <typename Call>
+double Cold(harness::TestInstall& install, int runs, Call&& call) {
+  std::vector<double> ms;
+  for (int i = 0; i < runs; ++i) {
+    auto db = common::OpenStoreIn(install.folder());
+    const auto t0 = Clock::now();
+    call(db);
+    ms.push_back(Ms(Clock::now() - t0));
+  }
+  return Median(ms);
+}
+
+Figures Measure(int commands, int logRows, int runs) {
+  Figures f;
+  harness::TestInstall install({L"maintenance.exe", L"tallyport.dll"});
+  maintenance::bench::FillStore(install.db(), commands, logRows);
+  install.db().Exec("PRAGMA wal_checkpoint(TRUNCATE)");
+  int expected = commands;
+  f.firstStart = StartToGrid(install, expected);  // makes the summary
+  install.db().Exec("PRAGMA wal_checkpoint(TRUNCATE)");
+  std::vector<double> starts;
+  for (int i = 0; i < runs; ++i) starts.push_back(StartToGrid(install, expected));
+  f.start = Median(starts);
+
+  if (commands > 0) {
+    using maintenance::bench::CountRows;
+    f.summary = Cold(install, runs, [](auto& db) { CountRows(db, maintenance::bench::kSummaryLookup); });
+    f.correlated = Cold(install, std::min(runs, 5), [](auto& db) { CountRows(db, maintenance::bench::kCorrelatedMax); });
+    f.aggregate = Cold(install, 3, [](auto& db) { CountRows(db, maintenance::bench::kDescribedAggregate); });
+  }
+
+  // The window in this process, on a connection of its own.
+  auto db = common::OpenStoreIn(install.folder());
+  maintenance::FormOptions options;
+  options.programFolder = install.folder();
+  options.db = &db;
+  {
+    maintenance::FrmDataGrid form(options);
+    if (!form.Create(GetModuleHandleW(nullptr))) return f;
+    form.Show();
+    Pump();
+    HWND list = form.grid().listView();
+    std::vector<double> reload, sort, filter;
+    for (int i = 0; i < runs * 3; ++i) {
+      auto t0 = Clock::now();
+      SendMessageW(form.hwnd(), WM_KEYUP, VK_F5, 0);
+      UpdateWindow(list);
+      reload.push_back(Ms(Clock::now() - t0));
+      Pump();
+      NMLISTVIEW click{};
+      click.hdr.hwndFrom = list;
+      click.hdr.idFrom = common::Grid::kListViewId;
+      click.hdr.code = LVN_COLUMNCLICK;
+      click.iItem = -1;
+      click.iSubItem = 1 + (i % 4);  // each data column in turn
+      t0 = Clock::now();
+      SendMessageW(form.grid().hwnd(), WM_NOTIFY, common::Grid::kListViewId, reinterpret_cast<LPARAM>(&click));
+      UpdateWindow(list);
+      sort.push_back(Ms(Clock::now() - t0));
+      Pump();
+      HWND box = GetDlgItem(GetDlgItem(form.hwnd(), IDC_FRAME_FILTER), IDC_COMMAND_CONTAINS);
+      for (wchar_t key : {L'o', L'\b'}) {  // a letter, and the box emptied again
+        t0 = Clock::now();
+        SendMessageW(box, WM_CHAR, key, 1);
+        UpdateWindow(list);
+        filter.push_back(Ms(Clock::now() - t0));
+        Pump();
+      }
+    }
+    f.reload = Median(reload);
+    f.sort = Median(sort);
+    f.filter = Median(filter);
+  }
+  Pump();
+  return f;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int runs = argc > 1 ? std::max(3, std::atoi(argv[1])) : 7;
+  INITCOMMONCONTROLSEX icc{sizeof icc, ICC_LISTVIEW_CLASSES};
+  InitCommonControlsEx(&icc);
+  maintenancetest::ClearSettings();
+  const Figures empty = Measure(0, 0, runs);
+  std::printf("runs %d\n", runs);
+  std::printf("empty store: start to window %.1f ms\n", empty.start);
+  std::printf("%-21s %9s %9s %7s %9s %8s %8s | cold last runs: %8s %9s %9s\n", "commands / log rows", "1st start",
+              "start", "x empty", "F5 reload", "sort", "filter", "summary", "corr. MAX", "aggregate");
+  for (const auto& [commands, logRows] : {std::pair{1000, 100000}, std::pair{1000, 1000000},
+                                          std::pair{10000, 100000}, std::pair{10000, 1000000}}) {
+    const Figures f = Measure(commands, logRows, runs);
+    std::printf("%6d / %-12d %6.0f ms %6.0f ms %6.2f %6.1f ms %5.1f ms %5.1f ms | %14.1f ms %6.1f ms %6.0f ms\n",
+                commands, logRows, f.firstStart, f.start, empty.start > 0 ? f.start / empty.start : 0, f.reload, f.sort,
+                f.filter, f.summary, f.correlated, f.aggregate);
+  }
+  std::printf("targets: start within 1.5 x the empty start at 10,000 / 1,000,000; reload, sort and filter < 100 ms\n");
+  maintenancetest::ClearSettings();
+  return 0;
+}
