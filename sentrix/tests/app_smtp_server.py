@@ -1,0 +1,102 @@
+#!/usr/bin/python3
+"""A real SMTP server for the feedback mailer's tests: Debian's aiosmtpd
+with LOGIN authentication, listening on a free port of 127.0.0.1.
+
+usage: /usr/bin/python3 app_smtp_server.py FOLDER USER PASSWORD [CERT KEY]
+
+With CERT and KEY it offers STARTTLS and takes AUTH only after it.
+Writes FOLDER/port once it listens, and for the n-th message received the
+folder FOLDER/message-n with: login (the authenticated user, empty when
+none), from, to (one recipient a line), raw (the DATA as received, dots
+unstuffed), headers ("Name: value" lines), body (the text part decoded).
+It ends when FOLDER/stop appears or FOLDER goes, and by itself after four
+minutes; FOLDER/stopped says it has ended.
+"""
+import asyncio
+import email
+import email.policy
+import os
+import ssl
+import sys
+import time
+import warnings
+
+from aiosmtpd.smtp import SMTP, AuthResult, LoginPassword
+
+LIFETIME = 240.0
+
+
+class Recorder:
+    def __init__(self, folder):
+        self.folder = folder
+        self.count = 0
+
+    async def handle_DATA(self, server, session, envelope):
+        self.count += 1
+        final = os.path.join(self.folder, "message-%d" % self.count)
+        work = final + ".part"
+        os.makedirs(work)
+        auth = session.auth_data
+        login = auth.login if isinstance(auth, LoginPassword) else b""
+        raw = envelope.original_content or b""
+        parsed = email.message_from_bytes(raw, policy=email.policy.compat32)
+        files = {
+            "login": login,
+            "from": (envelope.mail_from or "").encode(),
+            "to": "\n".join(envelope.rcpt_tos).encode(),
+            "raw": raw,
+            "headers": "".join("%s: %s\n" % (k, v) for k, v in parsed.items()).encode(),
+            "body": parsed.get_payload(decode=True) or b"",
+        }
+        for name, data in files.items():
+            with open(os.path.join(work, name), "wb") as f:
+                f.write(data)
+        os.rename(work, final)
+        return "250 OK"
+
+
+def main():
+    # aiosmtpd warns about its own use of a name it deprecates.
+    warnings.simplefilter("ignore", DeprecationWarning)
+    folder, user, password = sys.argv[1], sys.argv[2].encode(), sys.argv[3].encode()
+    tls = None
+    if len(sys.argv) > 5:
+        tls = ssl.create_default_context(ssl.Purpose.CLIENT_AUTH)
+        tls.load_cert_chain(sys.argv[4], sys.argv[5])
+
+    def authenticator(server, session, envelope, mechanism, data):
+        ok = mechanism == "LOGIN" and isinstance(data, LoginPassword) and \
+            data.login == user and data.password == password
+        return AuthResult(success=ok, auth_data=data if ok else None)
+
+    recorder = Recorder(folder)
+
+    def factory():
+        return SMTP(recorder, hostname="mx.test", authenticator=authenticator,
+                    auth_require_tls=tls is not None, auth_exclude_mechanism=["PLAIN"],
+                    tls_context=tls, require_starttls=False)
+
+    loop = asyncio.new_event_loop()
+    server = loop.run_until_complete(loop.create_server(factory, "127.0.0.1", 0))
+    port = server.sockets[0].getsockname()[1]
+    with open(os.path.join(folder, "port.part"), "w") as f:
+        f.write(str(port))
+    os.rename(os.path.join(folder, "port.part"), os.path.join(folder, "port"))
+
+    async def watch():
+        started = time.monotonic()
+        while os.path.isdir(folder) and not os.path.exists(os.path.join(folder, "stop")) and \
+                time.monotonic() - started < LIFETIME:
+            await asyncio.sleep(0.1)
+
+    loop.run_until_complete(watch())
+    server.close()
+    loop.run_until_complete(server.wait_closed())
+    loop.close()
+    if os.path.isdir(folder):
+        with open(os.path.join(folder, "stopped"), "w") as f:
+            f.write("stopped")
+
+
+if __name__ == "__main__":
+    main()
