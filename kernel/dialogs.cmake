@@ -25,8 +25,8 @@ target_compile_options(kernel_art PRIVATE ${ORVANE_WARNINGS})
 if(WIN32)
   target_sources(kernel_app PRIVATE dialog_window.cpp frm_schedule.cpp frm_shortcut.cpp keyboard_picture.cpp)
   target_link_libraries(kernel_app PUBLIC kernel_art)
-  # keyboard.avi goes beside the programs with the other artwork.
-  set(KERNEL_INSTALLED_CLIP "${ORVANE_BIN}/assets/keyboard.avi")
+  # keyboard.avi goes beside the programs, where Kernel plays it from.
+  set(KERNEL_INSTALLED_CLIP "${ORVANE_BIN}/keyboard.avi")
   add_custom_command(
     OUTPUT "${KERNEL_INSTALLED_CLIP}"
     COMMAND "${CMAKE_COMMAND}" -E copy "${KERNEL_ART_CLIP}" "${KERNEL_INSTALLED_CLIP}"

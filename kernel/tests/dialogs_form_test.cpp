@@ -113,8 +113,7 @@ class DialogForms : public ::testing::Test {
   }
 
   void CopyClip() {
-    const std::wstring from = harness::BinFolder() + L"\\assets\\keyboard.avi";
-    ASSERT_TRUE(CopyFileW(from.c_str(), install_->Path(L"keyboard.avi").c_str(), FALSE)) << GetLastError();
+    install_->Copy(L"keyboard.avi");
   }
 
   ShortcutForm& OpenShortcut(ShortcutForm::Kind kind) {

@@ -187,19 +187,32 @@ TEST_F(EditorForm, AToolbarClickRunsTheActionOfItsKey) {
   EXPECT_FALSE(form.groupEditorOpen());
   EXPECT_FALSE(IsWindowVisible(form.controls().treeViewNewGroup));
 
+  // The two dialogs open modally, owned by the editor, on the selected
+  // command; panel 3 says what the editor does until they close.
   struct Dialog {
     int index;
     const wchar_t* panel;
-    const wchar_t* box;
+    const wchar_t* title;
   } dialogs[] = {
-      {5, L"Editing shortcut keys", L"The plain shortcut dialog for command 1 is not available yet."},
-      {7, L"Scheduling execution time(s)", L"The schedule editor for command 1 is not available yet."},
+      {5, L"Editing shortcut keys", L"Editing shortcut for \"mail\""},
+      {7, L"Scheduling execution time(s)", L"Editing scheduled time for \"mail\""},
   };
   for (const auto& d : dialogs) {
-    BoxAnswerer answer;
+    HWND owner = nullptr;
+    std::wstring panel;
+    std::thread closer([&] {
+      HWND dialog = nullptr;
+      harness::WaitFor([&] { return (dialog = FindWindowW(L"ThunderRT6FormDC", d.title)) && IsWindowVisible(dialog); });
+      if (!dialog) return;
+      owner = GetWindow(dialog, GW_OWNER);
+      panel = form.statusBar().PanelText(3);
+      PostMessageW(dialog, WM_CLOSE, 0, 0);
+    });
     click(d.index);
-    EXPECT_EQ(answer.Text(), d.box);
-    EXPECT_EQ(Panel(3), d.panel);
+    closer.join();
+    EXPECT_EQ(owner, w) << d.index;
+    EXPECT_EQ(panel, d.panel);
+    EXPECT_EQ(Panel(3), L"");
   }
 
   click(11);
@@ -496,13 +509,11 @@ TEST_F(EditorForm, ClosingAfterAProgramStartEndsOrGoesOnToTheWizardsChoices) {
   harness::TestInstall install;
   struct Case {
     bool wantsShortcut, wantsSchedule, animation;
-    const wchar_t* shortcutText;  // null: no shortcut dialog
-    const wchar_t* scheduleText;  // null: no schedule editor
   } cases[] = {
-      {false, false, false, nullptr, nullptr},
-      {true, false, false, L"The plain shortcut dialog for command 5 is not available yet.", nullptr},
-      {true, false, true, L"The animated shortcut dialog for command 5 is not available yet.", nullptr},
-      {false, true, false, nullptr, L"The schedule editor for command 5 is not available yet."},
+      {false, false, false},
+      {true, false, false},
+      {true, false, true},  // no keyboard.avi here: the plain form opens instead
+      {false, true, false},
   };
   for (const auto& c : cases) {
     state_ = kernel::ModStructs();
@@ -516,17 +527,35 @@ TEST_F(EditorForm, ClosingAfterAProgramStartEndsOrGoesOnToTheWizardsChoices) {
     auto& form = Open(true);
     HWND w = form.hwnd();
     {
-      std::unique_ptr<BoxAnswerer> answer;
-      if (c.shortcutText || c.scheduleText) answer = std::make_unique<BoxAnswerer>();
+      // The shortcut dialog is modal: closed from a thread of its own.
+      bool plain = false;
+      std::thread closer;
+      if (c.wantsShortcut)
+        closer = std::thread([&] {
+          HWND dialog = nullptr;
+          harness::WaitFor([&] {
+            dialog = FindWindowW(L"ThunderRT6FormDC", L"Orvane Keyboard Shortcut Registration");
+            return dialog && IsWindowVisible(dialog);
+          });
+          if (!dialog) return;
+          plain = GetDlgItem(dialog, IDC_CMD_SET) != nullptr;
+          PostMessageW(dialog, WM_CLOSE, 0, 0);
+        });
       SendMessageW(w, WM_CLOSE, 0, 0);
-      if (answer) {
-        EXPECT_EQ(answer->Text(), c.shortcutText ? c.shortcutText : c.scheduleText);
-      }
+      if (closer.joinable()) closer.join();
+      EXPECT_EQ(plain, c.wantsShortcut);
     }
     Pump();
     EXPECT_FALSE(IsWindow(w));
     EXPECT_EQ(state_.singleTaskDialog, c.wantsShortcut);
     EXPECT_EQ(state_.db != nullptr, c.wantsSchedule) << "the store stays open only for the schedule editor";
+    if (c.wantsSchedule) {
+      HWND schedule = FindWindowW(L"ThunderRT6FormDC", L"Orvane Schedule");
+      ASSERT_NE(schedule, nullptr) << "the schedule editor stays open, modeless";
+      EXPECT_EQ(GetWindow(schedule, GW_OWNER), nullptr);
+      SendMessageW(schedule, WM_CLOSE, 0, 0);
+      EXPECT_EQ(state_.db, nullptr) << "and closes the store when it closes";
+    }
     form_.reset();
   }
 }

@@ -174,7 +174,12 @@ TEST_F(KernelStart, AModuleTitleMakesOneModuleCommandAndReusesIt) {
     int64_t id = 0;
     for (int start = 0; start < 2; ++start) {
       auto p = install.Run(L"kernel.exe", kEight + m.title);
-      std::wstring text = harness::DismissMessageBox(L"Orvane", 30s, p.id());
+      // The schedule editor of the module command; closing it ends Kernel.
+      const std::wstring title = L"Editing scheduled time for \"" + std::wstring(m.title) + L"\"";
+      HWND editor = nullptr;
+      EXPECT_TRUE(harness::WaitFor([&] { return (editor = harness::FindProcessWindow(p.id(), kForm, title.c_str())); }, 30s))
+          << Narrow(m.title);
+      if (editor) PostMessageW(editor, WM_CLOSE, 0, 0);
       DWORD code = 99;
       ASSERT_TRUE(p.Wait(20s, &code)) << Narrow(m.title);
       EXPECT_EQ(code, 0u);
@@ -192,7 +197,6 @@ TEST_F(KernelStart, AModuleTitleMakesOneModuleCommandAndReusesIt) {
       EXPECT_TRUE(row.IsNull(4));
       EXPECT_TRUE(row.IsNull(5));
       EXPECT_FALSE(row.Step()) << "exactly one row";
-      EXPECT_EQ(text, L"The schedule editor for command " + std::to_wstring(id) + L" is not available yet.");
     }
     ++rows;
     EXPECT_EQ(CommandCount(install), rows);
@@ -203,19 +207,29 @@ TEST_F(KernelStart, AModuleTitleMakesOneModuleCommandAndReusesIt) {
 
 TEST_F(KernelStart, ScheduleAndIdOpensTheScheduleEditorOnThatCommand) {
   TestInstall install({L"kernel.exe", L"tallyport.dll"});
+  install.db().Run("INSERT INTO Commands (IdCommand, type, typeMainObject, mainObject, userCommand) VALUES (12, 0, 1, ?, ?)",
+                   "d:\\docs", "open docs");
+  install.db().Run("INSERT INTO Commands (IdCommand, type, typeMainObject, mainObject, userCommand) VALUES (7, 0, 0, ?, ?)",
+                   "c:\\mail.exe", "read mail");
   struct Case {
     std::wstring line;
-    const wchar_t* expected;
+    const wchar_t* title;
   } cases[] = {
-      {kTwelve + L"Schedule-12", L"The schedule editor for command 12 is not available yet."},
-      {kTwelve + L"Schedule-7", L"The schedule editor for command 7 is not available yet."},
+      {kTwelve + L"Schedule-12", L"Editing scheduled time for \"open docs\""},
+      {kTwelve + L"Schedule-7", L"Editing scheduled time for \"read mail\""},
   };
   for (const auto& c : cases) {
     auto p = install.Run(L"kernel.exe", c.line);
-    EXPECT_EQ(harness::DismissMessageBox(L"Orvane", 30s, p.id()), c.expected);
-    EXPECT_TRUE(p.Wait(20s));
+    HWND editor = nullptr;
+    EXPECT_TRUE(harness::WaitFor([&] { return (editor = harness::FindProcessWindow(p.id(), kForm, c.title)); }, 30s))
+        << Narrow(c.line);
+    if (editor) PostMessageW(editor, WM_CLOSE, 0, 0);
+    DWORD code = 99;
+    EXPECT_TRUE(p.Wait(20s, &code)) << "Kernel ends with the editor";
+    EXPECT_EQ(code, 0u);
   }
-  EXPECT_EQ(CommandCount(install), 0);
+  EXPECT_EQ(CommandCount(install), 2);
+  EXPECT_EQ(install.db().QueryInt("SELECT count(*) FROM Commands WHERE firstdate IS NOT NULL"), 0);
 }
 
 TEST_F(KernelStart, AnApostropheIsRefusedAndNothingIsCreated) {
@@ -300,8 +314,10 @@ TEST_F(KernelStart, AStartWithACommandLineIsAnInstanceOfItsOwn) {
   HWND firstForm = WaitForEditor(first);
   ASSERT_NE(firstForm, nullptr);
   auto second = install.Run(L"kernel.exe", kTwelve + L"Schedule-3");
-  EXPECT_EQ(harness::DismissMessageBox(L"Orvane", 30s, second.id()),
-            L"The schedule editor for command 3 is not available yet.");
+  HWND editor = nullptr;
+  EXPECT_TRUE(harness::WaitFor([&] { return (editor = harness::FindProcessWindow(second.id(), kForm, L"Orvane Schedule")); }, 30s))
+      << "the schedule editor of a command that is not there";
+  if (editor) PostMessageW(editor, WM_CLOSE, 0, 0);
   EXPECT_TRUE(second.Wait(20s));
   EXPECT_TRUE(first.Running());
   CloseEditor(firstForm, first);
