@@ -410,6 +410,27 @@ TEST_F(FeedbackE2E, PastedCommandsAndBareLineEndsGiveOneMessageToTheRecipientOnl
       << messages[0].body;
 }
 
+TEST_F(FeedbackE2E, LongTextIsSentCutToItsFirst1023Characters) {
+  SmtpServer server;
+  ASSERT_NE(server.port(), 0) << "aiosmtpd did not start";
+  Configure(server.port());
+  HWND window = StartSentrix();
+  ASSERT_NE(window, nullptr);
+  HWND dialog = OpenFeedback(window);
+  ASSERT_NE(dialog, nullptr);
+  std::wstring text;
+  for (int i = 0; text.size() < 2000; ++i) text += L"word " + std::to_wstring(i) + L" \u00e9 ";
+  text.resize(2000);
+  Type(dialog, text);
+  ClickSend(dialog);
+  EXPECT_EQ(AnswerBox(dialog), sentrix::kFeedbackSentText);
+  ASSERT_TRUE(server.WaitForMessages(1));
+  const std::string body = server.Messages()[0].body;
+  const size_t subject = body.find("\r\nSubject:");
+  ASSERT_NE(subject, std::string::npos);
+  EXPECT_EQ(body.substr(subject + 10), common::Narrow(text.substr(0, 1023)) + "\r\n");
+}
+
 TEST_F(FeedbackE2E, EachFaultGivesTheFailureBoxAndKeepsTheText) {
   struct Case {
     const char* name;

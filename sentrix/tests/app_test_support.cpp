@@ -35,17 +35,23 @@ std::vector<std::string> FakeStore::Lookups() const {
 FakeProcess::FakeProcess(const std::wstring& folder)
     : paths(sentrix::ModulePaths::FromProgramPath(folder + L"sentrix.exe")), keyHelp(ExpectedKeyHelp()) {}
 
+namespace {
+
+// The log viewer or the feedback window of this process is still there.
+bool FeedbackOrLogOpen() {
+  return harness::FindProcessWindow(GetCurrentProcessId(), L"#32770", L"Orvane Log") ||
+         harness::FindProcessWindow(GetCurrentProcessId(), L"#32770", L"Send feedback to Corvel");
+}
+
+}  // namespace
+
 void FakeProcess::DestroyMailer() {
-  Note("destroy mailer");
+  Note(FeedbackOrLogOpen() ? "destroy mailer with a dialog open" : "destroy mailer");
   if (mailer) mailer->Stop();
   mailer.reset();
 }
 
-void FakeProcess::CloseStore() {
-  const bool open = harness::FindProcessWindow(GetCurrentProcessId(), L"#32770", L"Orvane Log") ||
-                    harness::FindProcessWindow(GetCurrentProcessId(), L"#32770", L"Send feedback to Corvel");
-  Note(open ? "close store with a dialog open" : "close store");
-}
+void FakeProcess::CloseStore() { Note(FeedbackOrLogOpen() ? "close store with a dialog open" : "close store"); }
 
 bool FakeProcess::ListLog(HWND listBox, const std::string& from, const std::string& to, uint32_t& error) {
   Note("list log " + from + "|" + to);

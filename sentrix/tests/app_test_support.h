@@ -62,7 +62,8 @@ class FakeProcess : public sentrix::ServiceProcess {
   bool ListLog(HWND listBox, const std::string& from, const std::string& to, uint32_t& error) override;
   sentrix::FeedbackMailer* Mailer() override { return mailer.get(); }
   void CloseDropEvent() override { Note("close drop event"); }
-  // Notes "destroy mailer" and stops the mailer, if a test gave one.
+  // Notes "destroy mailer" ("... with a dialog open" while the log viewer or
+  // the feedback window is there) and stops the mailer, if a test gave one.
   void DestroyMailer() override;
   void SaveOptions() override;
   // Notes "close store", or "close store with a dialog open" while the log
