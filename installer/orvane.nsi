@@ -52,6 +52,8 @@ VIAddVersionKey "LegalCopyright" "Corvel Software"
 !insertmacro MUI_UNPAGE_INSTFILES
 !insertmacro MUI_LANGUAGE "English"
 
+Var SentrixStopped  ; 1 when the install ended a running Sentrix
+
 !include "${GENERATED}\files.nsh"
 !include "${GENERATED}\first-options.nsh"
 
@@ -61,6 +63,7 @@ VIAddVersionKey "LegalCopyright" "Corvel Software"
 Function ${PREFIX}StopSentrix
   FindWindow $0 "sentrix"
   StrCmp $0 0 done
+  StrCpy $SentrixStopped 1
   System::Call 'user32::GetWindowThreadProcessId(p r0, *i .r1)'
   System::Call 'kernel32::OpenProcess(i 0x00100000, i 0, i r1) p .r2'
   ClearErrors
@@ -146,11 +149,14 @@ Function InitStore
   ${EndIf}
 FunctionEnd
 
-; No finish page (its picture would be NSIS's own artwork): a question
-; instead, which a silent install skips.
+; A Sentrix that the install ended runs again; otherwise a question (no
+; finish page: its picture would be NSIS's own artwork), which a silent
+; install skips.
 Function .onInstSuccess
+  StrCmp $SentrixStopped 1 start
   IfSilent done
   MessageBox MB_YESNO|MB_ICONQUESTION "Orvane is installed. Start it now?" IDNO done
+start:
   Exec '"$INSTDIR\sentrix.exe"'
 done:
 FunctionEnd

@@ -206,26 +206,40 @@ TEST_F(InstallerE2E, TheRunValueStartsSentrixWithItsSwitch) {
   EXPECT_TRUE(sentrix.Wait(20s));
 }
 
-TEST_F(InstallerE2E, AReinstallKeepsTheCommandsAndTheUsersOptions) {
+TEST_F(InstallerE2E, AReinstallOverARunningSuiteKeepsTheCommandsAndTheUsersOptions) {
   ASSERT_EQ(Install(), 0u);
   {
     auto db = common::OpenStoreIn(folder_);
     db.Run("INSERT INTO Commands (type, typeMainObject, mainObject, userCommand) VALUES (0, 0, ?, ?)", "c:\\mail.exe",
            "open mail");
   }
-  // The user's own choice: every option off but one, and that one off too.
+  // The user's own choices: the sound off, the start at log-on kept.
   RegDeleteTreeW(HKEY_CURRENT_USER, kOptionsKey);
   {
     common::RegKey key;
     ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, kOptionsKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr, key.put(), nullptr),
               ERROR_SUCCESS);
-    const DWORD off = 0;
+    const DWORD on = 1, off = 0;
+    RegSetValueExW(key.get(), L"OnStartup", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&on), sizeof on);
     RegSetValueExW(key.get(), L"BeepOn", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&off), sizeof off);
   }
+  // Sentrix runs from the installed files while they are replaced.
+  auto sentrix = StartFromRunValue();
+  ASSERT_NE(SentrixWindow(sentrix), nullptr);
   ASSERT_EQ(Install(), 0u);
+  // The Sentrix it ended (which saved its options) runs again.
+  EXPECT_TRUE(sentrix.Wait(1s));
+  HWND again = nullptr;
+  EXPECT_TRUE(harness::WaitFor([&] { return (again = FindWindowW(L"sentrix", nullptr)) != nullptr; }));
+  if (again) {
+    DWORD_PTR result = 0;
+    SendMessageTimeoutW(again, WM_DESTROY, 0, 0, SMTO_ABORTIFHUNG, 10000, &result);
+  }
   auto db = common::OpenStoreIn(folder_);
   EXPECT_EQ(db.QueryText("SELECT userCommand FROM Commands"), "open mail");
-  EXPECT_EQ(StoredOptions(), (std::map<std::wstring, DWORD>{{L"BeepOn", 0}}));
+  auto expected = FirstOptions();
+  for (auto& [name, value] : expected) value = name == L"OnStartup" ? 1 : 0;
+  EXPECT_EQ(StoredOptions(), expected);
   EXPECT_EQ(RegistryText(HKEY_LOCAL_MACHINE, kProductKey, L"UninstallString"), L"\"" + In(L"uninstall.exe") + L"\"");
 }
 
