@@ -15,12 +15,13 @@
 
 namespace removertest {
 
-inline void SetMachineText(const wchar_t* subKey, const wchar_t* name, const std::wstring& text) {
+inline void SetMachineText(const wchar_t* subKey, const wchar_t* name, const std::wstring& text,
+                           DWORD type = REG_SZ) {
   common::RegKey key;
   ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, subKey, 0, nullptr, 0, KEY_SET_VALUE | KEY_WOW64_32KEY, nullptr,
                             key.put(), nullptr),
             ERROR_SUCCESS);
-  ASSERT_EQ(RegSetValueExW(key.get(), name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
+  ASSERT_EQ(RegSetValueExW(key.get(), name, 0, type, reinterpret_cast<const BYTE*>(text.c_str()),
                            static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t))),
             ERROR_SUCCESS);
 }

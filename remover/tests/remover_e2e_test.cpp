@@ -274,6 +274,25 @@ TEST_F(RemoverE2E, UninstallStringsThatNameNoProgramStartNothing) {
   EXPECT_TRUE(witnesses_.Records().empty());
 }
 
+TEST_F(RemoverE2E, AnExpandableUninstallStringIsExpandedAndALongOneReadWhole) {
+  std::wstring deep = install_.Path(L"product");
+  for (int i = 0; deep.size() < 100; ++i) {
+    deep += L"\\folder " + std::to_wstring(i);
+    ASSERT_TRUE(CreateDirectoryW(deep.c_str(), nullptr));
+  }
+  CopyWitness(deep + L"\\uninstall.exe");
+  SetEnvironmentVariableW(L"ORVANE_TEST_PRODUCT", deep.c_str());
+  // Far past the 260 bytes a fixed buffer would hold, once expanded.
+  std::wstring parameters;
+  for (int i = 0; parameters.size() < 400; ++i) parameters += L" /p" + std::to_wstring(i);
+  SetMachineText(kProductKey, L"UninstallString", L"\"%ORVANE_TEST_PRODUCT%\\uninstall.exe\"" + parameters,
+                 REG_EXPAND_SZ);
+  RunRemover();
+  SetEnvironmentVariableW(L"ORVANE_TEST_PRODUCT", nullptr);
+  ASSERT_TRUE(witnesses_.WaitForRecords(1));
+  ExpectStarted(witnesses_.Records()[0], deep + L"\\uninstall.exe", parameters.substr(1));
+}
+
 TEST_F(RemoverE2E, ASilentRemoverHandsSlashSToTheProductUninstallerOnly) {
   WriteBothKeys();
   auto run = RunRemover(L"remover.exe /S");
