@@ -69,6 +69,8 @@ MailOutcome FeedbackMailer::Run(const std::string& text, HANDLE cancel) {
   mailer::SmtpRequest request;
   request.sender = settings.sender;
   request.recipient = settings.recipient;
+  // A pinned certificate means this server is only ever spoken to over TLS.
+  request.requireTls = !settings.certificateSha256.empty();
   if (!settings.account.empty()) {
     std::optional<std::string> password = LoadMailPassword();
     request.account = mailer::SmtpAccount{settings.account, password ? *password : std::string()};
@@ -78,7 +80,7 @@ MailOutcome FeedbackMailer::Run(const std::string& text, HANDLE cancel) {
   const auto deadline = SocketChannel::Clock::now() + settings.deadline;
   mailer::SmtpOutcome outcome;
   {
-    SocketChannel channel(cancel, settings.stepTimeout, deadline);
+    SocketChannel channel(cancel, settings.stepTimeout, deadline, settings.certificateSha256);
     if (channel.Connect(settings.host, settings.port)) outcome = mailer::Converse(channel, request);
   }
   if (request.account) SecureZeroMemory(request.account->password.data(), request.account->password.size());

@@ -61,6 +61,31 @@ MailSettings LoadMailSettings() {
     if (auto value = NumberOf(t, 1, 3600)) s.deadline = std::chrono::seconds(*value);
     else Note(s.problems, "DeadlineSeconds");
   }
+  if (const std::string pin = Setting("CertificateSha256"); !pin.empty()) {
+    // Hex digits, with or without the colons and blanks tools print.
+    std::string bytes;
+    int high = -1;
+    bool bad = false;
+    for (char c : pin) {
+      if (c == ':' || c == ' ') continue;
+      const int digit = c >= '0' && c <= '9' ? c - '0'
+                        : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                        : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                               : -1;
+      if (digit < 0) {
+        bad = true;
+        break;
+      }
+      if (high < 0) {
+        high = digit;
+      } else {
+        bytes += static_cast<char>(high * 16 + digit);
+        high = -1;
+      }
+    }
+    if (bad || high >= 0 || bytes.size() != 32) Note(s.problems, "CertificateSha256");
+    else s.certificateSha256 = bytes;
+  }
   return s;
 }
 

@@ -1,6 +1,7 @@
 // Where the feedback mailer finds its server and account: the per-user
 // settings of "Sentrix", section "Mail" (Host, Port, Account, Sender,
-// Recipient, TimeoutSeconds, DeadlineSeconds), and the account's password
+// Recipient, TimeoutSeconds, DeadlineSeconds, CertificateSha256), and the
+// account's password
 // kept as a per-user DPAPI blob (Base64) in the value "Password". Nothing
 // of them is built into the program, and none of them is ever logged.
 #pragma once
@@ -24,6 +25,11 @@ struct MailSettings {
   // Each wait (connecting, sending, a reply) and the whole conversation.
   std::chrono::seconds stepTimeout{30};
   std::chrono::seconds deadline{120};
+  // For a server whose certificate no trusted root vouches for (a private
+  // or self-signed one): the SHA-256 of that certificate, 32 bytes, which
+  // is then the one accepted, and the server must offer STARTTLS. Empty:
+  // the machine's trusted roots and the host name decide.
+  std::string certificateSha256;
   // The names of settings that are missing or unreadable, e.g. "Host, Port".
   std::string problems;
 };

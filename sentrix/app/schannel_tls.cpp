@@ -26,7 +26,7 @@ SchannelTls::~SchannelTls() {
   if (haveCredentials_) FreeCredentialsHandle(&credentials_);
 }
 
-bool SchannelTls::Handshake(SocketChannel& raw, const std::string& host) {
+bool SchannelTls::Handshake(SocketChannel& raw, const std::string& host, const std::string& certificateSha256) {
   host_ = common::Widen(host);
   SCHANNEL_CRED cred{};
   cred.dwVersion = SCHANNEL_CRED_VERSION;
@@ -46,7 +46,7 @@ bool SchannelTls::Handshake(SocketChannel& raw, const std::string& host) {
   }
   haveCredentials_ = true;
   if (!Negotiate(raw, true)) return false;
-  if (!ServerTrusted()) return false;
+  if (!ServerTrusted(certificateSha256)) return false;
   return QueryContextAttributesW(&context_, SECPKG_ATTR_STREAM_SIZES, &sizes_) == SEC_E_OK &&
          sizes_.cbMaximumMessage > 0;
 }
@@ -86,12 +86,22 @@ bool SchannelTls::Negotiate(SocketChannel& raw, bool first) {
   }
 }
 
-bool SchannelTls::ServerTrusted() const {
+bool SchannelTls::ServerTrusted(const std::string& certificateSha256) const {
   PCCERT_CONTEXT certificate = nullptr;
   if (QueryContextAttributesW(const_cast<CtxtHandle*>(&context_), SECPKG_ATTR_REMOTE_CERT_CONTEXT, &certificate) !=
           SEC_E_OK ||
       !certificate)
     return false;
+  if (!certificateSha256.empty()) {
+    BYTE hash[32] = {};
+    DWORD size = sizeof hash;
+    const bool same = CryptHashCertificate(0, CALG_SHA_256, 0, certificate->pbCertEncoded, certificate->cbCertEncoded,
+                                           hash, &size) &&
+                      size == sizeof hash && certificateSha256.size() == sizeof hash &&
+                      std::equal(hash, hash + sizeof hash, reinterpret_cast<const BYTE*>(certificateSha256.data()));
+    CertFreeCertificateContext(certificate);
+    return same;
+  }
   CERT_CHAIN_PARA chainPara{};
   chainPara.cbSize = sizeof chainPara;
   LPSTR usages[] = {const_cast<LPSTR>(szOID_PKIX_KP_SERVER_AUTH)};

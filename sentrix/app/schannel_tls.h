@@ -24,8 +24,9 @@ class SchannelTls {
   SchannelTls& operator=(const SchannelTls&) = delete;
 
   // False when the handshake failed or the certificate is not trusted for
-  // `host`; nothing is sent through it then.
-  bool Handshake(SocketChannel& raw, const std::string& host);
+  // `host`; nothing is sent through it then. With `certificateSha256` (32
+  // bytes) the server's certificate must be that one instead.
+  bool Handshake(SocketChannel& raw, const std::string& host, const std::string& certificateSha256 = {});
   bool Send(SocketChannel& raw, std::string_view plain);
   // Appends at least one decrypted byte.
   bool Receive(SocketChannel& raw, std::string& into);
@@ -34,7 +35,7 @@ class SchannelTls {
   // Runs InitializeSecurityContext until the context is complete, starting
   // with what `incoming_` holds.
   bool Negotiate(SocketChannel& raw, bool first);
-  bool ServerTrusted() const;
+  bool ServerTrusted(const std::string& certificateSha256) const;
 
   CredHandle credentials_{};
   CtxtHandle context_{};

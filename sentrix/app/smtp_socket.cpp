@@ -14,8 +14,13 @@ constexpr size_t kReceiveSize = 4096;
 
 }  // namespace
 
-SocketChannel::SocketChannel(HANDLE cancel, std::chrono::milliseconds stepTimeout, Clock::time_point deadline)
-    : cancel_(cancel), stepTimeout_(stepTimeout), deadline_(deadline), event_(WSACreateEvent()) {}
+SocketChannel::SocketChannel(HANDLE cancel, std::chrono::milliseconds stepTimeout, Clock::time_point deadline,
+                             std::string certificateSha256)
+    : cancel_(cancel),
+      stepTimeout_(stepTimeout),
+      deadline_(deadline),
+      event_(WSACreateEvent()),
+      certificateSha256_(std::move(certificateSha256)) {}
 
 SocketChannel::~SocketChannel() {
   tls_.reset();
@@ -111,7 +116,7 @@ bool SocketChannel::Receive(std::string& into) { return tls_ ? tls_->Receive(*th
 
 bool SocketChannel::StartTls() {
   auto tls = std::make_unique<SchannelTls>();
-  if (!tls->Handshake(*this, host_)) return false;
+  if (!tls->Handshake(*this, host_, certificateSha256_)) return false;
   tls_ = std::move(tls);
   return true;
 }

@@ -24,7 +24,9 @@ class SocketChannel : public mailer::SmtpChannel {
   using Clock = std::chrono::steady_clock;
 
   // `cancel` is a manual-reset event that stays with the caller.
-  SocketChannel(HANDLE cancel, std::chrono::milliseconds stepTimeout, Clock::time_point deadline);
+  // `certificateSha256`: see MailSettings.
+  SocketChannel(HANDLE cancel, std::chrono::milliseconds stepTimeout, Clock::time_point deadline,
+                std::string certificateSha256 = {});
   ~SocketChannel() override;
   SocketChannel(const SocketChannel&) = delete;
   SocketChannel& operator=(const SocketChannel&) = delete;
@@ -55,6 +57,7 @@ class SocketChannel : public mailer::SmtpChannel {
   WSAEVENT event_ = WSA_INVALID_EVENT;
   bool peerClosed_ = false;
   std::string host_;
+  std::string certificateSha256_;
   std::unique_ptr<SchannelTls> tls_;
 };
 

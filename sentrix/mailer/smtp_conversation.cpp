@@ -86,6 +86,10 @@ SmtpOutcome Converse(SmtpChannel& channel, const SmtpRequest& request) {
     }
     // The server forgets what it offered before TLS.
     if (!c.Send(SmtpStep::kEhlo, ehlo) || !c.Expect(SmtpStep::kEhlo, {250}, &features)) return outcome;
+  } else if (request.requireTls) {
+    outcome.step = SmtpStep::kStartTls;
+    c.Fail(0, "the server offers no STARTTLS and TLS is required");
+    return outcome;
   }
 
   if (request.account && OffersLogin(features)) {

@@ -40,6 +40,9 @@ struct SmtpAccount {
 struct SmtpRequest {
   std::string sender, recipient;
   std::optional<SmtpAccount> account;
+  // No conversation in the clear: a server that does not offer STARTTLS
+  // (or a connection that cannot start it) fails before anything is sent.
+  bool requireTls = false;
   // The message (header and body), lines ending with CRLF; it is
   // dot-stuffed and ended here.
   std::string message;

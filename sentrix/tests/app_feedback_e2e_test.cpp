@@ -72,10 +72,12 @@ fs::path NewTempFolder(const wchar_t* prefix) {
 // handle to it, so it is ended through its folder (and ends by itself).
 class SmtpServer {
  public:
-  SmtpServer() : folder_(NewTempFolder(L"orvane-smtp-")) {
+  // With `tls` it offers STARTTLS with a certificate of its own for
+  // "localhost", and takes the login only after it.
+  explicit SmtpServer(bool tls = false) : folder_(NewTempFolder(L"orvane-smtp-")) {
     const std::wstring script = harness::TestBinFolder() + L"\\app_smtp_server.py";
     const std::string commandLine = "/usr/bin/python3 \"" + UnixPath(script) + "\" \"" + UnixPath(folder_.wstring()) +
-                                    "\" " + kUser + " \"" + kPassword + "\"";
+                                    "\" " + kUser + " \"" + kPassword + "\"" + (tls ? " --tls" : "");
     std::wstring line = common::Widen(commandLine);
     STARTUPINFOW si{};
     si.cb = sizeof si;
@@ -98,16 +100,18 @@ class SmtpServer {
     fs::remove_all(folder_, ec);
   }
   int port() const { return port_; }
+  // The SHA-256 of the server's certificate in hex, with `tls`.
+  std::string CertificateSha256() const { return ReadFile(folder_ / L"cert.sha256"); }
 
   struct Message {
-    std::string login, from, to, raw, headers, body;
+    std::string login, tls, from, to, raw, headers, body;
   };
   std::vector<Message> Messages() const {
     std::vector<Message> messages;
     for (int n = 1;; ++n) {
       const fs::path m = folder_ / (L"message-" + std::to_wstring(n));
       if (!fs::exists(m)) break;
-      messages.push_back({ReadFile(m / L"login"), ReadFile(m / L"from"), ReadFile(m / L"to"), ReadFile(m / L"raw"),
+      messages.push_back({ReadFile(m / L"login"), ReadFile(m / L"tls"), ReadFile(m / L"from"), ReadFile(m / L"to"), ReadFile(m / L"raw"),
                           ReadFile(m / L"headers"), ReadFile(m / L"body")});
     }
     return messages;
@@ -291,11 +295,11 @@ class FeedbackE2E : public ::testing::Test {
     WSACleanup();
   }
 
-  static void Configure(int port, const char* timeoutSeconds = "5") {
+  static void Configure(int port, const char* timeoutSeconds = "5", const char* host = "127.0.0.1") {
     auto set = [](const char* key, const std::string& value) {
       ASSERT_TRUE(common::SaveSetting("Sentrix", "Mail", key, value)) << key;
     };
-    set("Host", "127.0.0.1");
+    set("Host", host);
     set("Port", std::to_string(port));
     set("Account", kUser);
     set("Sender", kSender);
@@ -408,6 +412,48 @@ TEST_F(FeedbackE2E, PastedCommandsAndBareLineEndsGiveOneMessageToTheRecipientOnl
                                   "\r\n\r\nDATA\r\nSubject: spam\r\n\r\n.\r\nQUIT\r\n"),
             std::string::npos)
       << messages[0].body;
+}
+
+TEST_F(FeedbackE2E, StartTlsWhenOfferedThenTheLoginAndTheMail) {
+  SmtpServer server(true);
+  ASSERT_NE(server.port(), 0) << "aiosmtpd did not start";
+  Configure(server.port(), "5", "localhost");
+  // No trusted root vouches for the test's own certificate: it is pinned.
+  ASSERT_TRUE(common::SaveSetting("Sentrix", "Mail", "CertificateSha256", server.CertificateSha256()));
+  HWND window = StartSentrix();
+  ASSERT_NE(window, nullptr);
+  HWND dialog = OpenFeedback(window);
+  ASSERT_NE(dialog, nullptr);
+  Type(dialog, L"over TLS");
+  ClickSend(dialog);
+  EXPECT_EQ(AnswerBox(dialog), sentrix::kFeedbackSentText);
+  ASSERT_TRUE(server.WaitForMessages(1));
+  const auto m = server.Messages()[0];
+  EXPECT_EQ(m.tls, "1");
+  EXPECT_EQ(m.login, kUser) << "the server takes a login only over TLS";
+  EXPECT_NE(m.body.find("Subject:over TLS\r\n"), std::string::npos);
+}
+
+TEST_F(FeedbackE2E, UntrustedOrOtherCertificateGivesTheFailureBoxAndNoLogin) {
+  SmtpServer server(true);
+  ASSERT_NE(server.port(), 0) << "aiosmtpd did not start";
+  Configure(server.port(), "5", "localhost");
+  HWND window = StartSentrix();
+  ASSERT_NE(window, nullptr);
+  // Unpinned, no trusted root vouches for it; pinned, it is not that certificate.
+  for (const char* pin : {"", "aa:bb:cc:dd:ee:ff:00:11:22:33:44:55:66:77:88:99:aa:bb:cc:dd:ee:ff:00:11:22:33:44:55:66:77:88:99"}) {
+    SCOPED_TRACE(pin);
+    ASSERT_TRUE(common::SaveSetting("Sentrix", "Mail", "CertificateSha256", pin));
+    HWND dialog = OpenFeedback(window);
+    ASSERT_NE(dialog, nullptr);
+    Type(dialog, L"to a server nobody vouches for");
+    ClickSend(dialog);
+    EXPECT_EQ(AnswerBox(dialog), sentrix::kFeedbackFailedText);
+    EXPECT_EQ(TextOf(dialog), L"to a server nobody vouches for");
+    PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    ASSERT_TRUE(harness::WaitFor([&] { return !IsWindow(dialog); }, 10s));
+  }
+  EXPECT_TRUE(server.Messages().empty()) << "no login and no mail without a trusted certificate";
 }
 
 TEST_F(FeedbackE2E, LongTextIsSentCutToItsFirst1023Characters) {

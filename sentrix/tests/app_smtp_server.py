@@ -2,21 +2,26 @@
 """A real SMTP server for the feedback mailer's tests: Debian's aiosmtpd
 with LOGIN authentication, listening on a free port of 127.0.0.1.
 
-usage: /usr/bin/python3 app_smtp_server.py FOLDER USER PASSWORD [CERT KEY]
+usage: /usr/bin/python3 app_smtp_server.py FOLDER USER PASSWORD [--tls]
 
-With CERT and KEY it offers STARTTLS and takes AUTH only after it.
+With --tls it makes a certificate for "localhost" (its SHA-256 in hex in
+FOLDER/cert.sha256, for the test to pin), offers STARTTLS and takes AUTH
+only after it.
 Writes FOLDER/port once it listens, and for the n-th message received the
 folder FOLDER/message-n with: login (the authenticated user, empty when
-none), from, to (one recipient a line), raw (the DATA as received, dots
+none), tls ("1" when the mail came after STARTTLS), from, to (one
+recipient a line), raw (the DATA as received, dots
 unstuffed), headers ("Name: value" lines), body (the text part decoded).
 It ends when FOLDER/stop appears or FOLDER goes, and by itself after four
 minutes; FOLDER/stopped says it has ended.
 """
 import asyncio
 import email
+import hashlib
 import email.policy
 import os
 import ssl
+import subprocess
 import sys
 import time
 import warnings
@@ -42,6 +47,7 @@ class Recorder:
         parsed = email.message_from_bytes(raw, policy=email.policy.compat32)
         files = {
             "login": login,
+            "tls": b"1" if getattr(session, "ssl", None) else b"0",
             "from": (envelope.mail_from or "").encode(),
             "to": "\n".join(envelope.rcpt_tos).encode(),
             "raw": raw,
@@ -60,9 +66,17 @@ def main():
     warnings.simplefilter("ignore", DeprecationWarning)
     folder, user, password = sys.argv[1], sys.argv[2].encode(), sys.argv[3].encode()
     tls = None
-    if len(sys.argv) > 5:
+    if len(sys.argv) > 4 and sys.argv[4] == "--tls":
+        cert, key = os.path.join(folder, "cert.pem"), os.path.join(folder, "key.pem")
+        subprocess.run(["openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2",
+                        "-subj", "/CN=localhost", "-addext", "subjectAltName=DNS:localhost",
+                        "-addext", "extendedKeyUsage=serverAuth",
+                        "-keyout", key, "-out", cert], check=True, capture_output=True)
+        der = ssl.PEM_cert_to_DER_cert(open(cert).read())
+        with open(os.path.join(folder, "cert.sha256"), "w") as f:
+            f.write(hashlib.sha256(der).hexdigest())
         tls = ssl.create_default_context(ssl.Purpose.CLIENT_AUTH)
-        tls.load_cert_chain(sys.argv[4], sys.argv[5])
+        tls.load_cert_chain(cert, key)
 
     def authenticator(server, session, envelope, mechanism, data):
         ok = mechanism == "LOGIN" and isinstance(data, LoginPassword) and \

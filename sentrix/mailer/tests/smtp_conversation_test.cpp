@@ -195,6 +195,17 @@ TEST(MailerConversation, StartTlsWhenOfferedAndPossibleThenEhloAgain) {
     EXPECT_EQ(channel.tlsStarts, 0);
     EXPECT_EQ(channel.commands, Joined({"EHLO [127.0.0.1]\r\n"}, Envelope(request.message)));
   }
+  {
+    SCOPED_TRACE("required, not offered");
+    ScriptedChannel channel({"220 hi\r\n", kEhloLogin});
+    channel.tlsPossible = true;
+    SmtpRequest request = Request();
+    request.requireTls = true;
+    const SmtpOutcome outcome = Converse(channel, request);
+    EXPECT_FALSE(outcome.sent);
+    EXPECT_EQ(outcome.step, SmtpStep::kStartTls);
+    EXPECT_EQ(channel.commands, std::vector<std::string>{"EHLO [127.0.0.1]\r\n"}) << "no login in the clear";
+  }
   struct Failing {
     const char* name;
     std::vector<std::string> replies;
