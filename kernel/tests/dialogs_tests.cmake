@@ -10,3 +10,20 @@ if(WIN32)
     LIBS kernel_app kernel_test_support DESKTOP)
   add_dependencies(kernel_dialogs_form_tests kernel_clip tallybox)
 endif()
+
+if(WIN32)
+  # kernel.exe end to end, with a real Sentrix running what the dialogs set up.
+  orvane_wine_test(kernel_dialogs_e2e_tests SOURCES dialogs_e2e_test.cpp
+    LIBS kernel_test_support orvane_store orvane_tally DESKTOP)
+  # Sentrix and Storelink are defined after Kernel, and only when built.
+  function(_kernel_dialogs_e2e_dependencies)
+    foreach(program kernel kernel_clip tallyport tallybox sentrix storelink probe)
+      if(TARGET ${program})
+        add_dependencies(kernel_dialogs_e2e_tests ${program})
+      endif()
+    endforeach()
+  endfunction()
+  cmake_language(DEFER DIRECTORY "${PROJECT_SOURCE_DIR}" CALL _kernel_dialogs_e2e_dependencies)
+  # It waits for the next minute by the clock, and Sentrix's scheduler for it.
+  set_tests_properties(KernelDialogs.AScheduleSetHereIsRunByARealSentrixAtItsMinute PROPERTIES TIMEOUT 240)
+endif()
