@@ -4,6 +4,7 @@
 #include <string>
 
 #include "common/win32/text.h"
+#include "kernel/dlg_wizard.h"
 #include "kernel/frm_schedule.h"
 #include "kernel/frm_shortcut.h"
 
@@ -26,9 +27,11 @@ void ShowScheduleEditor(ModStructs& state, HWND owner, bool modal) {
 }
 
 void ShowResourceWizard(ModStructs& state) {
-  // The wizard is not built yet: it says so instead of failing.
-  MessageBoxW(nullptr, (L"The resource wizard for \"" + common::Widen(state.commandLine) + L"\" is not available yet.").c_str(),
-              L"Orvane", MB_OK | MB_ICONINFORMATION | MB_SETFOREGROUND);
+  // Modeless: the wizard, and the editor it may open, live for the run.
+  static std::unique_ptr<DlgWizard> wizard;
+  wizard = std::make_unique<DlgWizard>(state);
+  if (!wizard->Create()) EndWithError("The resource wizard cannot be created.");
+  wizard->Load();
 }
 
 void ShowShortcutDialog(ModStructs& state, HWND owner) {

@@ -67,3 +67,15 @@
 #define IDC_SCHEDULE_ADVANCED 5115
 #define IDC_SCHEDULE_FLASH 5116
 #define IDC_SCHEDULE_LABEL_FIRST 5121  // the labels, in the order the form lays them out
+// The resource wizard (dlgWizard).
+#define IDC_WIZ_LABEL2 5201
+#define IDC_WIZ_TXT_REFERENCE 5202
+#define IDC_WIZ_LABEL1 5203
+#define IDC_WIZ_TXT_CMD_FINAL 5204
+#define IDC_WIZ_FRM_ACTION 5205
+#define IDC_WIZ_CHK_PARAM 5206
+#define IDC_WIZ_CHK_SCHEDULE 5207
+#define IDC_WIZ_CHK_KEYS 5208
+#define IDC_WIZ_CMD_REGISTER 5209
+#define IDC_WIZ_CMD_CANCEL 5210
+#define IDC_WIZ_FLASH 5211
