@@ -35,3 +35,13 @@ if(WIN32)
   add_custom_target(kernel_clip ALL DEPENDS "${KERNEL_INSTALLED_CLIP}")
   add_dependencies(kernel kernel_clip)
 endif()
+
+if(WIN32)
+  # The dialogs' benchmark: the Timer and ShortCut actions to their dialog
+  # ready for input, beside Kernel's own start.
+  add_executable(kernel_dialogs_bench bench/dialogs_bench.cpp)
+  target_link_libraries(kernel_dialogs_bench PRIVATE orvane_wine_harness orvane_tally)
+  target_compile_options(kernel_dialogs_bench PRIVATE ${ORVANE_WARNINGS})
+  set_target_properties(kernel_dialogs_bench PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/bench")
+  add_dependencies(kernel_dialogs_bench kernel kernel_clip tallyport tallybox)
+endif()
