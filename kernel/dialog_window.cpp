@@ -93,6 +93,22 @@ void ModalRun::EndModal() {
   disabled_ = false;
 }
 
+void CenterOver(HWND window, HWND owner) {
+  RECT around{}, self{};
+  GetWindowRect(window, &self);
+  if (owner && IsWindowVisible(owner)) {
+    GetWindowRect(owner, &around);
+  } else {
+    MONITORINFO mi{};
+    mi.cbSize = sizeof mi;
+    GetMonitorInfoW(MonitorFromWindow(owner ? owner : window, MONITOR_DEFAULTTOPRIMARY), &mi);
+    around = mi.rcWork;
+  }
+  const int width = self.right - self.left, height = self.bottom - self.top;
+  SetWindowPos(window, nullptr, (around.left + around.right - width) / 2, (around.top + around.bottom - height) / 2, 0,
+               0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 FrmCommands* EditorOf(HWND owner) {
   return owner ? dynamic_cast<FrmCommands*>(common::WindowBase::FromHandle(owner)) : nullptr;
 }

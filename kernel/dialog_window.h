@@ -43,6 +43,10 @@ class ModalRun {
   bool running_ = false;
 };
 
+// Moves `window` to the middle of its owner when the owner shows, else of
+// the screen's work area.
+void CenterOver(HWND window, HWND owner);
+
 // The editor window behind `owner`, or null when the dialog was not opened
 // from it.
 FrmCommands* EditorOf(HWND owner);

@@ -332,20 +332,7 @@ void FrmSchedule::Load() {
   }
   Show(shown);
 
-  // Centred over the editor when it shows, else on the screen's work area.
-  RECT around{}, self{};
-  GetWindowRect(hwnd(), &self);
-  if (owner_ && IsWindowVisible(owner_)) {
-    GetWindowRect(owner_, &around);
-  } else {
-    MONITORINFO mi{};
-    mi.cbSize = sizeof mi;
-    GetMonitorInfoW(MonitorFromWindow(hwnd(), MONITOR_DEFAULTTOPRIMARY), &mi);
-    around = mi.rcWork;
-  }
-  const int width = self.right - self.left, height = self.bottom - self.top;
-  SetWindowPos(hwnd(), nullptr, (around.left + around.right - width) / 2, (around.top + around.bottom - height) / 2, 0,
-               0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  CenterOver(hwnd(), owner_);
   if (ownStart_) {
     // Kernel's own button on the taskbar shows the dialog's icon; the dialog
     // comes to the front.

@@ -81,7 +81,7 @@ bool ShortcutForm::CreateControls() {
     controls_.cmdSet = Child(hwnd(), WC_BUTTONW, L"S e t", WS_VISIBLE | BS_PUSHBUTTON, IDC_CMD_SET);
     if (!controls_.cmdSet) return false;
   }
-  // The label stands in the picture's display.
+  // The label stands over the picture (in its display, in frmShortcut).
   SetWindowPos(controls_.lblComando, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   displayBrush_.reset(CreateSolidBrush(kDisplayColour));
   backgroundBrush_.reset(CreateSolidBrush(kBackgroundColour));
@@ -115,18 +115,7 @@ void ShortcutForm::Layout() {
   const DWORD style = static_cast<DWORD>(GetWindowLongPtrW(hwnd(), GWL_STYLE));
   const DWORD exStyle = static_cast<DWORD>(GetWindowLongPtrW(hwnd(), GWL_EXSTYLE));
   const SIZE outer = common::WindowSizeFor(client.cx, client.cy, style, exStyle, dpi_);
-  // Centred over the editor when it shows, else on the screen's work area.
-  RECT around{};
-  if (owner_ && IsWindowVisible(owner_)) {
-    GetWindowRect(owner_, &around);
-  } else {
-    MONITORINFO mi{};
-    mi.cbSize = sizeof mi;
-    GetMonitorInfoW(MonitorFromWindow(owner_ ? owner_ : hwnd(), MONITOR_DEFAULTTOPRIMARY), &mi);
-    around = mi.rcWork;
-  }
-  const int x = (around.left + around.right - outer.cx) / 2, y = (around.top + around.bottom - outer.cy) / 2;
-  SetWindowPos(hwnd(), nullptr, x, y, outer.cx, outer.cy, SWP_NOZORDER | SWP_NOACTIVATE);
+  SetWindowPos(hwnd(), nullptr, 0, 0, outer.cx, outer.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 LRESULT ShortcutForm::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
@@ -144,7 +133,8 @@ LRESULT ShortcutForm::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
         if (phase_ == Phase::Intro) EnterKeyboard();
       } else if (LOWORD(wp) == IDC_CMD_SET && HIWORD(wp) == BN_CLICKED) {
         if (phase_ == Phase::Keyboard) Save();
-        SetFocus(hwnd());
+        // The keys go on to the form, not to the button.
+        if (hwnd()) SetFocus(hwnd());
       }
       return 0;
     case WM_TIMER:
@@ -163,6 +153,8 @@ LRESULT ShortcutForm::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
     }
     case WM_DPICHANGED: {
       dpi_ = HIWORD(wp);
+      const RECT* r = reinterpret_cast<const RECT*>(lp);
+      SetWindowPos(hwnd(), nullptr, r->left, r->top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
       Layout();
       InvalidateRect(hwnd(), nullptr, TRUE);
       return 0;
@@ -193,6 +185,7 @@ void ShortcutForm::Load() {
   } else {
     EnterKeyboard();
   }
+  CenterOver(hwnd(), owner_);
   ShowWindow(hwnd(), SW_SHOW);
   SetForegroundWindow(hwnd());
   SetFocus(hwnd());

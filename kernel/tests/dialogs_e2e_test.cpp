@@ -98,10 +98,18 @@ class KernelDialogs : public ::testing::Test {
     const DWORD one = 1;  // no Quick Tips at the start
     RegSetValueExW(key, L"hasRegSuccess", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&one), sizeof one);
     RegCloseKey(key);
+    // The sign that its start-up is over, hooks in place: it clears a
+    // schedule that passed while it was not running, its last step.
+    const int64_t passed = install.AddCommand("passed while not running", 0, "c:\\none.exe");
+    install.db().Run("UPDATE Commands SET firstdate = '2001-01-01 10:00:00', interval = 0 WHERE IdCommand = ?", passed);
     sentrix_ = install.Run(L"sentrix.exe", L"");
     ASSERT_TRUE(harness::WaitFor([&] {
       return harness::FindProcessWindow(sentrix_.id(), L"sentrix", L"Orvane Console") != nullptr;
     }, 30s));
+    ASSERT_TRUE(harness::WaitFor([&] {
+      install.Reopen();
+      return !install.db().QueryText("SELECT firstdate FROM Commands WHERE IdCommand = ?", passed).has_value();
+    }, 30s)) << "sentrix.exe did not finish its start-up";
   }
 
   // The editor of a start without a command line, its tree's first node selected.
