@@ -3,6 +3,9 @@ orvane_native_test(kernel_dialogs_core_tests
   SOURCES schedule_editing_test.cpp shortcut_entry_test.cpp
   LIBS kernel_core orvane_testsupport)
 orvane_native_test(kernel_art_tests SOURCES keyboard_art_test.cpp LIBS kernel_art kernel_core)
+if(TARGET kernel_art_tests)
+  target_compile_definitions(kernel_art_tests PRIVATE "KERNEL_ART_CLIP=\"${KERNEL_ART_CLIP}\"")
+endif()
 
 if(WIN32)
   # The dialogs in this process, with Kernel's own manifest.

@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <vector>
 
 #include "kernel/art/keyboard_art.h"
@@ -86,4 +90,52 @@ TEST(KeyboardArt, BrokenDataDecodeToNothing) {
   EXPECT_TRUE(art::DecodeRle8(image).empty());
   image.rle = nullptr;
   EXPECT_TRUE(art::DecodeRle8(image).empty());
+}
+
+// keyboard.avi as the build wrote it: an 8-bit RLE8 video the animation
+// control plays, of at least two frames, whose last frame is the picture.
+TEST(KeyboardArt, TheClipIsAnRle8VideoEndingOnThePicture) {
+  std::ifstream in(KERNEL_ART_CLIP, std::ios::binary);
+  ASSERT_TRUE(in) << KERNEL_ART_CLIP;
+  const std::string avi((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  auto u32 = [&](size_t at) {
+    uint32_t v = 0;
+    std::memcpy(&v, avi.data() + at, 4);
+    return v;
+  };
+  ASSERT_GT(avi.size(), 64u);
+  EXPECT_EQ(avi.substr(0, 4), "RIFF");
+  EXPECT_EQ(avi.substr(8, 4), "AVI ");
+  EXPECT_EQ(u32(4), avi.size() - 8);
+  const size_t avih = avi.find("avih"), strh = avi.find("strh"), strf = avi.find("strf"), movi = avi.find("movi");
+  ASSERT_NE(avih, std::string::npos);
+  ASSERT_NE(strh, std::string::npos);
+  ASSERT_NE(strf, std::string::npos);
+  ASSERT_NE(movi, std::string::npos);
+  const uint32_t frames = u32(avih + 8 + 16);
+  EXPECT_GE(frames, 2u);
+  EXPECT_EQ(u32(avih + 8 + 24), 1u) << "one stream, no sound";
+  EXPECT_EQ(avi.substr(strh + 8, 8), "vidsRLE ");
+  // The format: BITMAPINFOHEADER, 8 bits, BI_RLE8, the picture's size.
+  EXPECT_EQ(static_cast<int>(u32(strf + 8 + 4)), art::kKeyboardPicture.width);
+  EXPECT_EQ(static_cast<int>(u32(strf + 8 + 8)), art::kKeyboardPicture.height);
+  EXPECT_EQ(avi[strf + 8 + 14], 8);
+  EXPECT_EQ(u32(strf + 8 + 16), 1u);
+  // Every frame a whole picture; the last one the keyboard picture itself.
+  size_t at = movi + 4;
+  std::string last;
+  uint32_t seen = 0;
+  while (at + 8 <= avi.size() && avi.substr(at, 4) == "00dc") {
+    const uint32_t size = u32(at + 4);
+    last = avi.substr(at + 8, size);
+    art::ArtImage frame = art::kKeyboardPicture;
+    frame.rle = reinterpret_cast<const unsigned char*>(last.data());
+    frame.rleSize = last.size();
+    EXPECT_EQ(art::DecodeRle8(frame).size(), static_cast<size_t>(frame.width * frame.height)) << "frame " << seen;
+    at += 8 + size + (size & 1);
+    ++seen;
+  }
+  EXPECT_EQ(seen, frames);
+  EXPECT_EQ(last, std::string(reinterpret_cast<const char*>(art::kKeyboardPicture.rle), art::kKeyboardPicture.rleSize));
+  EXPECT_EQ(avi.substr(at, 4), "idx1");
 }
