@@ -1,9 +1,11 @@
 #include "sentrix/engine/engine.h"
 
 #include <atomic>
+#include <deque>
 #include <stdexcept>
 
 #include "common/id_list.h"
+#include "common/win32/handles.h"
 #include "common/win32/text.h"
 #include "sentrix/engine/command_lines.h"
 #include "sentrix/engine/command_list.h"
@@ -90,9 +92,13 @@ class Engine::Impl {
     Close();
   }
 
-  bool HandleMessage(UINT message, WPARAM wParam, LPARAM) {
+  bool HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     if (!IsEngineMessage(message)) return false;
-    if (shutDown_) return true;
+    if (shutDown_) {
+      // A Kernel that started meanwhile is not watched.
+      if (message == kMsgWizardStarted && lParam) CloseHandle(reinterpret_cast<HANDLE>(lParam));
+      return true;
+    }
     try {
       switch (message) {
         case kMsgKeyDown:
@@ -112,6 +118,9 @@ class Engine::Impl {
           break;
         case kMsgSampleDone:
           CollectSample();
+          break;
+        case kMsgWizardStarted:
+          OnWizardStarted(reinterpret_cast<HANDLE>(lParam));
           break;
         default:
           break;
@@ -197,6 +206,14 @@ class Engine::Impl {
 
   int reinstallCount() const { return reinstalls_; }
 
+  void QueueWizardStarts(const std::vector<std::wstring>& lines) {
+    if (shutDown_) return;
+    waitingWizards_.insert(waitingWizards_.end(), lines.begin(), lines.end());
+    StartNextWizard();
+  }
+
+  size_t waitingWizards() const { return waitingWizards_.size(); }
+
  private:
   // The retry timer's procedure: the timer is on the service window's
   // thread, which is the engine's, so `current_` needs no lock.
@@ -208,12 +225,51 @@ class Engine::Impl {
     }
   }
 
+  static void CALLBACK WizardWatchProc(HWND, UINT, UINT_PTR, DWORD) {
+    if (!current_) return;
+    try {
+      current_->WatchWizard();
+    } catch (...) {
+    }
+  }
+
+  // One dropped file's wizard at a time: the next Kernel starts when the
+  // one before it has ended, or failed to start.
+  void StartNextWizard() {
+    if (shutDown_ || wizardStarting_ || openWizard_ || waitingWizards_.empty()) return;
+    RunJob job;
+    job.kind = kRunWizard;
+    job.program = host_.Paths().kernel;
+    job.commandLine = std::move(waitingWizards_.front());
+    waitingWizards_.pop_front();
+    job.keepProcess = true;
+    wizardStarting_ = true;
+    Queue(std::move(job));
+  }
+
+  void OnWizardStarted(HANDLE process) {
+    wizardStarting_ = false;
+    openWizard_.reset(process);
+    if (openWizard_) SetTimer(window_, kWizardWatchTimerId, kWizardWatchPeriodMs, &WizardWatchProc);
+    else StartNextWizard();
+  }
+
+  void WatchWizard() {
+    if (openWizard_ && WaitForSingleObject(openWizard_.get(), 0) == WAIT_TIMEOUT) return;
+    KillTimer(window_, kWizardWatchTimerId);
+    openWizard_.reset();
+    StartNextWizard();
+  }
+
   // What Shutdown and the destructor share.
   void Close() {
     shutDown_ = true;
     RemoveHooks();
     hooks_.Stop();
     KillTimer(window_, kLookupRetryTimerId);
+    KillTimer(window_, kWizardWatchTimerId);
+    waitingWizards_.clear();
+    openWizard_.reset();
     pending_.Clear();
     if (sessionRegistered_) functions_.unregisterSession(window_);
     sessionRegistered_ = false;
@@ -369,6 +425,9 @@ class Engine::Impl {
   CommandList programs_;
   UsageSampler sampler_;
   DispatchWorker worker_;
+  std::deque<std::wstring> waitingWizards_;
+  common::Handle openWizard_;  // the Kernel of the drop wizard open now
+  bool wizardStarting_ = false;
   bool hooksWanted_ = false;
   bool locked_ = false;
   bool sessionRegistered_ = false;
@@ -412,6 +471,11 @@ void Engine::OnSessionChange(WPARAM event) { impl_->OnSessionChange(event); }
 void Engine::OnPowerBroadcast(WPARAM event) { impl_->OnPowerBroadcast(event); }
 POINT Engine::CursorPosition() const { return HookSet::Cursor(); }
 bool Engine::LeftButtonDown() const { return HookSet::LeftButtonDown(); }
+void Engine::ForgetLeftButton() { HookSet::ForgetLeftButton(); }
+void Engine::QueueWizardStarts(const std::vector<std::wstring>& commandLines) {
+  impl_->QueueWizardStarts(commandLines);
+}
+size_t Engine::WaitingWizards() const { return impl_->waitingWizards(); }
 int Engine::HookReinstallCount() const { return impl_->reinstallCount(); }
 
 }  // namespace sentrix

@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "sentrix/engine/engine_messages.h"
 #include "sentrix/engine/store_result.h"
@@ -139,6 +140,17 @@ class Engine {
   // to read from any thread (the drop bar's threads).
   POINT CursorPosition() const;
   bool LeftButtonDown() const;
+  // The left button counts as up until the hook sees it go down again: the
+  // drop bar that closes while the button is held opens no new bar.
+  void ForgetLeftButton();
+
+  // Kernel's resource wizards for dropped files: Kernel is started, shown,
+  // with each command line in turn through the dispatch worker, one wizard
+  // at a time (the next once the Kernel before it has ended). Those still
+  // waiting are dropped at shutdown.
+  void QueueWizardStarts(const std::vector<std::wstring>& commandLines);
+  // Wizards waiting for their turn, the one open not counted (for tests).
+  size_t WaitingWizards() const;
 
   // How many times the hooks were put back after a loss (for the log and tests).
   int HookReinstallCount() const;

@@ -68,6 +68,8 @@ POINT HookSet::Cursor() {
 
 bool HookSet::LeftButtonDown() { return g_leftDown.load(std::memory_order_relaxed); }
 
+void HookSet::ForgetLeftButton() { g_leftDown.store(false, std::memory_order_relaxed); }
+
 LRESULT CALLBACK HookSet::KeyboardProc(int code, WPARAM wParam, LPARAM lParam) {
   const LRESULT next = CallNextHookEx(nullptr, code, wParam, lParam);
   if (code == HC_ACTION) {

@@ -39,6 +39,7 @@ class HookSet {
   static uint32_t LastEventTick();
   static POINT Cursor();
   static bool LeftButtonDown();
+  static void ForgetLeftButton();
 
   // The callbacks, public for the benchmark that times them.
   static LRESULT CALLBACK KeyboardProc(int code, WPARAM wParam, LPARAM lParam);
