@@ -17,8 +17,14 @@ struct FeedbackData {
   DialogSlot* slot;
   DialogIcons icons;
   WPARAM ticket = 0;  // of the send under way; 0 when none
-  WPARAM lastTicket = 0;
 };
+
+// Tickets are never reused in the process, so no window takes another
+// window's answer for its own.
+WPARAM NextTicket() {
+  static WPARAM last = 0;
+  return ++last;
+}
 
 // The text box's text, cut to its first kFeedbackTextLimit characters (a
 // surrogate pair is not cut in half).
@@ -58,7 +64,7 @@ void OnSend(HWND dialog, FeedbackData& data) {
     MessageBoxW(dialog, kFeedbackFailedText, L"Orvane", MB_OK);
     return;
   }
-  const WPARAM ticket = ++data.lastTicket;
+  const WPARAM ticket = NextTicket();
   if (!data.mailer->Send(common::Narrow(text), dialog, kSendDoneMessage, ticket)) {
     MessageBoxW(dialog, kFeedbackFailedText, L"Orvane", MB_OK);
     return;

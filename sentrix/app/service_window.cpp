@@ -76,9 +76,19 @@ void ServiceWindow::StartServices() {
   }
   SetTimer(hwnd(), kSampleTimer, 240000, nullptr);
   SetTimer(hwnd(), kProspectTimer, 1800000, nullptr);
-  SetTimer(hwnd(), kDropWatchTimer, 300, nullptr);
+  SetTimer(hwnd(), kDropWatchTimer, kDropWatchPeriodMs, nullptr);
   engine_ = std::make_unique<Engine>(hwnd(), static_cast<Host&>(*this));
   engine_->InstallHooks();
+  DropBar::Services drop;
+  drop.cursor = [this] { return engine_ ? engine_->CursorPosition() : POINT{}; };
+  drop.leftButtonDown = [this] { return engine_ && engine_->LeftButtonDown(); };
+  drop.forgetLeftButton = [this] {
+    if (engine_) engine_->ForgetLeftButton();
+  };
+  drop.startWizards = [this](const std::vector<std::wstring>& lines) {
+    if (engine_ && !shutDown_) engine_->QueueWizardStarts(lines);
+  };
+  dropBar_ = std::make_unique<DropBar>(instance_, hwnd(), std::move(drop));
   // Schedules that passed while Sentrix was not running move on before the
   // first tick runs any; without a store that waits for its first open.
   if (process_.StoreOpen()) process_.AdjustScheduledTimes();
@@ -220,7 +230,8 @@ void ServiceWindow::OnTimer(UINT_PTR id) {
     case kDropWatchTimer:
       // Restarted at the end of each tick, so ticks never pile up.
       KillTimer(hwnd(), kDropWatchTimer);
-      SetTimer(hwnd(), kDropWatchTimer, 300, nullptr);
+      if (dropBar_) dropBar_->OnWatchTick(process_.Options().On(Option::DragDrop));
+      SetTimer(hwnd(), kDropWatchTimer, kDropWatchPeriodMs, nullptr);
       break;
     case kQuickTipsTimer:
       KillTimer(hwnd(), kQuickTipsTimer);
@@ -272,7 +283,9 @@ bool ServiceWindow::OnCommand(unsigned id) {
     case MenuAction::About: ShowAboutBox(instance_, hwnd(), shell_); break;
     case MenuAction::Close: ConfirmClose(); break;
     case MenuAction::Feedback: ShowFeedbackDialog(instance_, hwnd(), process_.Mailer(), feedback_); break;
-    case MenuAction::DropBar: SayNotAvailable(L"The drop bar is not available yet."); break;
+    case MenuAction::DropBar:
+      if (dropBar_) dropBar_->Open();
+      break;
   }
   return true;
 }
@@ -373,6 +386,7 @@ void ServiceWindow::Shutdown() {
   shutDown_ = true;
   // The dialogs go first: nothing they do may reach a closed store.
   logViewer_.End();
+  if (dropBar_) dropBar_->End();
   feedback_.End();
   // No tick may reach the engine or the store once they are closed.
   for (UINT_PTR id : {kSchedulerTimer, kSampleTimer, kProspectTimer, kDropWatchTimer, kQuickTipsTimer})
@@ -417,6 +431,10 @@ ProgramPaths ServiceWindow::Paths() const {
 }
 
 StoreAccess& ServiceWindow::Store() { return process_.Store(); }
+
+void ServiceWindow::OnLeftButtonUp() {
+  if (dropBar_ && !shutDown_) dropBar_->OnLeftButtonUp();
+}
 
 void ServiceWindow::ReportTrouble(const std::wstring& text) {
   if (tray_ && !shutDown_) tray_->ShowBalloon(text);

@@ -14,6 +14,7 @@
 #include "sentrix/app/core/menu_commands.h"
 #include "sentrix/app/desktop_size.h"
 #include "sentrix/app/dialog_slot.h"
+#include "sentrix/app/drop_bar.h"
 #include "sentrix/app/menus.h"
 #include "sentrix/app/service_process.h"
 #include "sentrix/app/shell_open.h"
@@ -61,6 +62,8 @@ class ServiceWindow : public common::WindowBase, public Host {
   // The feedback window while it is open, else null.
   HWND feedbackWindow() const { return feedback_.dialog(); }
   bool taskbarPresent() const { return taskbarPresent_; }
+  // The desktop drop bar (made with the engine in StartServices).
+  const DropBar* dropBar() const { return dropBar_.get(); }
   bool shutDown() const { return shutDown_; }
 
  private:
@@ -93,6 +96,7 @@ class ServiceWindow : public common::WindowBase, public Host {
   EngineOptions Options() const override;
   ProgramPaths Paths() const override;
   StoreAccess& Store() override;
+  void OnLeftButtonUp() override;
   void ReportTrouble(const std::wstring& text) override;
 
   HINSTANCE instance_;
@@ -104,6 +108,7 @@ class ServiceWindow : public common::WindowBase, public Host {
   DialogSlot logViewer_;
   DialogSlot feedback_;
   std::unique_ptr<Engine> engine_;
+  std::unique_ptr<DropBar> dropBar_;  // after the engine, so that it goes first
   DesktopSize desktop_;
   HWND taskbar_ = nullptr;
   bool taskbarPresent_ = false;

@@ -18,7 +18,9 @@ class ShellOpener {
   ShellOpener(const ShellOpener&) = delete;
   ShellOpener& operator=(const ShellOpener&) = delete;
 
-  // Queues the open; failures are not reported. False once stopped.
+  // Queues the open. False once stopped. A file of this machine (the help)
+  // that is missing or that no program opens is said in a message box on
+  // the opener's worker; a failure to open a web address is not reported.
   bool Open(const std::wstring& target);
   // Waits until every open asked for so far has returned (for tests).
   bool WaitIdle(std::chrono::milliseconds deadline) const { return worker_.WaitIdle(deadline); }
