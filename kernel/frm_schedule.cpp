@@ -313,7 +313,7 @@ void FrmSchedule::Load() {
   FillLists();
   ShowWindow(controls_.flash, state_.themeOn ? SW_SHOWNA : SW_HIDE);
   const std::string& line = state_.commandLine;
-  ownStart_ = line == "Orvane Prospects" || line == "Orvane Maintenance" || line.starts_with("Schedule-") ||
+  const bool ownStart = line == "Orvane Prospects" || line == "Orvane Maintenance" || line.starts_with("Schedule-") ||
               state_.startedWithCommandLine;
   ShowAdvanced(false);
   hasCommand_ = EditorHasSelection(owner_) || state_.startedWithCommandLine || state_.singleTaskDialog;
@@ -333,7 +333,7 @@ void FrmSchedule::Load() {
   Show(shown);
 
   CenterOver(hwnd(), owner_);
-  if (ownStart_) {
+  if (ownStart) {
     // Kernel's own button on the taskbar shows the dialog's icon; the dialog
     // comes to the front.
     HICON icon = reinterpret_cast<HICON>(GetClassLongPtrW(hwnd(), GCLP_HICON));

@@ -74,7 +74,6 @@ class FrmSchedule : public common::WindowBase {
   bool selfOwned_ = false;
   bool hasCommand_ = false;
   bool advancedShown_ = false;
-  bool ownStart_ = false;  // Kernel was started for this dialog or the wizard
   UINT dpi_ = 96;
   Controls controls_;
   HWND labels_[10] = {};
