@@ -10,17 +10,26 @@
 
 namespace kernel {
 
+namespace {
+
+// The system refused a dialog's windows: said, and Kernel goes on.
+void CannotOpen(HWND owner, const char* what) {
+  ShowBox(owner, std::string("The ") + what + " cannot be opened: the system refused its window.", MB_OK | MB_ICONERROR);
+}
+
+}  // namespace
+
 void ShowScheduleEditor(ModStructs& state, HWND owner, bool modal) {
   if (modal) {
     FrmSchedule form(state, owner);
-    if (!form.Create()) return;
+    if (!form.Create()) return CannotOpen(owner, "schedule editor");
     form.Load();
     form.RunModal();
     return;
   }
   // Modeless: the form lives until its window goes.
   auto form = std::make_unique<FrmSchedule>(state, owner);
-  if (!form->Create()) return;
+  if (!form->Create()) return CannotOpen(owner, "schedule editor");
   FrmSchedule* open = form.release();
   open->DeleteWhenClosed();
   open->Load();
@@ -47,7 +56,7 @@ void ShowShortcutDialog(ModStructs& state, HWND owner) {
   }
   if (plain) {
     ShortcutForm form(state, owner, ShortcutForm::Kind::Plain);
-    if (!form.Create()) return;
+    if (!form.Create()) return CannotOpen(owner, "shortcut dialog");
     form.Load();
     form.RunModal();
   }
