@@ -348,8 +348,8 @@ def tint_key(canvas, left, top, width, height, strength):
 
 
 def to_ints(canvas):
-    return [(min(255, max(0, int(p[0] + 0.5))), min(255, max(0, int(p[1] + 0.5))), min(255, max(0, int(p[2] + 0.5))))
-            for p in canvas.pixels]
+    # Every colour is a blend of colours within 0..255, so rounding keeps it there.
+    return [(int(r + 0.5), int(g + 0.5), int(b + 0.5)) for r, g, b in canvas.pixels]
 
 
 def median_cut(counts, size):
