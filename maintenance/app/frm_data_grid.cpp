@@ -52,10 +52,13 @@ void WriteSetting(std::string_view section, std::string_view key, std::string_vi
   common::SaveSetting(kGridSettingsApplication, section, key, value);
 }
 
-common::GridRow RowOf(const CommandRow& row, LastRunFormat& format) {
-  return {row.id,
-          {row.command, row.shortcut.value_or(""), row.lastRun ? format(*row.lastRun) : std::string(),
-           row.referentTo.value_or("")}};
+common::GridRow RowOf(CommandRow&& row, LastRunFormat& format) {
+  std::vector<std::string> cells(kColumnCount);
+  cells[kCommandColumn] = std::move(row.command);
+  if (row.shortcut) cells[kShortcutColumn] = std::move(*row.shortcut);
+  if (row.lastRun) cells[kLastExecutionColumn] = format(*row.lastRun);
+  if (row.referentTo) cells[kReferentToColumn] = std::move(*row.referentTo);
+  return {row.id, std::move(cells)};
 }
 
 }  // namespace
@@ -430,11 +433,24 @@ void FrmDataGrid::Reload() {
   cells.reserve(rows.size());
   types_.clear();
   types_.reserve(rows.size());
-  for (const CommandRow& row : rows) {
-    cells.push_back(RowOf(row, lastRunText_));
+  for (CommandRow& row : rows) {
     types_.emplace(row.id, row.type);
+    cells.push_back(RowOf(std::move(row), lastRunText_));
   }
-  grid_.SetRows(std::move(cells));
+  // The same commands in the same order (a reload after a few changes):
+  // only the changed cells are set, and the rows keep their marks.
+  const std::vector<common::GridRow>& shown = grid_.Rows();
+  const bool sameRows = shown.size() == cells.size() &&
+                        std::equal(shown.begin(), shown.end(), cells.begin(),
+                                   [](const common::GridRow& a, const common::GridRow& b) { return a.id == b.id; });
+  if (!sameRows) {
+    grid_.SetRows(std::move(cells));
+    return;
+  }
+  for (size_t i = 0; i < cells.size(); ++i)
+    for (int c = 0; c < kColumnCount; ++c)
+      if (shown[i].cells[static_cast<size_t>(c)] != cells[i].cells[static_cast<size_t>(c)])
+        grid_.SetCell(cells[i].id, c, std::move(cells[i].cells[static_cast<size_t>(c)]));
 }
 
 // --- actions ----------------------------------------------------------------

@@ -32,7 +32,7 @@ std::string LastRunFormat::operator()(std::string_view stored) {
   if (d == days_.end()) {
     wchar_t text[96] = {};
     if (GetDateFormatEx(LOCALE_NAME_USER_DEFAULT, DATE_SHORTDATE, &st, nullptr, text, 96, nullptr) <= 0) text[0] = 0;
-    d = days_.emplace(day, text).first;
+    d = days_.emplace(day, common::Narrow(text)).first;
   }
   const int minute = moment->hour * 60 + moment->minute;
   auto m = minutes_.find(minute);
@@ -42,10 +42,13 @@ std::string LastRunFormat::operator()(std::string_view stored) {
                           GetTimeFormatEx(LOCALE_NAME_USER_DEFAULT, 0, &st, timePicture_.c_str(), text, 96) > 0;
     if (!pictured && GetTimeFormatEx(LOCALE_NAME_USER_DEFAULT, TIME_NOSECONDS, &st, nullptr, text, 96) <= 0)
       text[0] = 0;
-    m = minutes_.emplace(minute, text).first;
+    m = minutes_.emplace(minute, common::Narrow(text)).first;
   }
   if (d->second.empty() && m->second.empty()) return std::string(stored);
-  return common::Narrow(d->second + L" " + m->second);
+  std::string shown;
+  shown.reserve(d->second.size() + 1 + m->second.size());
+  shown.append(d->second).append(" ").append(m->second);
+  return shown;
 }
 
 void LastRunFormat::Forget() {

@@ -24,8 +24,8 @@ class LastRunFormat {
   void Forget();
 
  private:
-  std::unordered_map<int, std::wstring> days_;
-  std::unordered_map<int, std::wstring> minutes_;
+  std::unordered_map<int, std::string> days_;
+  std::unordered_map<int, std::string> minutes_;
   std::wstring timePicture_;
   bool pictureRead_ = false;
 };

@@ -2,9 +2,10 @@
 // 1,000,000 log rows, beside Maintenance's start with an empty store in the
 // same run: the time from the start of maintenance.exe to its filled grid
 // (a new process: a cold connection), the one-time making of the Log's
-// summary, the F5 reload, a header-click sort and a filter keystroke (the
-// window in this process, each until its rows are painted), and the last
-// runs read cold three ways. Medians.
+// summary, the F5 reload after another program's change (one that keeps the
+// rows' order, and a run logged, which moves its row), a header-click sort
+// and a filter keystroke (the window in this process, each until its rows
+// are painted), and the last runs read cold three ways. Medians.
 #include <windows.h>
 #include <commctrl.h>
 
@@ -62,7 +63,7 @@ double StartToGrid(harness::TestInstall& install, int expectedRows) {
 }
 
 struct Figures {
-  double firstStart = 0, start = 0, reload = 0, sort = 0, filter = 0;
+  double firstStart = 0, start = 0, reload = 0, reloadMoved = 0, sort = 0, filter = 0;
   double summary = 0, correlated = 0, aggregate = 0;
 };
 
@@ -108,20 +109,37 @@ Figures Measure(int commands, int logRows, int runs) {
     form.Show();
     Pump();
     HWND list = form.grid().listView();
-    std::vector<double> reload, sort, filter;
-    for (int i = 0; i < runs * 3; ++i) {
+    std::vector<double> reload, reloadMoved, sort, filter;
+    // Another program's changes, each followed by the F5 key-up that asks
+    // for a reload: a shortcut set (the rows keep their order), and a run
+    // logged (that row moves to the end of the start order).
+    auto other = common::OpenStoreIn(install.folder());
+    for (int i = 0; i < runs * 3 && commands > 0; ++i) {
+      const int64_t id = 1 + (i * 7919) % commands;
+      other.Run("UPDATE Commands SET shortcut = ? WHERE IdCommand = ?", std::string("Q").append(std::to_string(i)), id);
       auto t0 = Clock::now();
       SendMessageW(form.hwnd(), WM_KEYUP, VK_F5, 0);
       UpdateWindow(list);
       reload.push_back(Ms(Clock::now() - t0));
       Pump();
+      char when[32];
+      std::snprintf(when, sizeof when, "2030-01-01 00:%02d:%02d", i / 60, i % 60);
+      other.Run("INSERT INTO Log (userCommand, timeOfExecution) SELECT userCommand, ? FROM Commands WHERE IdCommand = ?",
+                std::string(when), id);
+      t0 = Clock::now();
+      SendMessageW(form.hwnd(), WM_KEYUP, VK_F5, 0);
+      UpdateWindow(list);
+      reloadMoved.push_back(Ms(Clock::now() - t0));
+      Pump();
+    }
+    for (int i = 0; i < runs * 3; ++i) {
+      auto t0 = Clock::now();
       NMLISTVIEW click{};
       click.hdr.hwndFrom = list;
       click.hdr.idFrom = common::Grid::kListViewId;
       click.hdr.code = LVN_COLUMNCLICK;
       click.iItem = -1;
       click.iSubItem = 1 + (i % 4);  // each data column in turn
-      t0 = Clock::now();
       SendMessageW(form.grid().hwnd(), WM_NOTIFY, common::Grid::kListViewId, reinterpret_cast<LPARAM>(&click));
       UpdateWindow(list);
       sort.push_back(Ms(Clock::now() - t0));
@@ -136,6 +154,7 @@ Figures Measure(int commands, int logRows, int runs) {
       }
     }
     f.reload = Median(reload);
+    f.reloadMoved = Median(reloadMoved);
     f.sort = Median(sort);
     f.filter = Median(filter);
   }
@@ -153,14 +172,15 @@ int main(int argc, char** argv) {
   const Figures empty = Measure(0, 0, runs);
   std::printf("runs %d\n", runs);
   std::printf("empty store: start to window %.1f ms\n", empty.start);
-  std::printf("%-21s %9s %9s %7s %9s %8s %8s | cold last runs: %8s %9s %9s\n", "commands / log rows", "1st start",
-              "start", "x empty", "F5 reload", "sort", "filter", "summary", "corr. MAX", "aggregate");
+  std::printf("%-21s %9s %9s %7s %9s %9s %8s %8s | cold last runs: %8s %9s %9s\n", "commands / log rows",
+              "1st start", "start", "x empty", "F5 (same)", "F5 (move)", "sort", "filter", "summary", "corr. MAX",
+              "aggregate");
   for (const auto& [commands, logRows] : {std::pair{1000, 100000}, std::pair{1000, 1000000},
                                           std::pair{10000, 100000}, std::pair{10000, 1000000}}) {
     const Figures f = Measure(commands, logRows, runs);
-    std::printf("%6d / %-12d %6.0f ms %6.0f ms %6.2f %6.1f ms %5.1f ms %5.1f ms | %14.1f ms %6.1f ms %6.0f ms\n",
-                commands, logRows, f.firstStart, f.start, empty.start > 0 ? f.start / empty.start : 0, f.reload, f.sort,
-                f.filter, f.summary, f.correlated, f.aggregate);
+    std::printf("%6d / %-12d %6.0f ms %6.0f ms %6.2f %6.1f ms %6.1f ms %5.1f ms %5.1f ms | %14.1f ms %6.1f ms %6.0f ms\n",
+                commands, logRows, f.firstStart, f.start, empty.start > 0 ? f.start / empty.start : 0, f.reload,
+                f.reloadMoved, f.sort, f.filter, f.summary, f.correlated, f.aggregate);
   }
   std::printf("targets: start within 1.5 x the empty start at 10,000 / 1,000,000; reload, sort and filter < 100 ms\n");
   maintenancetest::ClearSettings();
