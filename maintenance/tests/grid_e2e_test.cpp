@@ -171,6 +171,14 @@ TEST_F(GridEndToEnd, TheF5KeyUpReloadsAndItsKeyDownIsIgnored) {
   install.db().Run("DELETE FROM Commands WHERE IdCommand = ?", second);
   PostMessageW(m.list, WM_KEYUP, VK_F5, 0);
   EXPECT_TRUE(Shows(m.list, {L"third", L"first"}));
+  // The same rows in the same order: the changed cells, and the choice stays.
+  SelectRow(m.list, 1);
+  install.db().Run("UPDATE Commands SET shortcut = ?, mainObject = ? WHERE userCommand = ?", "T3", "d:\\other.exe",
+                   "third");
+  PostMessageW(m.form, WM_KEYUP, VK_F5, 0);
+  EXPECT_TRUE(WaitFor([&] { return Cell(m.list, 0, 1) == L"T3"; }, 10s));
+  EXPECT_EQ(Cell(m.list, 0, 3), L"d:\\other.exe");
+  EXPECT_EQ(SelectedRows(m.list), (std::vector<int>{1}));
 }
 
 TEST_F(GridEndToEnd, HeaderClicksToggleTheOrderAndShowItsArrow) {
