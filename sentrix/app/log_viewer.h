@@ -1,6 +1,6 @@
 // The log viewer, "Orvane Log": two period edits prefilled with the
-// current time, and the runs of the period listed by Storelink's CListLog
-// into a sorted list box, so that they show oldest first.
+// current time, and the runs of the period listed by Storelink's CListLog,
+// oldest first, in the order it hands them over.
 #pragma once
 
 #include <windows.h>

@@ -375,10 +375,6 @@ void ServiceWindow::ShowLog() {
   ShowLogViewer(instance_, hwnd(), lister, logViewer_);
 }
 
-void ServiceWindow::SayNotAvailable(const wchar_t* text) {
-  MessageBoxW(hwnd(), text, L"Orvane", MB_OK | MB_ICONINFORMATION);
-}
-
 void ServiceWindow::Shutdown() {
   // WM_DESTROY may arrive from another program and again when the window
   // really goes, and the session's end may come first: one shutdown only.

@@ -87,7 +87,6 @@ class ServiceWindow : public common::WindowBase, public Host {
   void ToggleOption(Option option);
   void ConfirmClose();
   void ShowLog();
-  void SayNotAvailable(const wchar_t* text);
   void Shutdown();
 
   // Host, for the engine (which reaches them through its Host reference).

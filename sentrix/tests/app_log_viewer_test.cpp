@@ -121,7 +121,10 @@ TEST_F(LogViewerTest, OpensFromBothMenusWithItsControlsAndTheTimeInBothEdits) {
       EXPECT_EQ(TextOf(GetDlgItem(viewer, IDC_LOG_TO_HINT)), L"YYYY/MM/DD HH:MM");
       HWND list = GetDlgItem(viewer, IDC_LOG_LIST);
       const LONG listStyle = GetWindowLongW(list, GWL_STYLE);
-      for (LONG bit : {LBS_SORT, LBS_NOTIFY, LBS_NOINTEGRALHEIGHT}) EXPECT_EQ(listStyle & bit, bit) << bit;
+      for (LONG bit : {LBS_NOTIFY, LBS_NOINTEGRALHEIGHT}) EXPECT_EQ(listStyle & bit, bit) << bit;
+      // The lines keep CListLog's order, oldest first; sorting them again
+      // would only cost time.
+      EXPECT_EQ(listStyle & LBS_SORT, 0);
       // A themed list box draws its border as a client edge.
       EXPECT_TRUE((listStyle & WS_BORDER) || (GetWindowLongW(list, GWL_EXSTYLE) & WS_EX_CLIENTEDGE));
       // The scroll bar shows once the lines need it.
@@ -238,8 +241,8 @@ TEST_F(LogViewerTest, ListsTheFirst19CharactersInTheSystemCodePageWithRedrawOff)
   std::vector<std::string> twice = once;
   twice.insert(twice.end(), once.begin(), once.end());
   EXPECT_EQ(g_listMessages, twice);
-  // Twice listed, once shown; sorted, so oldest first.
-  EXPECT_EQ(lines, (std::vector<std::wstring>{L"2026/03/07 08:05:12 - a", L"2026/03/07 09:00:01 - b"}));
+  // Twice listed, once shown, in the order they were handed over.
+  EXPECT_EQ(lines, (std::vector<std::wstring>{L"2026/03/07 09:00:01 - b", L"2026/03/07 08:05:12 - a"}));
 }
 
 BOOL CALLBACK CountViewers(HWND window, LPARAM count) {

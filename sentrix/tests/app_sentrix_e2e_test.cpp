@@ -389,16 +389,6 @@ TEST_F(SentrixE2E, DestroyWhileTheQuickTipsAreOpenStillEnds) {
   EXPECT_FALSE(MappingExists());
 }
 
-TEST_F(SentrixE2E, LaterFeaturesSayTheyAreNotThereYet) {
-  StoreOption(L"hasRegSuccess", 1);
-  auto& run = Start(L"");
-  HWND window = WindowOf(run);
-  ASSERT_NE(window, nullptr);
-  PostCommand(window, 32794);
-  EXPECT_EQ(harness::DismissMessageBox(L"Orvane", 20s, run.id()), L"The log viewer is not available yet.");
-  EXPECT_TRUE(run.Running());
-}
-
 // Runs "storetool sql" in the install: a process of its own, so this one
 // holds no connection to the store. Returns its output, rows under a header.
 std::string StoreSql(harness::TestInstall& install, const std::wstring& arguments) {

@@ -587,23 +587,6 @@ TEST_F(ServiceWindowTest, UnknownCommandGoesToTheDefaultHandling) {
   EXPECT_FALSE(IsWindowVisible(hwnd()));
 }
 
-TEST_F(ServiceWindowTest, ItemsOfLaterFeaturesSaySoPlainly) {
-  struct Case {
-    UINT id;
-    const wchar_t* text;
-  };
-  const Case cases[] = {
-      {65531, L"The drop bar is not available yet."},
-  };
-  Create();
-  for (const Case& c : cases) {
-    std::wstring text;
-    PostMessageW(hwnd(), WM_COMMAND, MAKEWPARAM(c.id, 0), 0);
-    apptest::ServeWhile([&] { text = harness::DismissMessageBox(L"Orvane", 10s, GetCurrentProcessId()); });
-    EXPECT_EQ(text, c.text) << c.id;
-  }
-}
-
 // Finds the confirmation, checks how it is made and answers it.
 std::wstring AnswerCloseConfirmation(int answer, bool* ownerless, bool* topmost) {
   std::wstring text;

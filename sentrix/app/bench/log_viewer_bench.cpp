@@ -52,17 +52,16 @@ double MedianMs(Call&& call) {
   return Median(ms);
 }
 
-// Runs every 30 seconds from 2025-01-01 00:00:30 on, over 1,000 commands.
+// Runs every 30 seconds from 2025-01-01 00:00:30 on, over 1,000 commands,
+// made by the engine itself in one statement (a row at a time through the
+// API takes many minutes under Wine).
 void FillLog(const store::Database& db) {
+  db.Exec("PRAGMA cache_size = -262144");
   store::Transaction transaction(db);
-  auto insert = db.Prepare("INSERT INTO Log (userCommand, timeOfExecution) VALUES (?, ?)");
-  const store::DateTime start{2025, 1, 1, 0, 0, 0};
-  for (int i = 1; i <= kStoreRows; ++i) {
-    insert.Bind("command " + std::to_string(i % 1000),
-                store::DateTime::FromSeconds(start.Seconds() + static_cast<int64_t>(i) * kSpacingSeconds).Text());
-    insert.Run();
-    insert.Reset();
-  }
+  db.Run("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?1) "
+         "INSERT INTO Log (userCommand, timeOfExecution) "
+         "SELECT 'command ' || (i % ?2), strftime('%Y-%m-%d %H:%M:%S', ?3 + i * ?4, 'unixepoch') FROM n",
+         kStoreRows, 1000, int64_t{1735689600} /* 2025-01-01 00:00:00 */, kSpacingSeconds);
   transaction.Commit();
 }
 
