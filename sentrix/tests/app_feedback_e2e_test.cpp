@@ -368,6 +368,11 @@ TEST_F(FeedbackE2E, OneMessageArrivesWithItsEnvelopeLoginHeaderAndBody) {
   ASSERT_EQ(messages.size(), 1u);
   const auto& m = messages[0];
   EXPECT_EQ(m.login, kUser);
+  // The password the server took is kept protected, never in the clear.
+  const std::string kept = common::GetSetting("Sentrix", "Mail", "Password");
+  EXPECT_FALSE(kept.empty());
+  EXPECT_EQ(kept.find(kPassword), std::string::npos);
+  EXPECT_EQ(kept.find("cMOkc3MgdzByZDo9"), std::string::npos) << "nor its Base64";
   EXPECT_EQ(m.from, kSender);
   EXPECT_EQ(m.to, kRecipient);
   for (const char* header :
@@ -509,6 +514,8 @@ TEST_F(FeedbackE2E, EachFaultGivesTheFailureBoxAndKeepsTheText) {
     if (c.sent) {
       EXPECT_TRUE(harness::WaitFor([&] { return !IsWindow(dialog); }, 10s));
       const auto commands = peer.Commands();
+      ASSERT_FALSE(commands.empty());
+      EXPECT_EQ(commands[0], "EHLO [127.0.0.1]") << "EHLO names the local address literal";
       EXPECT_NE(std::find(commands.begin(), commands.end(), "RCPT TO:<feedback@corvel.test>"), commands.end());
       continue;
     }
