@@ -18,6 +18,9 @@
 //   shotdrive click WINDOW [CONTROL]       a left click in the middle of it, as the mouse
 //                                          makes it ("dclick": a double click)
 //   shotdrive pointer X Y                  moves the pointer there
+//   shotdrive press | release              the left button down or up where the pointer is
+//   shotdrive nudge DX DY TIMES            moves the pointer by DX, DY that many times, as the
+//                                          mouse does (past the screen's edge for the hooks)
 //   shotdrive type TEXT                    types the text to the window that has the focus
 //   shotdrive text WINDOW [CONTROL]        its text
 //   shotdrive post WINDOW MESSAGE WPARAM LPARAM
@@ -260,6 +263,14 @@ void MovePointer(int x, int y) {
   Sleep(50);
 }
 
+void Button(bool down) {
+  INPUT input{};
+  input.type = INPUT_MOUSE;
+  input.mi.dwFlags = down ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_LEFTUP;
+  SendInput(1, &input, sizeof input);
+  Sleep(60);
+}
+
 void Click(int times) {
   for (int n = 0; n < times; ++n) {
     INPUT input[2] = {};
@@ -321,6 +332,24 @@ int Run(const std::vector<std::wstring>& args) {
   if (command == L"pointer") {
     if (args.size() < 3) return Fail(L"pointer needs X and Y");
     MovePointer(_wtoi(args[1].c_str()), _wtoi(args[2].c_str()));
+    return 0;
+  }
+  if (command == L"press" || command == L"release") {
+    Button(command == L"press");
+    return 0;
+  }
+  if (command == L"nudge") {
+    if (args.size() < 4) return Fail(L"nudge needs DX, DY and a count");
+    const int dx = _wtoi(args[1].c_str()), dy = _wtoi(args[2].c_str()), times = _wtoi(args[3].c_str());
+    for (int n = 0; n < times; ++n) {
+      INPUT input{};
+      input.type = INPUT_MOUSE;
+      input.mi.dx = dx;
+      input.mi.dy = dy;
+      input.mi.dwFlags = MOUSEEVENTF_MOVE;
+      SendInput(1, &input, sizeof input);
+      Sleep(15);
+    }
     return 0;
   }
   if (command == L"exists") {
