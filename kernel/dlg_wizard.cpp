@@ -2,6 +2,8 @@
 
 #include <commctrl.h>
 
+#include <iterator>
+
 #include "common/win32/dpi.h"
 #include "common/win32/reload_requests.h"
 #include "common/win32/text.h"
@@ -27,7 +29,9 @@ constexpr const wchar_t* kBoxTitle = L"Orvane";
 constexpr const wchar_t* kUpdateTitle = L"Update ?";
 
 HWND Child(HWND parent, const wchar_t* cls, const wchar_t* text, DWORD style, int id, DWORD exStyle = 0) {
-  return CreateWindowExW(exStyle, cls, text, WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0, parent,
+  // Each control paints only what no sibling covers: the themed background
+  // lies below them all.
+  return CreateWindowExW(exStyle, cls, text, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | style, 0, 0, 0, 0, parent,
                          reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr), nullptr);
 }
 
@@ -149,7 +153,14 @@ bool DlgWizard::CreateControls() {
                  controls_.cmdRegister, controls_.cmdCancel})
     if (!w) return false;
   ShowWindow(controls_.flash, SW_HIDE);
-  SetWindowPos(controls_.flash, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  // From the top: the controls in their tab order, then the frame of the
+  // choices behind its boxes, the background last.
+  HWND order[] = {controls_.Label2,      controls_.txtReference, controls_.Label1,    controls_.txtCmdFinal,
+                  controls_.chkParam,    controls_.chkSchedule,  controls_.chkKeys,   controls_.cmdRegister,
+                  controls_.cmdCancel,   controls_.frmAction,    controls_.flash};
+  SetWindowPos(order[0], HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  for (size_t i = 1; i < std::size(order); ++i)
+    SetWindowPos(order[i], order[i - 1], 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 
   controls_.toolTips = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP, 0, 0, 0, 0, f,
                                        nullptr, GetModuleHandleW(nullptr), nullptr);

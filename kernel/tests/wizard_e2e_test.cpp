@@ -466,3 +466,25 @@ TEST_F(ResourceWizard, AShortcutAddedInTheWizardRunsThroughSentrix) {
   sentrix.Wait(20s);
   RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\Corvel\\Orvane\\Sentrix");
 }
+
+TEST_F(ResourceWizard, TabMovesThroughTheControlsAndEscapeCancels) {
+  TestInstall install({L"kernel.exe", L"tallyport.dll"});
+  Wizard wizard(install, kTwelve + L"\"C:\\My Files\\plan.doc\"");
+  ASSERT_NE(wizard.form(), nullptr);
+  ASSERT_EQ(prompttest::FocusedControlOf(wizard.form(), wizard.thread()), wizard.Control(IDC_WIZ_TXT_CMD_FINAL));
+  // Parametrize is disabled for a document, so Tab passes it by.
+  for (int id : {IDC_WIZ_CHK_SCHEDULE, IDC_WIZ_CHK_KEYS, IDC_WIZ_CMD_REGISTER, IDC_WIZ_CMD_CANCEL,
+                 IDC_WIZ_TXT_REFERENCE, IDC_WIZ_TXT_CMD_FINAL}) {
+    prompttest::PostKey(prompttest::FocusOf(wizard.thread()), VK_TAB);
+    EXPECT_TRUE(WaitFor([&] { return prompttest::FocusOf(wizard.thread()) == wizard.Control(id); }, 10s)) << id;
+  }
+  // Space ticks the box that has the focus, as in any dialog.
+  prompttest::PostKey(prompttest::FocusOf(wizard.thread()), VK_TAB);
+  ASSERT_TRUE(WaitFor([&] { return prompttest::FocusOf(wizard.thread()) == wizard.Control(IDC_WIZ_CHK_SCHEDULE); }));
+  prompttest::PostKey(wizard.Control(IDC_WIZ_CHK_SCHEDULE), VK_SPACE);
+  EXPECT_TRUE(WaitFor([&] { return wizard.Checked(IDC_WIZ_CHK_SCHEDULE); }, 10s));
+  wizard.Type(L"not kept");
+  prompttest::PostKey(wizard.Control(IDC_WIZ_CHK_SCHEDULE), VK_ESCAPE);
+  EXPECT_TRUE(wizard.Ended()) << "Esc is Cancel";
+  EXPECT_TRUE(Rows(install).empty());
+}
