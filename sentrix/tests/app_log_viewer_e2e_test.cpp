@@ -1,0 +1,216 @@
+// The log viewer of sentrix.exe, driven and read from this process as a
+// user's tools would: runs across a year boundary listed oldest first with
+// their exact lines, a second listing that replaces the first, a rejected
+// date, a missing Storelink.dll told apart from a bad date, one viewer
+// for two requests, and Remover's shutdown while it is open.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <list>
+
+#include "sentrix/app/resource.h"
+#include "sentrix/tests/app_test_support.h"
+#include "tests/harness/wine_harness.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr const wchar_t* kOptionsKey = L"Software\\Corvel\\Orvane\\Sentrix";
+
+class LogViewerE2E : public ::testing::Test {
+ protected:
+  LogViewerE2E() : install_({L"sentrix.exe", L"Storelink.dll", L"tallybox.dll"}) {
+    RegDeleteTreeW(HKEY_CURRENT_USER, kOptionsKey);
+    // No Quick Tips in the way.
+    HKEY key = nullptr;
+    RegCreateKeyExW(HKEY_CURRENT_USER, kOptionsKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr);
+    const DWORD on = 1;
+    RegSetValueExW(key, L"hasRegSuccess", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&on), sizeof on);
+    RegCloseKey(key);
+  }
+  ~LogViewerE2E() override {
+    if (run_.valid() && run_.Running()) {
+      DWORD_PTR result = 0;
+      if (HWND window = harness::FindProcessWindow(run_.id(), L"sentrix", L"Orvane Console"))
+        SendMessageTimeoutW(window, WM_DESTROY, 0, 0, SMTO_ABORTIFHUNG, 10000, &result);
+      if (!run_.Wait(20s)) run_.Kill();
+    }
+    install_.KillAll();
+    RegDeleteTreeW(HKEY_CURRENT_USER, kOptionsKey);
+  }
+
+  void AddRun(const char* command, const char* time) {
+    install_.db().Run("INSERT INTO Log (userCommand, timeOfExecution) VALUES (?, ?)", std::string(command),
+                      std::string(time));
+  }
+  HWND StartSentrix() {
+    run_ = install_.Run(L"sentrix.exe", L"");
+    HWND window = nullptr;
+    harness::WaitFor([&] { return (window = harness::FindProcessWindow(run_.id(), L"sentrix", L"Orvane Console")); });
+    return window;
+  }
+  // Asks for the viewer (tray menu item) and waits for it to show.
+  HWND OpenViewer(HWND window, UINT id = 32794) {
+    PostMessageW(window, WM_COMMAND, MAKEWPARAM(id, 0), 0);
+    HWND viewer = nullptr;
+    harness::WaitFor([&] {
+      viewer = harness::FindProcessWindow(run_.id(), L"#32770", L"Orvane Log");
+      return viewer && IsWindowVisible(viewer);
+    });
+    return viewer;
+  }
+  static void SetPeriod(HWND viewer, const wchar_t* from, const wchar_t* to) {
+    SendMessageW(GetDlgItem(viewer, IDC_LOG_FROM), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(from));
+    SendMessageW(GetDlgItem(viewer, IDC_LOG_TO), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(to));
+  }
+  // Clicks the list button as the mouse would; true when the click was
+  // handled in time (a box it opens keeps it from returning).
+  static bool ClickList(HWND viewer) {
+    DWORD_PTR result = 0;
+    return SendMessageTimeoutW(GetDlgItem(viewer, IDC_LOG_LIST_BUTTON), BM_CLICK, 0, 0, SMTO_NORMAL, 15000,
+                               &result) != 0;
+  }
+  // The list box's lines, read with LB_GETTEXT from this process.
+  static std::vector<std::wstring> Lines(HWND viewer) {
+    HWND list = GetDlgItem(viewer, IDC_LOG_LIST);
+    std::vector<std::wstring> lines;
+    const LRESULT count = SendMessageW(list, LB_GETCOUNT, 0, 0);
+    for (LRESULT i = 0; i < count; ++i) {
+      wchar_t line[512] = {};
+      const LRESULT n = SendMessageW(list, LB_GETTEXTLEN, i, 0);
+      if (n < 0 || n >= 512) break;
+      SendMessageW(list, LB_GETTEXT, i, reinterpret_cast<LPARAM>(line));
+      lines.emplace_back(line);
+    }
+    return lines;
+  }
+  // The box a click brought up: its text, after checking that the viewer owns it.
+  std::wstring AnswerBox(HWND viewer) {
+    HWND box = nullptr;
+    harness::WaitFor([&] {
+      box = harness::FindProcessWindow(run_.id(), L"#32770", L"Orvane");
+      return box && IsWindowVisible(box);
+    });
+    if (!box) return L"";
+    EXPECT_EQ(GetWindow(box, GW_OWNER), viewer);
+    return harness::DismissMessageBox(L"Orvane", 10s, run_.id());
+  }
+
+  harness::TestInstall install_;
+  harness::Process run_;
+};
+
+TEST_F(LogViewerE2E, RunsAcrossTheYearAreListedOldestFirstAndAgainWithoutDoubling) {
+  // Stored out of time order; two just outside the period at either end.
+  AddRun("new year", "2026-01-01 00:00:10");
+  AddRun("before the period", "2025-12-31 07:59:59");
+  AddRun("morning", "2025-12-31 08:00:01");
+  AddRun("last of the year", "2025-12-31 23:59:59");
+  AddRun("after the period", "2026-01-01 00:30:02");
+  AddRun("open mail", "2026-01-01 00:30:01");
+  HWND window = StartSentrix();
+  ASSERT_NE(window, nullptr);
+  HWND viewer = OpenViewer(window);
+  ASSERT_NE(viewer, nullptr);
+  SetPeriod(viewer, L"2025/12/31 08:00", L"2026/01/01 00:30");
+  const std::vector<std::wstring> expected = {
+      L"2025/12/31 08:00:01 - morning",
+      L"2025/12/31 23:59:59 - last of the year",
+      L"2026/01/01 00:00:10 - new year",
+      L"2026/01/01 00:30:01 - open mail",
+  };
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    ASSERT_TRUE(ClickList(viewer));
+    EXPECT_EQ(Lines(viewer), expected);
+  }
+  // A run added meanwhile shows in the next listing, in its place.
+  AddRun("noon", "2025-12-31 12:00:00");
+  DWORD_PTR result = 0;
+  SendMessageTimeoutW(viewer, WM_COMMAND, MAKEWPARAM(IDC_LOG_LIST_BUTTON, BN_CLICKED), 0, SMTO_NORMAL, 15000, &result);
+  std::vector<std::wstring> withNoon = expected;
+  withNoon.insert(withNoon.begin() + 1, L"2025/12/31 12:00:00 - noon");
+  EXPECT_EQ(Lines(viewer), withNoon);
+  EXPECT_TRUE(run_.Running());
+}
+
+TEST_F(LogViewerE2E, LettersGiveTheMessageAndTheViewerStays) {
+  AddRun("open mail", "2026-03-07 08:05:12");
+  HWND window = StartSentrix();
+  ASSERT_NE(window, nullptr);
+  HWND viewer = OpenViewer(window, 32771);
+  ASSERT_NE(viewer, nullptr);
+  SetPeriod(viewer, L"2026/03/07 08:00", L"2026/03/07 09:00");
+  ASSERT_TRUE(ClickList(viewer));
+  ASSERT_EQ(Lines(viewer).size(), 1u);
+  SetPeriod(viewer, L"abc", L"2026/03/07 09:00");
+  PostMessageW(GetDlgItem(viewer, IDC_LOG_LIST_BUTTON), BM_CLICK, 0, 0);
+  EXPECT_EQ(AnswerBox(viewer), L"You typed an invalid date");
+  EXPECT_TRUE(IsWindow(viewer));
+  EXPECT_TRUE(Lines(viewer).empty()) << "the list is emptied first";
+  // And the next try lists again.
+  SetPeriod(viewer, L"2026/03/07 08:00", L"2026/03/07 09:00");
+  ASSERT_TRUE(ClickList(viewer));
+  EXPECT_EQ(Lines(viewer), std::vector<std::wstring>{L"2026/03/07 08:05:12 - open mail"});
+}
+
+TEST_F(LogViewerE2E, MissingStorelinkIsNotReportedAsAnInvalidDate) {
+  const std::wstring there = install_.Path(L"Storelink.dll"), away = there + L".away";
+  ASSERT_TRUE(MoveFileW(there.c_str(), away.c_str())) << GetLastError();
+  HWND window = StartSentrix();
+  ASSERT_NE(window, nullptr);
+  HWND viewer = OpenViewer(window);
+  ASSERT_NE(viewer, nullptr);
+  PostMessageW(GetDlgItem(viewer, IDC_LOG_LIST_BUTTON), BM_CLICK, 0, 0);
+  EXPECT_EQ(AnswerBox(viewer), L"The log cannot be listed: Storelink.dll is missing.");
+  EXPECT_TRUE(IsWindow(viewer));
+  // Once the library is back the same period lists.
+  ASSERT_TRUE(MoveFileW(away.c_str(), there.c_str())) << GetLastError();
+  AddRun("open mail", "2026-03-07 08:05:12");
+  SetPeriod(viewer, L"2026/03/07 08:00", L"2026/03/07 09:00");
+  ASSERT_TRUE(ClickList(viewer));
+  EXPECT_EQ(Lines(viewer), std::vector<std::wstring>{L"2026/03/07 08:05:12 - open mail"});
+}
+
+BOOL CALLBACK CountViewers(HWND window, LPARAM data) {
+  auto* count = reinterpret_cast<std::pair<DWORD, int>*>(data);
+  DWORD process = 0;
+  GetWindowThreadProcessId(window, &process);
+  wchar_t cls[16] = {}, title[32] = {};
+  GetClassNameW(window, cls, 16);
+  GetWindowTextW(window, title, 32);
+  if (process == count->first && std::wstring(cls) == L"#32770" && std::wstring(title) == L"Orvane Log")
+    ++count->second;
+  return TRUE;
+}
+
+TEST_F(LogViewerE2E, SecondRequestLeavesOneViewerAndRemoverStillEndsSentrix) {
+  HWND window = StartSentrix();
+  ASSERT_NE(window, nullptr);
+  HWND viewer = OpenViewer(window);
+  ASSERT_NE(viewer, nullptr);
+  PostMessageW(window, WM_COMMAND, MAKEWPARAM(32771, 0), 0);
+  PostMessageW(window, WM_COMMAND, MAKEWPARAM(32794, 0), 0);
+  // Handled in order: once the console shows, both requests were.
+  PostMessageW(window, 0xFFFB, 0, WM_LBUTTONDBLCLK);
+  ASSERT_TRUE(harness::WaitFor([&] { return IsWindowVisible(window) != FALSE; }));
+  std::pair<DWORD, int> count{run_.id(), 0};
+  EnumWindows(&CountViewers, reinterpret_cast<LPARAM>(&count));
+  EXPECT_EQ(count.second, 1);
+  EXPECT_TRUE(IsWindow(viewer));
+  // Remover's way to end Sentrix, with the viewer open.
+  DWORD_PTR result = 0;
+  EXPECT_TRUE(SendMessageTimeoutW(window, WM_DESTROY, 0, 0, SMTO_ABORTIFHUNG, 10000, &result));
+  DWORD code = 99;
+  ASSERT_TRUE(run_.Wait(20s, &code));
+  EXPECT_EQ(code, 0u);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
