@@ -69,6 +69,7 @@ class SentrixHelp : public ::testing::Test {
     }
     install_.KillAll();
     if (savedHtm_) SetDefault(L".htm", *savedHtm_);
+    else RegDeleteKeyValueW(HKEY_CLASSES_ROOT, L".htm", nullptr);
     RegDeleteTreeW(HKEY_CLASSES_ROOT, kViewerClass);
     RegDeleteTreeW(HKEY_CURRENT_USER, kOptionsKey);
   }
