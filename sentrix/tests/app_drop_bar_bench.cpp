@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "kernel/resource.h"
 #include "sentrix/engine/hooks.h"
 #include "sentrix/tests/app_drop_bar_support.h"
 #include "tests/harness/wine_harness.h"
@@ -32,7 +33,6 @@ constexpr int kWizardRuns = 7;
 constexpr int kRounds = 5;
 constexpr int kBatch = 200;
 constexpr int kBatches = 10;
-constexpr int kCommandBox = 5204;  // the wizard's txtCmdFinal
 
 double Median(std::vector<double> v) {
   std::sort(v.begin(), v.end());
@@ -70,7 +70,7 @@ HWND WaitReady(const wchar_t* title, HWND (*focusTarget)(HWND), std::chrono::mil
   return found;
 }
 
-HWND CommandBox(HWND wizard) { return GetDlgItem(wizard, kCommandBox); }
+HWND CommandBox(HWND wizard) { return GetDlgItem(wizard, IDC_WIZ_TXT_CMD_FINAL); }
 // The editor's tree lies in its second frame: any child with the focus will do.
 HWND AnyChild(HWND window) {
   HWND focus = FocusOf(window);

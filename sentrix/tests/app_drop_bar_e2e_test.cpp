@@ -11,11 +11,16 @@
 #include <ole2.h>
 #include <shlobj.h>
 
+#include <tlhelp32.h>
+
 #include <atomic>
+#include <cwctype>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "common/win32/handles.h"
+#include "kernel/resource.h"
 #include "sentrix/app/drop_bar.h"
 #include "sentrix/tests/app_drop_bar_support.h"
 #include "tests/harness/wine_harness.h"
@@ -33,6 +38,26 @@ std::vector<std::wstring> WizardLines(const harness::Probe& probe) {
   for (const auto& r : probe.Records())
     if (r.commandLine.rfind(kTwelve, 0) == 0) lines.push_back(r.commandLine);
   return lines;
+}
+
+// Running processes whose image is `program`.
+int KernelsRunning(const std::wstring& program) {
+  auto lower = [](std::wstring t) {
+    for (auto& c : t) c = static_cast<wchar_t>(std::towlower(c));
+    return t;
+  };
+  const std::wstring wanted = lower(program);
+  const common::FileHandle snap(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+  int count = 0;
+  PROCESSENTRY32W entry{};
+  entry.dwSize = sizeof entry;
+  for (BOOL more = Process32FirstW(snap.get(), &entry); more; more = Process32NextW(snap.get(), &entry)) {
+    const common::Handle process(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, entry.th32ProcessID));
+    wchar_t path[MAX_PATH] = {};
+    DWORD size = MAX_PATH;
+    if (process && QueryFullProcessImageNameW(process.get(), 0, path, &size) && lower(path) == wanted) ++count;
+  }
+  return count;
 }
 
 }  // namespace
@@ -126,4 +151,37 @@ TEST(DropBar, NoBarWithDragDropOff) {
   EXPECT_EQ(droptest::FindBar(), nullptr);
   mouse.Release();
   EXPECT_TRUE(WizardLines(probe).empty());
+}
+
+TEST(DropBar, TwoFilesOpenTheRealWizardOneAfterTheOther) {
+  DropSentrix sentrix(true, true);
+  ASSERT_TRUE(sentrix.Started());
+  droptest::DragResult drag = droptest::DragFilesOntoTheBar({L"C:\\Docs\\first.txt", L"C:\\Tools\\second.exe"});
+  ASSERT_EQ(drag.result, DRAGDROP_S_DROP);
+  auto reference = [](HWND wizard) {
+    wchar_t text[MAX_PATH] = {};
+    SendMessageW(GetDlgItem(wizard, IDC_WIZ_TXT_REFERENCE), WM_GETTEXT, MAX_PATH, reinterpret_cast<LPARAM>(text));
+    return std::wstring(text);
+  };
+  auto wizards = [] {
+    std::vector<HWND> found;
+    for (HWND w = FindWindowW(L"ThunderRT6FormDC", L"Hatchway"); w;
+         w = FindWindowExW(nullptr, w, L"ThunderRT6FormDC", L"Hatchway"))
+      if (IsWindowVisible(w)) found.push_back(w);
+    return found;
+  };
+  HWND first = nullptr;
+  ASSERT_TRUE(harness::WaitFor([&] { return wizards().size() == 1 && (first = wizards()[0]); }, 30s));
+  EXPECT_EQ(reference(first), L"\"C:\\Docs\\first.txt\"");
+  // The second waits for the first: had it been started with it, its
+  // Kernel would be running long before the first wizard shows.
+  EXPECT_EQ(KernelsRunning(sentrix.install().Path(L"kernel.exe")), 1) << "one wizard at a time";
+  PostMessageW(first, WM_CLOSE, 0, 0);
+  HWND second = nullptr;
+  ASSERT_TRUE(harness::WaitFor([&] {
+    auto open = wizards();
+    return open.size() == 1 && open[0] != first && (second = open[0]);
+  }, 30s)) << "the second wizard comes once the first Kernel has ended";
+  EXPECT_EQ(reference(second), L"C:\\Tools\\second.exe");
+  PostMessageW(second, WM_CLOSE, 0, 0);
 }
