@@ -99,11 +99,11 @@ BOOL CALLBACK MatchTop(HWND window, LPARAM data) {
 }
 
 // Hidden windows count only for messages: Sentrix's own window is never shown.
-HWND FindTop(const std::wstring& spec, bool hiddenToo = false) {
+HWND FindTop(const std::wstring& wanted, bool hiddenToo = false) {
   TopSearch s;
   s.hiddenToo = hiddenToo;
-  if (StartsWith(spec, L"class:")) s.cls = spec.substr(6);
-  else s.title = spec;
+  if (StartsWith(wanted, L"class:")) s.cls = wanted.substr(6);
+  else s.title = wanted;
   EnumWindows(MatchTop, reinterpret_cast<LPARAM>(&s));
   return s.found;
 }
@@ -129,19 +129,19 @@ BOOL CALLBACK MatchChild(HWND window, LPARAM data) {
   return TRUE;
 }
 
-HWND FindControl(HWND top, const std::wstring& spec) {
+HWND FindControl(HWND top, const std::wstring& wanted) {
   ChildSearch s;
-  if (StartsWith(spec, L"text:")) {
-    s.text = spec.substr(5);
-  } else if (StartsWith(spec, L"class:")) {
-    s.cls = spec.substr(6);
+  if (StartsWith(wanted, L"text:")) {
+    s.text = wanted.substr(5);
+  } else if (StartsWith(wanted, L"class:")) {
+    s.cls = wanted.substr(6);
     const size_t colon = s.cls.find(L':');
     if (colon != std::wstring::npos) {
       s.nth = _wtoi(s.cls.c_str() + colon + 1);
       s.cls.resize(colon);
     }
   } else {
-    s.id = _wtoi(spec.c_str());
+    s.id = _wtoi(wanted.c_str());
   }
   EnumChildWindows(top, MatchChild, reinterpret_cast<LPARAM>(&s));
   return s.found;
