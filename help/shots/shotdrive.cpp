@@ -1,9 +1,10 @@
 // shotdrive: the Windows half of scripts/screenshots. It finds the suite's
 // windows and controls by title, class and control id, says where they lie
-// on the screen (for ImageMagick's crop and xdotool's clicks), waits for
-// them with a deadline, and posts or sends the few messages that open what
-// the mouse cannot reach (the tray icon's menu). Every command prints what
-// it found, or a line on standard error and exit code 1.
+// on the screen (for ImageMagick's crop), waits for them with a deadline,
+// clicks and types through the system's input as a user does, and posts or
+// sends the few messages that open what the mouse cannot reach here (the
+// tray icon's menu: the test display has no notification area). Every
+// command prints what it found, or a line on standard error and exit code 1.
 //
 //   shotdrive wait WINDOW [SECONDS]        a visible top-level window, waited for
 //   shotdrive gone WINDOW [SECONDS]        until no such window is visible
@@ -42,6 +43,7 @@
 // from 1, in window order).
 #include <windows.h>
 
+#include <cstdarg>
 #include <cstdio>
 #include <cwchar>
 #include <cwctype>
