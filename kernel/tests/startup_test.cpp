@@ -250,19 +250,29 @@ TEST_F(KernelStart, AnythingElseGoesToTheResourceWizard) {
   TestInstall install({L"kernel.exe", L"tallyport.dll"});
   struct Case {
     std::wstring line;
-    std::wstring resource;
+    std::wstring reference;
   } cases[] = {
-      {kEight + L"C:\\Tools\\app.exe;Untitled - Notepad", L"C:\\Tools\\app.exe;Untitled - Notepad"},
+      {kEight + L"C:\\Tools\\app.exe;Untitled - Notepad", L"C:\\Tools\\app.exe"},
       {kTwelve + L"\"C:\\My Files\\report.doc\"", L"\"C:\\My Files\\report.doc\""},
       {kTwelve + L"'", L"'"},  // one apostrophe alone passes the check
-      {kEight + L"orvane maintenance", L"orvane maintenance"},
+      {kEight + L"orvane maintenance", L"orvane maintenance"},  // module titles are matched exactly
   };
   for (const auto& c : cases) {
     auto p = install.Run(L"kernel.exe", c.line);
-    EXPECT_EQ(harness::DismissMessageBox(L"Orvane", 30s, p.id()),
-              L"The resource wizard for \"" + c.resource + L"\" is not available yet.")
+    HWND wizard = nullptr;
+    ASSERT_TRUE(harness::WaitFor(
+        [&] { return (wizard = harness::FindProcessWindow(p.id(), kForm, L"Hatchway")) && IsWindowVisible(wizard); },
+        30s))
         << Narrow(c.line);
-    EXPECT_TRUE(p.Wait(20s));
+    wchar_t text[512] = L"";
+    SendMessageTimeoutW(GetDlgItem(wizard, IDC_WIZ_TXT_REFERENCE), WM_GETTEXT, 512, reinterpret_cast<LPARAM>(text),
+                        SMTO_ABORTIFHUNG, 5000, nullptr);
+    EXPECT_EQ(std::wstring(text), c.reference) << Narrow(c.line);
+    EXPECT_EQ(kerneltest::CountWindows(kForm, kTitle), 0) << "the editor window is not opened";
+    // Cancel ends the wizard and, with it, Kernel.
+    PostMessageW(wizard, WM_COMMAND, MAKEWPARAM(IDC_WIZ_CMD_CANCEL, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(wizard, IDC_WIZ_CMD_CANCEL)));
+    EXPECT_TRUE(p.Wait(20s)) << Narrow(c.line);
   }
   EXPECT_EQ(CommandCount(install), 0);
 }
