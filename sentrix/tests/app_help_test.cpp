@@ -108,7 +108,7 @@ class SentrixHelp : public ::testing::Test {
 };
 
 TEST_F(SentrixHelp, BothMenusOpenTheIndexBesideThePrograms) {
-  InstallHelp();
+  ASSERT_NO_FATAL_FAILURE(InstallHelp());
   HWND window = StartSentrix();
   ASSERT_NE(window, nullptr);
   const UINT ids[] = {kTrayHelp, kWindowHelp};
@@ -147,7 +147,7 @@ TEST_F(SentrixHelp, MissingHelpIsSaidAndOpensOnceItIsBack) {
   }
   // With the help back, the next Help is the first thing the viewer sees:
   // the missing ones started nothing.
-  InstallHelp();
+  ASSERT_NO_FATAL_FAILURE(InstallHelp());
   Command(window, kTrayHelp);
   ASSERT_TRUE(probe_.WaitForRecords(1));
   const auto records = probe_.Records();
