@@ -1,5 +1,7 @@
 #include "maintenance/core/grid_query.h"
 
+#include "store/like_pattern.h"
+
 #include <limits>
 
 #include "store/database.h"
@@ -22,30 +24,6 @@ constexpr const char* kKeys[kColumnCount] = {"C.userCommand", "C.shortcut", "R.l
                                              "substr(C.mainObject, 1, 2048) COLLATE NOCASE"};
 
 }  // namespace
-
-std::string ContainsPattern(std::string_view typed) {
-  std::string pattern("%");
-  for (char c : typed) {
-    switch (c) {
-      case '*':
-        pattern += '%';
-        break;
-      case '?':
-        pattern += '_';
-        break;
-      case '%':
-      case '_':
-      case '\\':
-        pattern += '\\';
-        pattern += c;
-        break;
-      default:
-        pattern += c;
-    }
-  }
-  pattern += '%';
-  return pattern;
-}
 
 void GridQuery::SetCommandFilter(std::string_view text) {
   commandFilter_.assign(text);
@@ -104,8 +82,8 @@ std::string GridQuery::Sql() const {
 std::vector<CommandRow> GridQuery::Run(const store::Database& db) const {
   auto s = db.Prepare(Sql());
   int next = 0;
-  if (kind_ == Kind::kCommandFilter || kind_ == Kind::kBothFilters) s.BindAt(++next, ContainsPattern(commandFilter_));
-  if (kind_ == Kind::kShortcutFilter || kind_ == Kind::kBothFilters) s.BindAt(++next, ContainsPattern(shortcutFilter_));
+  if (kind_ == Kind::kCommandFilter || kind_ == Kind::kBothFilters) s.BindAt(++next, store::ContainsPattern(commandFilter_));
+  if (kind_ == Kind::kShortcutFilter || kind_ == Kind::kBothFilters) s.BindAt(++next, store::ContainsPattern(shortcutFilter_));
   std::vector<CommandRow> rows;
   while (s.Step()) {
     const int64_t id = s.Int64(0);

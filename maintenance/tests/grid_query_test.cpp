@@ -66,18 +66,6 @@ std::map<int32_t, std::optional<std::string>> GridLastRuns(const store::Database
 
 }  // namespace
 
-TEST(ContainsPattern, WildcardsMapAndPatternCharactersStandForThemselves) {
-  const struct {
-    const char* typed;
-    const char* pattern;
-  } cases[] = {
-      {"", "%%"},          {"mail", "%mail%"},     {"a*b", "%a%b%"},  {"a?b", "%a_b%"},
-      {"100%", "%100\\%%"}, {"a_b", "%a\\_b%"},     {"c:\\x", "%c:\\\\x%"}, {"it's", "%it's%"},
-      {"[x]", "%[x]%"},
-  };
-  for (const auto& c : cases) EXPECT_EQ(maintenance::ContainsPattern(c.typed), c.pattern) << c.typed;
-}
-
 TEST(GridQuery, EachFilterMatchesOnlyWhatItSays) {
   Store s;
   for (const char* text : {"it's mine", "a_b", "axb", "ab", "100% sure", "10 sure", "0%x", "[x] box", "x box",

@@ -1,5 +1,7 @@
 #include "prospects/core/prospect_query.h"
 
+#include "store/like_pattern.h"
+
 #include <limits>
 
 #include "store/database.h"
@@ -15,30 +17,6 @@ constexpr const char* kFilter = " AND userCommand LIKE ? ESCAPE '\\'";
 constexpr const char* kKeys[kColumnCount] = {"interval", "userCommand", "shortcut", "mainObject", "interval"};
 
 }  // namespace
-
-std::string ContainsPattern(std::string_view typed) {
-  std::string pattern("%");
-  for (char c : typed) {
-    switch (c) {
-      case '*':
-        pattern += '%';
-        break;
-      case '?':
-        pattern += '_';
-        break;
-      case '%':
-      case '_':
-      case '\\':
-        pattern += '\\';
-        pattern += c;
-        break;
-      default:
-        pattern += c;
-    }
-  }
-  pattern += '%';
-  return pattern;
-}
 
 void ProspectQuery::SetFilter(std::string_view text) {
   filter_.assign(text);
@@ -66,7 +44,7 @@ std::string ProspectQuery::Sql() const {
 
 std::vector<ProspectRow> ProspectQuery::Run(const store::Database& db) const {
   auto s = db.Prepare(Sql());
-  if (!filter_.empty()) s.Bind(ContainsPattern(filter_));
+  if (!filter_.empty()) s.Bind(store::ContainsPattern(filter_));
   std::vector<ProspectRow> rows;
   while (s.Step()) {
     const int64_t id = s.Int64(0);

@@ -34,12 +34,6 @@ struct ProspectRow {
   std::optional<int64_t> timesCaptured;
 };
 
-// The LIKE pattern (with ESCAPE '\') of "contains this text": the typed
-// wildcards * and ? stand for any characters and one character, as in the
-// filters of the original store; every other character, % and _ too,
-// stands for itself. The store's LIKE ignores the case of ASCII letters.
-std::string ContainsPattern(std::string_view typed);
-
 class ProspectQuery {
  public:
   // A new filter text (empty: none). The order goes back to busiest first;

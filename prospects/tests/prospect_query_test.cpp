@@ -11,17 +11,6 @@ namespace {
 using prospects::ProspectQuery;
 using Texts = std::vector<std::string>;
 
-TEST(ContainsPattern, TypedWildcardsActOthersStandForThemselves) {
-  struct Case {
-    const char* typed;
-    const char* pattern;
-  } cases[] = {
-      {"mail", "%mail%"},     {"", "%%"},          {"m*l", "%m%l%"},     {"m?il", "%m_il%"},
-      {"50%", "%50\\%%"},     {"a_b", "%a\\_b%"},  {"c:\\x", "%c:\\\\x%"}, {"o'neil", "%o'neil%"},
-  };
-  for (const auto& c : cases) EXPECT_EQ(prospects::ContainsPattern(c.typed), c.pattern) << c.typed;
-}
-
 class ProspectQueryTest : public ::testing::Test {
  protected:
   int64_t Prospect(const std::string& text, int64_t count, const char* shortcut = nullptr, int type = 2,
