@@ -5,12 +5,13 @@
 
 #include <exception>
 
+#include "common/win32/forms.h"
 #include "common/win32/window_base.h"
 
 namespace kernel {
 
 inline constexpr const wchar_t* kFormClass = L"ThunderRT6FormDC";
-inline constexpr const wchar_t* kFrameClass = L"ThunderRT6Frame";
+inline constexpr const wchar_t* kFrameClass = common::kFrameClass;
 // A superclass of the common tree view.
 inline constexpr const wchar_t* kTreeClass = L"TreeView20WndClass";
 // The themed background behind the frames.

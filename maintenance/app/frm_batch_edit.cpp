@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "common/win32/forms.h"
 #include "common/win32/dpi.h"
 #include "common/win32/reload_requests.h"
 #include "common/win32/settings.h"
@@ -155,12 +156,7 @@ void FrmBatchEdit::Paint(HDC dc) {
     FillRect(dc, &r, GetSysColorBrush(COLOR_BTNFACE));
     return;
   }
-  const int bands = 32, height = r.bottom - r.top;
-  for (int i = 0; i < bands; ++i) {
-    RECT band = {r.left, r.top + height * i / bands, r.right, r.top + height * (i + 1) / bands};
-    common::Brush b(CreateSolidBrush(RGB(200 - i * 3, 215 - i * 3, 235 - i * 2)));
-    FillRect(dc, &band, b.get());
-  }
+  common::PaintShading(dc, r);
 }
 
 // --- messages ---------------------------------------------------------------

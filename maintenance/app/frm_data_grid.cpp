@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
+#include "common/win32/forms.h"
 #include "common/win32/dpi.h"
 #include "common/win32/process.h"
 #include "common/win32/reload_requests.h"
 #include "common/win32/settings.h"
 #include "common/win32/text.h"
 #include "maintenance/app/frm_batch_edit.h"
-#include "maintenance/app/panel.h"
 #include "maintenance/core/actions.h"
 #include "maintenance/resource.h"
 
@@ -106,7 +106,7 @@ bool FrmDataGrid::Create(HINSTANCE instance) {
   cls.hCursor = LoadCursorW(nullptr, IDC_ARROW);
   cls.hIcon = LoadIconW(nullptr, IDI_APPLICATION);
   cls.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-  if (!RegisterClassOnce(cls) || !RegisterPanelClass(instance)) return false;
+  if (!RegisterClassOnce(cls) || !common::RegisterFrameClass(instance)) return false;
 
   dpi_ = common::DpiOf(nullptr);
   RECT work{};
@@ -141,9 +141,9 @@ void FrmDataGrid::CreateControls() {
   };
   grid_.Create(hwnd(), IDC_GRID, RECT{0, 0, 100, 100}, *this, {kGridCaption, columns});
 
-  actionPanel_ = Child(hwnd(), kPanelClass, L"", WS_CLIPSIBLINGS, IDC_FRAME_ACTIONS, WS_EX_CONTROLPARENT);
-  confirmPanel_ = Child(hwnd(), kPanelClass, L"", WS_CLIPSIBLINGS, IDC_FRAME_CONFIRM, WS_EX_CONTROLPARENT);
-  filterPanel_ = Child(hwnd(), kPanelClass, L"", WS_CLIPSIBLINGS, IDC_FRAME_FILTER, WS_EX_CONTROLPARENT);
+  actionPanel_ = Child(hwnd(), common::kFrameClass, L"", WS_CLIPSIBLINGS, IDC_FRAME_ACTIONS, WS_EX_CONTROLPARENT);
+  confirmPanel_ = Child(hwnd(), common::kFrameClass, L"", WS_CLIPSIBLINGS, IDC_FRAME_CONFIRM, WS_EX_CONTROLPARENT);
+  filterPanel_ = Child(hwnd(), common::kFrameClass, L"", WS_CLIPSIBLINGS, IDC_FRAME_FILTER, WS_EX_CONTROLPARENT);
   for (int i = 0; i < 5; ++i)
     buttons_[i] = Child(actionPanel_, L"BUTTON", Text(kButtonTexts[i]), WS_TABSTOP | BS_PUSHBUTTON, kButtonIds[i]);
   askBox_ = Child(confirmPanel_, L"BUTTON", Text(IDS_CONFIRMATION_BOX), WS_TABSTOP | BS_AUTOCHECKBOX,
@@ -218,13 +218,7 @@ void FrmDataGrid::Paint(HDC dc) {
     FillRect(dc, &r, GetSysColorBrush(COLOR_BTNFACE));
     return;
   }
-  // The themed background: a quiet vertical shading, in bands.
-  const int bands = 32, height = r.bottom - r.top;
-  for (int i = 0; i < bands; ++i) {
-    RECT band = {r.left, r.top + height * i / bands, r.right, r.top + height * (i + 1) / bands};
-    common::Brush b(CreateSolidBrush(RGB(200 - i * 3, 215 - i * 3, 235 - i * 2)));
-    FillRect(dc, &band, b.get());
-  }
+  common::PaintShading(dc, r);
 }
 
 void FrmDataGrid::Show() {

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <mutex>
 
+#include "common/win32/forms.h"
 #include "common/win32/dpi.h"
 #include "common/win32/process.h"
 #include "common/win32/reload_requests.h"
 #include "common/win32/settings.h"
 #include "common/win32/text.h"
-#include "prospects/app/panel.h"
 #include "prospects/resource.h"
 
 namespace prospects {
@@ -112,7 +112,7 @@ bool FrmDataGrid::Create(HINSTANCE instance) {
   cls.hCursor = LoadCursorW(nullptr, IDC_ARROW);
   cls.hIcon = LoadIconW(nullptr, IDI_APPLICATION);
   cls.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-  if (!RegisterClassOnce(cls) || !RegisterPanelClass(instance)) return false;
+  if (!RegisterClassOnce(cls) || !common::RegisterFrameClass(instance)) return false;
 
   dpi_ = common::DpiOf(nullptr);
   RECT work{};
@@ -156,9 +156,9 @@ void FrmDataGrid::CreateControls() {
   };
   grid_.Create(hwnd(), IDC_GRID, RECT{0, 0, 100, 100}, *this, {kGridCaption, columns});
 
-  askPanel_ = Child(hwnd(), kPanelClass, L"", WS_CLIPSIBLINGS, IDC_FRAME_ASK, WS_EX_CONTROLPARENT);
-  cleanPanel_ = Child(hwnd(), kPanelClass, L"", WS_CLIPSIBLINGS, IDC_FRAME_CLEAN, WS_EX_CONTROLPARENT);
-  filterPanel_ = Child(hwnd(), kPanelClass, L"", WS_CLIPSIBLINGS, IDC_FRAME_FILTER, WS_EX_CONTROLPARENT);
+  askPanel_ = Child(hwnd(), common::kFrameClass, L"", WS_CLIPSIBLINGS, IDC_FRAME_ASK, WS_EX_CONTROLPARENT);
+  cleanPanel_ = Child(hwnd(), common::kFrameClass, L"", WS_CLIPSIBLINGS, IDC_FRAME_CLEAN, WS_EX_CONTROLPARENT);
+  filterPanel_ = Child(hwnd(), common::kFrameClass, L"", WS_CLIPSIBLINGS, IDC_FRAME_FILTER, WS_EX_CONTROLPARENT);
 
   filterLabel_ = Child(filterPanel_, L"STATIC", L"Comand contains :", SS_LEFT | SS_CENTERIMAGE, IDC_FILTER_LABEL);
   filter_ = Child(filterPanel_, L"EDIT", L"", WS_TABSTOP | ES_AUTOHSCROLL, IDC_FILTER, WS_EX_CLIENTEDGE);
@@ -255,13 +255,7 @@ void FrmDataGrid::Paint(HDC dc) {
     FillRect(dc, &r, GetSysColorBrush(COLOR_BTNFACE));
     return;
   }
-  // The themed background: a quiet vertical shading, in bands.
-  const int bands = 32, height = r.bottom - r.top;
-  for (int i = 0; i < bands; ++i) {
-    RECT band = {r.left, r.top + height * i / bands, r.right, r.top + height * (i + 1) / bands};
-    common::Brush b(CreateSolidBrush(RGB(200 - i * 3, 215 - i * 3, 235 - i * 2)));
-    FillRect(dc, &band, b.get());
-  }
+  common::PaintShading(dc, r);
 }
 
 void FrmDataGrid::Show() {
