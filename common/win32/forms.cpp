@@ -54,4 +54,53 @@ void PaintShading(HDC dc, const RECT& r) {
   }
 }
 
+void SetTopmost(HWND window, bool on) {
+  SetWindowPos(window, on ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
+namespace {
+
+// An absolute pointer position over the whole virtual screen.
+INPUT MouseAt(POINT p, DWORD flags) {
+  const int vx = GetSystemMetrics(SM_XVIRTUALSCREEN), vy = GetSystemMetrics(SM_YVIRTUALSCREEN);
+  const int vw = GetSystemMetrics(SM_CXVIRTUALSCREEN), vh = GetSystemMetrics(SM_CYVIRTUALSCREEN);
+  INPUT in{};
+  in.type = INPUT_MOUSE;
+  in.mi.dx = vw > 1 ? MulDiv(p.x - vx, 65535, vw - 1) : 0;
+  in.mi.dy = vh > 1 ? MulDiv(p.y - vy, 65535, vh - 1) : 0;
+  in.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_VIRTUALDESK | flags;
+  return in;
+}
+
+}  // namespace
+
+bool ClickToTakeFocus(HWND window, POINT point) {
+  POINT back{};
+  if (!GetCursorPos(&back)) return false;
+  HWND there = WindowFromPoint(point);
+  if (!there || GetAncestor(there, GA_ROOT) != window) return false;
+  // Every event carries its own position, so the click lands on the
+  // window and the pointer returns after it, in this order.
+  INPUT events[3] = {MouseAt(point, MOUSEEVENTF_LEFTDOWN), MouseAt(point, MOUSEEVENTF_LEFTUP), MouseAt(back, 0)};
+  return SendInput(3, events, sizeof(INPUT)) == 3;
+}
+
+POINT MiddleOf(HWND window) {
+  RECT r{};
+  GetWindowRect(window, &r);
+  return {(r.left + r.right + 1) / 2, (r.top + r.bottom + 1) / 2};
+}
+
+POINT TitleBarMiddleOf(HWND window) {
+  TITLEBARINFO title{};
+  title.cbSize = sizeof title;
+  if (GetTitleBarInfo(window, &title)) {
+    const RECT& bar = title.rcTitleBar;
+    return {(bar.left + bar.right) / 2, (bar.top + bar.bottom) / 2};
+  }
+  RECT r{};
+  GetWindowRect(window, &r);
+  return {(r.left + r.right) / 2, r.top};
+}
+
 }  // namespace common
