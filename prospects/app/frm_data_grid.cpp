@@ -28,6 +28,22 @@ HWND Child(HWND parent, const wchar_t* cls, const wchar_t* text, DWORD style, in
                          reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(parent, GWLP_HINSTANCE)), nullptr);
 }
 
+void Topmost(HWND window, bool on) {
+  SetWindowPos(window, on ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
+// An absolute pointer position over the whole virtual screen.
+INPUT MouseAt(POINT p, DWORD flags) {
+  const int vx = GetSystemMetrics(SM_XVIRTUALSCREEN), vy = GetSystemMetrics(SM_YVIRTUALSCREEN);
+  const int vw = GetSystemMetrics(SM_CXVIRTUALSCREEN), vh = GetSystemMetrics(SM_CYVIRTUALSCREEN);
+  INPUT in{};
+  in.type = INPUT_MOUSE;
+  in.mi.dx = vw > 1 ? MulDiv(p.x - vx, 65535, vw - 1) : 0;
+  in.mi.dy = vh > 1 ? MulDiv(p.y - vy, 65535, vh - 1) : 0;
+  in.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_VIRTUALDESK | flags;
+  return in;
+}
+
 std::string ReadSetting(std::string_view section, std::string_view key, std::string_view fallback) {
   return common::GetSetting(kSettingsApplication, section, key, fallback);
 }
@@ -245,11 +261,18 @@ void FrmDataGrid::Paint(HDC dc) {
 void FrmDataGrid::Show() {
   ShowWindow(hwnd(), SW_SHOW);
   UpdateWindow(hwnd());
-  common::SetTopmost(hwnd(), true);
+  Topmost(hwnd(), true);
   // A click of our own on the title bar makes this the window of the last
-  // input, so that the system lets it take the front; never onto a window
-  // that covers it.
-  common::ClickToTakeFocus(hwnd(), common::TitleBarMiddleOf(hwnd()));
+  // input, so that the system lets it take the front; the pointer goes back.
+  TITLEBARINFO title{};
+  title.cbSize = sizeof title;
+  POINT back{};
+  if (GetTitleBarInfo(hwnd(), &title) && GetCursorPos(&back)) {
+    const RECT& bar = title.rcTitleBar;
+    const POINT middle = {(bar.left + bar.right) / 2, (bar.top + bar.bottom) / 2};
+    INPUT events[3] = {MouseAt(middle, MOUSEEVENTF_LEFTDOWN), MouseAt(middle, MOUSEEVENTF_LEFTUP), MouseAt(back, 0)};
+    SendInput(3, events, sizeof(INPUT));
+  }
   SetForegroundWindow(hwnd());
 }
 
@@ -262,7 +285,7 @@ void FrmDataGrid::OnActivate(bool active) {
   if (!activatedOnce_) {
     // The first time: no longer topmost, and the cursor in the filter box.
     activatedOnce_ = true;
-    common::SetTopmost(hwnd(), false);
+    Topmost(hwnd(), false);
     SetFocus(filter_);
     return;
   }
