@@ -39,18 +39,6 @@ LRESULT CALLBACK RouteKeys(int code, WPARAM wp, LPARAM lp) {
 
 }  // namespace
 
-bool RegisterDialogClass(HINSTANCE instance) {
-  WNDCLASSEXW wc{};
-  // As the editor registers it, whichever comes first.
-  wc.style = CS_DBLCLKS;
-  wc.hInstance = instance;
-  wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-  wc.hIcon = LoadIconW(nullptr, IDI_APPLICATION);
-  wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-  wc.lpszClassName = kFormClass;
-  return common::WindowBase::RegisterClassOnce(wc);
-}
-
 void RouteKeysToForm(HWND form, KeyFilter takes) {
   StopRoutingKeys(form);
   routes.push_back(Route{form, takes});

@@ -1,6 +1,6 @@
 // What Kernel's dialogs (the shortcut forms and the schedule editor) share:
-// their window class, keys that the form takes before its controls, the
-// modal loop, their boxes, and the editor window that opened them.
+// keys that the form takes before its controls, the modal loop, their
+// boxes, and the editor window that opened them.
 #pragma once
 
 #include <windows.h>
@@ -14,9 +14,6 @@ class FrmCommands;
 
 // The dialogs' boxes carry this title.
 inline constexpr const wchar_t* kDialogBoxTitle = L"Orvane";
-
-// Registers "ThunderRT6FormDC" for the dialogs unless the editor did.
-bool RegisterDialogClass(HINSTANCE instance);
 
 // Keys for `form`'s child windows go to the form itself when `takes` says
 // so: the key message is retargeted before it is translated and

@@ -69,7 +69,7 @@ DlgWizard::~DlgWizard() {
 
 bool DlgWizard::Create() {
   HINSTANCE instance = GetModuleHandleW(nullptr);
-  if (!RegisterControlClasses(instance) || !RegisterDialogClass(instance)) return false;
+  if (!RegisterControlClasses(instance) || !RegisterFormClass(instance)) return false;
   return WindowBase::Create(0, kFormClass, kWizardTitle, kStyle, 0, 0, 400, 240, nullptr, nullptr, instance) != nullptr;
 }
 
@@ -230,9 +230,7 @@ void DlgWizard::Load() {
   }
 
   // Kernel's button on the taskbar shows the wizard's icon.
-  HICON icon = reinterpret_cast<HICON>(GetClassLongPtrW(hwnd(), GCLP_HICON));
-  SendMessageW(hwnd(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
-  SendMessageW(hwnd(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon));
+  SetIconsFromClass(hwnd());
 
   // Centred on the work area of the monitor with the pointer, where the
   // user dropped or pointed at the resource.

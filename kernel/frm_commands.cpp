@@ -42,15 +42,7 @@ FrmCommands::~FrmCommands() {
 
 bool FrmCommands::Create() {
   HINSTANCE instance = GetModuleHandleW(nullptr);
-  if (!RegisterControlClasses(instance)) return false;
-  WNDCLASSEXW wc{};
-  wc.style = CS_DBLCLKS;
-  wc.hInstance = instance;
-  wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-  wc.hIcon = LoadIconW(nullptr, IDI_APPLICATION);
-  wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-  wc.lpszClassName = kFormClass;
-  if (!RegisterClassOnce(wc)) return false;
+  if (!RegisterControlClasses(instance) || !RegisterFormClass(instance)) return false;
   // Created on the primary monitor, so that its DPI is the one to size by.
   MONITORINFO mi{};
   mi.cbSize = sizeof mi;

@@ -93,7 +93,7 @@ FrmSchedule::~FrmSchedule() {
 
 bool FrmSchedule::Create() {
   HINSTANCE instance = GetModuleHandleW(nullptr);
-  if (!RegisterDialogClass(instance) || !RegisterControlClasses(instance)) return false;
+  if (!RegisterFormClass(instance) || !RegisterControlClasses(instance)) return false;
   INITCOMMONCONTROLSEX icc{sizeof icc, ICC_DATE_CLASSES | ICC_STANDARD_CLASSES | ICC_BAR_CLASSES};
   InitCommonControlsEx(&icc);
   return WindowBase::Create(WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT, kFormClass, kDesignTitle,
@@ -336,9 +336,7 @@ void FrmSchedule::Load() {
   if (ownStart) {
     // Kernel's own button on the taskbar shows the dialog's icon; the dialog
     // comes to the front.
-    HICON icon = reinterpret_cast<HICON>(GetClassLongPtrW(hwnd(), GCLP_HICON));
-    SendMessageW(hwnd(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
-    SendMessageW(hwnd(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon));
+    SetIconsFromClass(hwnd());
     SetWindowPos(hwnd(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
     SetWindowPos(hwnd(), HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
   }

@@ -58,7 +58,7 @@ ShortcutForm::~ShortcutForm() {
 
 bool ShortcutForm::Create() {
   HINSTANCE instance = GetModuleHandleW(nullptr);
-  if (!RegisterDialogClass(instance)) return false;
+  if (!RegisterFormClass(instance)) return false;
   INITCOMMONCONTROLSEX icc{sizeof icc, ICC_ANIMATE_CLASS | ICC_STANDARD_CLASSES};
   InitCommonControlsEx(&icc);
   return WindowBase::Create(WS_EX_DLGMODALFRAME, kFormClass, kShortcutTitle,

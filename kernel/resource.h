@@ -1,6 +1,9 @@
 // Control and command ids of Kernel's windows.
 #pragma once
 
+// Kernel's icon: the program's, its windows' and its taskbar button's.
+#define IDI_KERNEL 100
+
 // frmCommands' child windows.
 #define IDC_TOOLBAR1 1001
 #define IDC_STATUSBAR1 1002

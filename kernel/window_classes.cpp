@@ -4,6 +4,7 @@
 
 #include "common/win32/forms.h"
 #include "common/win32/handles.h"
+#include "kernel/resource.h"
 
 namespace kernel {
 
@@ -36,7 +37,30 @@ bool Register(WNDCLASSEXW& wc) {
   return RegisterClassExW(&wc) != 0;
 }
 
+// Shared, so that the class keeps it for the whole run and nobody destroys it.
+HICON KernelIcon(HINSTANCE instance, int widthMetric, int heightMetric) {
+  return static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(IDI_KERNEL), IMAGE_ICON,
+                                       GetSystemMetrics(widthMetric), GetSystemMetrics(heightMetric), LR_SHARED));
+}
+
 }  // namespace
+
+bool RegisterFormClass(HINSTANCE instance) {
+  WNDCLASSEXW wc{};
+  wc.style = CS_DBLCLKS;
+  wc.hInstance = instance;
+  wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+  wc.hIcon = KernelIcon(instance, SM_CXICON, SM_CYICON);
+  wc.hIconSm = KernelIcon(instance, SM_CXSMICON, SM_CYSMICON);
+  wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+  wc.lpszClassName = kFormClass;
+  return common::WindowBase::RegisterClassOnce(wc);
+}
+
+void SetIconsFromClass(HWND form) {
+  SendMessageW(form, WM_SETICON, ICON_BIG, static_cast<LPARAM>(GetClassLongPtrW(form, GCLP_HICON)));
+  SendMessageW(form, WM_SETICON, ICON_SMALL, static_cast<LPARAM>(GetClassLongPtrW(form, GCLP_HICONSM)));
+}
 
 bool RegisterControlClasses(HINSTANCE instance) {
   INITCOMMONCONTROLSEX icc{sizeof icc, ICC_TREEVIEW_CLASSES | ICC_BAR_CLASSES | ICC_STANDARD_CLASSES};

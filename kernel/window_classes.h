@@ -23,6 +23,14 @@ inline constexpr const wchar_t* kKernelTitle = L"Orvane Kernel";
 // when the system refuses one.
 bool RegisterControlClasses(HINSTANCE instance);
 
+// Registers kFormClass, the class of Kernel's editor window and of its
+// dialogs, once per process, whichever opens first. Its icons are Kernel's
+// own (IDI_KERNEL of the module), at the system's large and small sizes.
+bool RegisterFormClass(HINSTANCE instance);
+// Gives `form` its class's two icons as its own, so that Kernel's taskbar
+// button shows them while the form is Kernel's only window.
+void SetIconsFromClass(HWND form);
+
 // A window procedure made of a plain message function: an exception that
 // leaves it is shown ("Orvane Warning", owned by the window's top-level
 // window) and the message counts as handled (0), so that none crosses back

@@ -18,6 +18,7 @@
 #include "kernel/art/keyboard_art.h"
 #include "kernel/core/shortcut_entry.h"
 #include "kernel/dialogs.h"
+#include "kernel/dlg_wizard.h"
 #include "kernel/frm_schedule.h"
 #include "kernel/frm_shortcut.h"
 #include "kernel/resource.h"
@@ -703,10 +704,24 @@ TEST_F(DialogForms, AModelessEditorOfAStartOfItsOwnEndsKernelWithIt) {
   EXPECT_EQ(state_.openForms, 1);
   EXPECT_EQ(GetWindow(form, GW_OWNER), nullptr) << "a window of its own on the taskbar";
   EXPECT_EQ(GetWindowLongPtrW(form, GWL_EXSTYLE) & WS_EX_TOPMOST, 0) << "not left topmost";
-  EXPECT_NE(SendMessageW(form, WM_GETICON, ICON_BIG, 0), 0);
+  for (WPARAM which : {WPARAM{ICON_BIG}, WPARAM{ICON_SMALL}})
+    EXPECT_TRUE(kerneltest::IsKernelIcon(reinterpret_cast<HICON>(SendMessageW(form, WM_GETICON, which, 0))))
+        << "Kernel's icon on its taskbar button, size " << which;
   EXPECT_EQ(GetForegroundWindow(), form);
   PostMessageW(form, WM_CLOSE, 0, 0);
   EXPECT_TRUE(PumpUntil([&] { return !IsWindow(form); }));
   EXPECT_EQ(state_.openForms, 0);
   EXPECT_EQ(state_.db, nullptr) << "the store is closed with it";
+}
+
+TEST_F(DialogForms, TheResourceWizardShowsKernelsIconOnItsTaskbarButton) {
+  state_.commandLine = "c:\\tools\\edit.exe";
+  kernel::DlgWizard wizard(state_);
+  ASSERT_TRUE(wizard.Create());
+  wizard.Load();
+  ASSERT_TRUE(PumpUntil([&] { return IsWindowVisible(wizard.hwnd()) != FALSE; }));
+  EXPECT_EQ(GetWindow(wizard.hwnd(), GW_OWNER), nullptr) << "a window of its own on the taskbar";
+  for (WPARAM which : {WPARAM{ICON_BIG}, WPARAM{ICON_SMALL}})
+    EXPECT_TRUE(kerneltest::IsKernelIcon(reinterpret_cast<HICON>(SendMessageW(wizard.hwnd(), WM_GETICON, which, 0))))
+        << "size " << which;
 }

@@ -9,8 +9,8 @@ endif()
 
 if(WIN32)
   # The dialogs in this process, with Kernel's own manifest.
-  orvane_wine_test(kernel_dialogs_form_tests SOURCES dialogs_form_test.cpp ../kernel.rc
-    LIBS kernel_app kernel_test_support DESKTOP)
+  orvane_wine_test(kernel_dialogs_form_tests SOURCES dialogs_form_test.cpp
+    LIBS kernel_app kernel_resources kernel_test_support DESKTOP)
   add_dependencies(kernel_dialogs_form_tests kernel_clip tallybox)
 endif()
 

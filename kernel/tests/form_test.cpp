@@ -114,6 +114,14 @@ TEST_F(EditorForm, FramesAndTreesStandInTheOrderTheSearchesExpect) {
   EXPECT_EQ(GetParent(form.controls().cmbParametro), first);
 }
 
+TEST_F(EditorForm, TheWindowCarriesKernelsOwnIconAtBothSizes) {
+  auto& form = Open();
+  // The caption, the task switcher and the taskbar take the class's icons.
+  for (int which : {GCLP_HICON, GCLP_HICONSM})
+    EXPECT_TRUE(kerneltest::IsKernelIcon(reinterpret_cast<HICON>(GetClassLongPtrW(form.hwnd(), which)))) << which;
+  EXPECT_FALSE(kerneltest::IsKernelIcon(LoadIconW(nullptr, IDI_APPLICATION))) << "the comparison tells icons apart";
+}
+
 TEST_F(EditorForm, TheFirstActivationShowsTheTreeFrameUnlessStartedWithACommandLine) {
   for (bool withCommandLine : {false, true}) {
     auto& form = Open(withCommandLine);

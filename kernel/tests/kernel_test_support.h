@@ -40,6 +40,10 @@ struct Walk {
 };
 HWND FindCommandsTree(const Walk& walk, HWND* secondFrame = nullptr, HWND* firstTree = nullptr);
 
+// Whether `icon` is Kernel's own (IDI_KERNEL of this program's resources):
+// drawn at its size, pixel for pixel the same as the resource at that size.
+bool IsKernelIcon(HICON icon);
+
 // Every visible or hidden top-level window of that class and title.
 int CountWindows(const wchar_t* cls, const wchar_t* title);
 
