@@ -206,8 +206,14 @@ TEST_F(KernelEditor, TheSimpleEditorRegistersACommandThatThePromptCompletesAndRu
   HWND window = nullptr;
   ASSERT_TRUE(WaitFor([&] { return (window = harness::FindProcessWindow(prompt.id(), kForm, L"Orvane Prompt")); }, 30s));
   const DWORD thread = GetWindowThreadProcessId(window, nullptr);
-  HWND box = GetDlgItem(window, 101);
-  ASSERT_TRUE(WaitFor([&] { return prompttest::FocusedControlOf(window, thread) == box; }));
+  // The window is found by its title as soon as it is made, before its
+  // controls are: the text box is looked up until it is there and has the
+  // focus.
+  HWND box = nullptr;
+  ASSERT_TRUE(WaitFor([&] {
+    box = GetDlgItem(window, 101);
+    return box && prompttest::FocusedControlOf(window, thread) == box;
+  }, 30s));
   for (wchar_t c : std::wstring(L"run my p")) {
     const std::wstring expected = prompttest::ControlText(box) + c;
     prompttest::PostKey(box, prompttest::KeyFor(c));
