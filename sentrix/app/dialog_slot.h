@@ -1,7 +1,8 @@
-// The one open copy of one of Sentrix's modal dialogs. A second request
-// for it brings the open one forward instead of stacking another modal
-// loop, and shutdown ends it before the objects it uses (the command
-// store, the mailer) go away.
+// The pieces Sentrix's modal dialogs share: the one open copy of a dialog
+// (a second request for it brings the open one forward instead of stacking
+// another modal loop, and shutdown ends it before the objects it uses, the
+// command store and the mailer, go away), the program icon, the data a
+// dialog was opened with, and OK and Cancel ending it.
 #pragma once
 
 #include <windows.h>
@@ -45,5 +46,17 @@ class DialogIcons {
  private:
   common::Icon big_, small_;
 };
+
+// The data a dialog was opened with (DialogBoxParam's lParam), kept in its
+// DWLP_USER from WM_INITDIALOG on; null for the messages that come before.
+template <typename Data>
+Data* DialogData(HWND dialog, UINT message, LPARAM lParam) noexcept {
+  if (message == WM_INITDIALOG) SetWindowLongPtrW(dialog, DWLP_USER, lParam);
+  return reinterpret_cast<Data*>(GetWindowLongPtrW(dialog, DWLP_USER));
+}
+
+// A WM_COMMAND of OK or Cancel (Enter, Esc, the close box) ends the dialog
+// with that id; true when it was one of them.
+bool EndOnOkOrCancel(HWND dialog, WPARAM command) noexcept;
 
 }  // namespace sentrix

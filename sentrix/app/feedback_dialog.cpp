@@ -93,11 +93,9 @@ void OnSendDone(HWND dialog, FeedbackData& data, WPARAM ticket, MailOutcome outc
 }
 
 INT_PTR CALLBACK FeedbackProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-  auto* data = reinterpret_cast<FeedbackData*>(GetWindowLongPtrW(dialog, DWLP_USER));
+  auto* data = DialogData<FeedbackData>(dialog, message, lParam);
   switch (message) {
     case WM_INITDIALOG:
-      SetWindowLongPtrW(dialog, DWLP_USER, lParam);
-      data = reinterpret_cast<FeedbackData*>(lParam);
       data->slot->Opened(dialog);
       data->icons.Apply(dialog, data->instance);
       SendDlgItemMessageW(dialog, IDC_FEEDBACK_TEXT, EM_LIMITTEXT, kFeedbackTextLimit, 0);

@@ -49,11 +49,9 @@ void OnList(HWND dialog, const ViewerData& data) {
 }
 
 INT_PTR CALLBACK ViewerProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-  auto* data = reinterpret_cast<ViewerData*>(GetWindowLongPtrW(dialog, DWLP_USER));
+  auto* data = DialogData<ViewerData>(dialog, message, lParam);
   switch (message) {
     case WM_INITDIALOG: {
-      SetWindowLongPtrW(dialog, DWLP_USER, lParam);
-      data = reinterpret_cast<ViewerData*>(lParam);
       data->slot->Opened(dialog);
       data->icons.Apply(dialog, data->instance);
       const std::wstring now = NowText();
@@ -66,16 +64,10 @@ INT_PTR CALLBACK ViewerProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
     }
     case WM_COMMAND:
       if (!data) break;
-      switch (LOWORD(wParam)) {
-        case IDC_LOG_LIST_BUTTON:
-          if (HIWORD(wParam) == BN_CLICKED) OnList(dialog, *data);
-          return TRUE;
-        case IDOK:
-        case IDCANCEL:
-          EndDialog(dialog, LOWORD(wParam));
-          return TRUE;
-        default:
-          break;
+      if (EndOnOkOrCancel(dialog, wParam)) return TRUE;
+      if (LOWORD(wParam) == IDC_LOG_LIST_BUTTON) {
+        if (HIWORD(wParam) == BN_CLICKED) OnList(dialog, *data);
+        return TRUE;
       }
       break;
     case WM_DESTROY:

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "common/win32/dpi.h"
+#include "sentrix/app/dialog_slot.h"
 #include "sentrix/app/quick_tips_picture.h"
 #include "sentrix/app/resource.h"
 
@@ -53,9 +54,9 @@ void Layout(HWND dialog) {
 }
 
 INT_PTR CALLBACK QuickTipsProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  auto* options = DialogData<SentrixOptions>(dialog, message, lParam);
   switch (message) {
     case WM_INITDIALOG:
-      SetWindowLongPtrW(dialog, DWLP_USER, lParam);
       Layout(dialog);
       return TRUE;
     case WM_DRAWITEM: {
@@ -64,21 +65,13 @@ INT_PTR CALLBACK QuickTipsProc(HWND dialog, UINT message, WPARAM wParam, LPARAM 
       DrawQuickTipsPicture(item->hDC, item->rcItem);
       return TRUE;
     }
-    case WM_COMMAND: {
-      auto* options = reinterpret_cast<SentrixOptions*>(GetWindowLongPtrW(dialog, DWLP_USER));
-      switch (LOWORD(wParam)) {
-        case IDC_QUICK_TIPS_DONT_SHOW:
-          if (HIWORD(wParam) == BN_CLICKED && options) options->Toggle(Option::hasRegSuccess);
-          return TRUE;
-        case IDOK:
-        case IDCANCEL:
-          EndDialog(dialog, LOWORD(wParam));
-          return TRUE;
-        default:
-          break;
+    case WM_COMMAND:
+      if (EndOnOkOrCancel(dialog, wParam)) return TRUE;
+      if (LOWORD(wParam) == IDC_QUICK_TIPS_DONT_SHOW) {
+        if (HIWORD(wParam) == BN_CLICKED && options) options->Toggle(Option::hasRegSuccess);
+        return TRUE;
       }
       break;
-    }
     default:
       break;
   }
