@@ -5,6 +5,7 @@
 
 #include "common/win32/dpi.h"
 #include "common/win32/window_base.h"
+#include "sentrix/app/com_object.h"
 #include "sentrix/app/core/drop_bar_rules.h"
 #include "sentrix/app/sentrix_app.h"
 
@@ -74,30 +75,11 @@ std::vector<std::wstring> DroppedPaths(HDROP drop) {
 
 // The shell's drags: under Wine an OLE drag never reaches a window that
 // only takes WM_DROPFILES.
-class DropBar::Target final : public IDropTarget {
+class DropBar::Target final : public ComObject<IDropTarget, IID_IDropTarget> {
  public:
   explicit Target(DropBar* bar) : bar_(bar) {}
-  Target(const Target&) = delete;
-  Target& operator=(const Target&) = delete;
   // The bar is going: a call still on its way finds nobody.
   void Detach() { bar_ = nullptr; }
-
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID id, void** out) override {
-    if (!out) return E_POINTER;
-    if (IsEqualIID(id, IID_IUnknown) || IsEqualIID(id, IID_IDropTarget)) {
-      *out = static_cast<IDropTarget*>(this);
-      AddRef();
-      return S_OK;
-    }
-    *out = nullptr;
-    return E_NOINTERFACE;
-  }
-  ULONG STDMETHODCALLTYPE AddRef() override { return static_cast<ULONG>(InterlockedIncrement(&refs_)); }
-  ULONG STDMETHODCALLTYPE Release() override {
-    const LONG left = InterlockedDecrement(&refs_);
-    if (left == 0) delete this;
-    return static_cast<ULONG>(left);
-  }
 
   HRESULT STDMETHODCALLTYPE DragEnter(IDataObject* data, DWORD, POINTL, DWORD* effect) override {
     FORMATETC format = FilesFormat();
@@ -142,7 +124,6 @@ class DropBar::Target final : public IDropTarget {
     return DROPEFFECT_NONE;
   }
 
-  LONG refs_ = 1;
   DropBar* bar_;
   bool accepts_ = false;
 };

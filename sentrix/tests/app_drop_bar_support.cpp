@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "common/win32/handles.h"
+#include "sentrix/app/com_object.h"
 #include "sentrix/app/drop_bar.h"
 
 namespace droptest {
@@ -91,39 +92,26 @@ class SourceWindow {
   bool pressed_ = false;
 };
 
+// A DROPFILES block of wide paths, as CF_HDROP and WM_DROPFILES carry them.
+std::vector<BYTE> DropFilesBlock(const std::vector<std::wstring>& files) {
+  size_t chars = 1;
+  for (const auto& f : files) chars += f.size() + 1;
+  std::vector<BYTE> block(sizeof(DROPFILES) + chars * sizeof(wchar_t), 0);
+  auto* header = reinterpret_cast<DROPFILES*>(block.data());
+  header->pFiles = sizeof(DROPFILES);
+  header->fWide = TRUE;
+  auto* text = reinterpret_cast<wchar_t*>(block.data() + sizeof(DROPFILES));
+  for (const auto& f : files) {
+    std::memcpy(text, f.c_str(), (f.size() + 1) * sizeof(wchar_t));
+    text += f.size() + 1;
+  }
+  return block;
+}
+
 // Files as the shell hands them over: one CF_HDROP in global memory.
-class FilesData final : public IDataObject {
+class FilesData final : public sentrix::ComObject<IDataObject, IID_IDataObject> {
  public:
-  explicit FilesData(const std::vector<std::wstring>& files) {
-    size_t chars = 1;
-    for (const auto& f : files) chars += f.size() + 1;
-    const size_t bytes = sizeof(DROPFILES) + chars * sizeof(wchar_t);
-    block_.resize(bytes, 0);
-    auto* header = reinterpret_cast<DROPFILES*>(block_.data());
-    header->pFiles = sizeof(DROPFILES);
-    header->fWide = TRUE;
-    auto* text = reinterpret_cast<wchar_t*>(block_.data() + sizeof(DROPFILES));
-    for (const auto& f : files) {
-      std::memcpy(text, f.c_str(), (f.size() + 1) * sizeof(wchar_t));
-      text += f.size() + 1;
-    }
-  }
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID id, void** out) override {
-    if (!out) return E_POINTER;
-    if (IsEqualIID(id, IID_IUnknown) || IsEqualIID(id, IID_IDataObject)) {
-      *out = static_cast<IDataObject*>(this);
-      AddRef();
-      return S_OK;
-    }
-    *out = nullptr;
-    return E_NOINTERFACE;
-  }
-  ULONG STDMETHODCALLTYPE AddRef() override { return static_cast<ULONG>(InterlockedIncrement(&refs_)); }
-  ULONG STDMETHODCALLTYPE Release() override {
-    const LONG left = InterlockedDecrement(&refs_);
-    if (left == 0) delete this;
-    return static_cast<ULONG>(left);
-  }
+  explicit FilesData(const std::vector<std::wstring>& files) : block_(DropFilesBlock(files)) {}
   HRESULT STDMETHODCALLTYPE GetData(FORMATETC* format, STGMEDIUM* medium) override {
     if (QueryGetData(format) != S_OK || !medium) return DV_E_FORMATETC;
     HGLOBAL copy = GlobalAlloc(GMEM_MOVEABLE, block_.size());
@@ -155,26 +143,12 @@ class FilesData final : public IDataObject {
   HRESULT STDMETHODCALLTYPE EnumDAdvise(IEnumSTATDATA**) override { return OLE_E_ADVISENOTSUPPORTED; }
 
  private:
-  ~FilesData() = default;
-  LONG refs_ = 1;
   std::vector<BYTE> block_;
 };
 
 // Drops when the button goes up; notes the effect the target last offered.
-class Source final : public IDropSource {
+class Source final : public sentrix::ComObject<IDropSource, IID_IDropSource> {
  public:
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID id, void** out) override {
-    if (!out) return E_POINTER;
-    if (IsEqualIID(id, IID_IUnknown) || IsEqualIID(id, IID_IDropSource)) {
-      *out = static_cast<IDropSource*>(this);
-      AddRef();
-      return S_OK;
-    }
-    *out = nullptr;
-    return E_NOINTERFACE;
-  }
-  ULONG STDMETHODCALLTYPE AddRef() override { return 2; }
-  ULONG STDMETHODCALLTYPE Release() override { return 1; }
   HRESULT STDMETHODCALLTYPE QueryContinueDrag(BOOL escape, DWORD keys) override {
     if (escape) return DRAGDROP_S_CANCEL;
     return (keys & MK_LBUTTON) ? S_OK : DRAGDROP_S_DROP;
@@ -295,7 +269,7 @@ DragResult DragFilesOntoTheBar(const std::vector<std::wstring>& files) {
       if (SUCCEEDED(ole)) OleUninitialize();
       return r;
     }
-    Source dropSource;
+    auto* dropSource = new Source;
     IDataObject* data = new FilesData(files);
     std::thread mover([&] {
       HWND bar = mouse.PushAgainstTheBottom();
@@ -312,7 +286,7 @@ DragResult DragFilesOntoTheBar(const std::vector<std::wstring>& files) {
       harness::WaitFor([&] {
         if (GetForegroundWindow() == bar) r.barHadForeground = true;
         Mouse::MoveTo(POINT{middle.x + static_cast<LONG>((GetTickCount() / 50) % 3) - 1, middle.y});
-        return dropSource.offered.load() != DROPEFFECT_NONE;
+        return dropSource->offered.load() != DROPEFFECT_NONE;
       }, 10s, 50ms);
       Mouse::MoveTo(middle);
       harness::WaitFor([&] {
@@ -324,9 +298,10 @@ DragResult DragFilesOntoTheBar(const std::vector<std::wstring>& files) {
       QueryPerformanceCounter(&r.released);
       mouse.ReleaseHere();
     });
-    r.result = DoDragDrop(data, &dropSource, DROPEFFECT_COPY | DROPEFFECT_LINK, &r.effect);
+    r.result = DoDragDrop(data, dropSource, DROPEFFECT_COPY | DROPEFFECT_LINK, &r.effect);
     mover.join();
     data->Release();
+    dropSource->Release();
   }
   if (SUCCEEDED(ole)) OleUninitialize();
   return r;
@@ -337,17 +312,7 @@ bool PostDropFiles(HWND bar, const std::vector<std::wstring>& files) {
   GetWindowThreadProcessId(bar, &processId);
   const common::Handle process(OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_WRITE, FALSE, processId));
   if (!process) return false;
-  size_t chars = 1;
-  for (const auto& f : files) chars += f.size() + 1;
-  std::vector<BYTE> block(sizeof(DROPFILES) + chars * sizeof(wchar_t), 0);
-  auto* header = reinterpret_cast<DROPFILES*>(block.data());
-  header->pFiles = sizeof(DROPFILES);
-  header->fWide = TRUE;
-  auto* text = reinterpret_cast<wchar_t*>(block.data() + sizeof(DROPFILES));
-  for (const auto& f : files) {
-    std::memcpy(text, f.c_str(), (f.size() + 1) * sizeof(wchar_t));
-    text += f.size() + 1;
-  }
+  const std::vector<BYTE> block = DropFilesBlock(files);
   // A fixed block, as global memory of that process reads.
   void* remote = VirtualAllocEx(process.get(), nullptr, block.size(), MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
   if (!remote || !WriteProcessMemory(process.get(), remote, block.data(), block.size(), nullptr)) return false;
