@@ -146,6 +146,38 @@ TEST_F(GridTest, ReloadKeepsSelectionAndCurrentRowById) {
   EXPECT_EQ(ListView_GetItemCount(grid_.listView()), 2);
 }
 
+// A reload of as many rows in another order leaves no mark where a row
+// was: the list view marks exactly the kept rows, and one current row;
+// with a few rows selected and with many.
+TEST_F(GridTest, ReloadInAnotherOrderMovesEveryMarkWithItsRow) {
+  constexpr int kRows = 200;
+  auto rows = [&](bool reversed) {
+    std::vector<common::GridRow> out;
+    for (int i = 0; i < kRows; ++i) {
+      const int32_t id = reversed ? kRows - i : i + 1;
+      out.push_back({id, {std::to_string(id), "row", ""}});
+    }
+    return out;
+  };
+  for (const int selected : {3, 150}) {
+    SCOPED_TRACE(selected);
+    grid_.SetRows(rows(false));
+    UserSelects(0, false);
+    for (int i = 1; i < selected; ++i) UserSelects(i, true);  // ids 1..selected, the last one current
+    grid_.SetRows(rows(true));
+    HWND list = grid_.listView();
+    ASSERT_EQ(ListView_GetItemCount(list), kRows);
+    for (int index = 0; index < kRows; ++index) {
+      const int32_t id = kRows - index;
+      EXPECT_EQ(ListView_GetItemState(list, index, LVIS_SELECTED) != 0, id <= selected) << "index " << index;
+      EXPECT_EQ(ListView_GetItemState(list, index, LVIS_FOCUSED) != 0, id == selected) << "index " << index;
+    }
+    EXPECT_EQ(ListView_GetSelectedCount(list), static_cast<UINT>(selected));
+    EXPECT_EQ(grid_.CurrentId(), std::optional<int32_t>(selected));
+    EXPECT_EQ(grid_.SelectedIds().size(), static_cast<size_t>(selected));
+  }
+}
+
 TEST_F(GridTest, CtrlASelectsEveryRow) {
   grid_.SetRows(Rows({{1, "a"}, {2, "b"}, {3, "c"}}));
   UserSelects(1, false);

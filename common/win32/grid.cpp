@@ -119,8 +119,14 @@ void Grid::SetRows(std::vector<GridRow> rows) {
   RebuildIndex();
 
   restoring_ = true;
-  ListView_SetItemState(list_, -1, 0, LVIS_SELECTED | LVIS_FOCUSED);
-  ListView_SetItemCountEx(list_, static_cast<int>(rows_.size()), LVSICF_NOSCROLL);
+  // Each of these calls can cost a walk over every row, and a repaint, in
+  // a list view of thousands: marks come off only where they are, the
+  // count is set only when it changes, and the list is drawn once at the end.
+  SendMessageW(list_, WM_SETREDRAW, FALSE, 0);
+  Deselect();
+  if (currentIndex >= 0) ListView_SetItemState(list_, currentIndex, 0, LVIS_FOCUSED);
+  if (ListView_GetItemCount(list_) != static_cast<int>(rows_.size()))
+    ListView_SetItemCountEx(list_, static_cast<int>(rows_.size()), LVSICF_NOSCROLL);
   selection_.clear();
   for (int32_t id : keep) {
     const int i = IndexOf(id);
@@ -136,6 +142,7 @@ void Grid::SetRows(std::vector<GridRow> rows) {
     ListView_SetSelectionMark(list_, focus);
     ListView_EnsureVisible(list_, focus, FALSE);
   }
+  SendMessageW(list_, WM_SETREDRAW, TRUE, 0);
   restoring_ = false;
   selectionDirty_ = false;
 
@@ -217,6 +224,20 @@ void Grid::ReconcileSelection() {
   selection_ = std::move(order);
 }
 
+void Grid::Deselect() {
+  // A few marks come off one by one; many at once in one call, which
+  // visits every row.
+  constexpr int kOneByOne = 64;
+  const int count = ListView_GetSelectedCount(list_);
+  if (count <= 0) return;
+  if (count > kOneByOne) {
+    ListView_SetItemState(list_, -1, 0, LVIS_SELECTED);
+    return;
+  }
+  for (int i = ListView_GetNextItem(list_, -1, LVNI_SELECTED); i >= 0; i = ListView_GetNextItem(list_, i, LVNI_SELECTED))
+    ListView_SetItemState(list_, i, 0, LVIS_SELECTED);
+}
+
 std::vector<int32_t> Grid::SelectedIds() {
   ReconcileSelection();
   return selection_;
@@ -226,7 +247,7 @@ bool Grid::SelectOnly(int32_t id) {
   const int i = IndexOf(id);
   if (i < 0) return false;
   restoring_ = true;
-  ListView_SetItemState(list_, -1, 0, LVIS_SELECTED);
+  Deselect();
   ListView_SetItemState(list_, i, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
   ListView_SetSelectionMark(list_, i);
   restoring_ = false;
@@ -238,7 +259,7 @@ bool Grid::SelectOnly(int32_t id) {
 
 void Grid::ClearSelection() {
   restoring_ = true;
-  ListView_SetItemState(list_, -1, 0, LVIS_SELECTED);
+  Deselect();
   restoring_ = false;
   selection_.clear();
   selectionDirty_ = false;

@@ -153,6 +153,7 @@ class Grid : public WindowBase {
   int FocusedIndex() const;
   void RebuildIndex();
   void ReconcileSelection();
+  void Deselect();
   void SelectionTouched();
   void PlaceEditor();
   void CloseEditor();
