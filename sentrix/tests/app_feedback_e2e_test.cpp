@@ -31,7 +31,6 @@ namespace {
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
-constexpr const wchar_t* kOptionsKey = L"Software\\Corvel\\Orvane\\Sentrix";
 constexpr const wchar_t* kMailKey = L"Software\\VB and VBA Program Settings\\Sentrix\\Mail";
 constexpr const char* kUser = "orvane-mailer";
 constexpr const char* kPassword = "p\xc3\xa4ss w0rd:=";
@@ -269,28 +268,14 @@ class ScriptedPeer {
   std::vector<std::string> commands_;
 };
 
-class FeedbackE2E : public ::testing::Test {
+class FeedbackE2E : public apptest::SentrixRunFixture {
  protected:
-  FeedbackE2E() : install_({L"sentrix.exe", L"Storelink.dll", L"tallybox.dll"}) {
+  FeedbackE2E() {
     WSADATA wsa{};
     WSAStartup(MAKEWORD(2, 2), &wsa);
-    RegDeleteTreeW(HKEY_CURRENT_USER, kOptionsKey);
     RegDeleteTreeW(HKEY_CURRENT_USER, kMailKey);
-    HKEY key = nullptr;
-    RegCreateKeyExW(HKEY_CURRENT_USER, kOptionsKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr);
-    const DWORD on = 1;
-    RegSetValueExW(key, L"hasRegSuccess", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&on), sizeof on);
-    RegCloseKey(key);
   }
   ~FeedbackE2E() override {
-    if (run_.valid() && run_.Running()) {
-      DWORD_PTR result = 0;
-      if (HWND window = harness::FindProcessWindow(run_.id(), L"sentrix", L"Orvane Console"))
-        SendMessageTimeoutW(window, WM_DESTROY, 0, 0, SMTO_ABORTIFHUNG, 10000, &result);
-      if (!run_.Wait(20s)) run_.Kill();
-    }
-    install_.KillAll();
-    RegDeleteTreeW(HKEY_CURRENT_USER, kOptionsKey);
     RegDeleteTreeW(HKEY_CURRENT_USER, kMailKey);
     WSACleanup();
   }
@@ -307,20 +292,11 @@ class FeedbackE2E : public ::testing::Test {
     set("TimeoutSeconds", timeoutSeconds);
     ASSERT_TRUE(sentrix::SaveMailPassword(kPassword));
   }
-  HWND StartSentrix() {
-    run_ = install_.Run(L"sentrix.exe", L"");
-    HWND window = nullptr;
-    harness::WaitFor([&] { return (window = harness::FindProcessWindow(run_.id(), L"sentrix", L"Orvane Console")); });
-    return window;
-  }
-  HWND OpenFeedback(HWND window, UINT id = 32812) {
-    PostMessageW(window, WM_COMMAND, MAKEWPARAM(id, 0), 0);
-    HWND dialog = nullptr;
-    harness::WaitFor([&] {
-      dialog = harness::FindProcessWindow(run_.id(), L"#32770", L"Send feedback to Corvel");
-      return dialog && IsWindowVisible(dialog);
-    });
-    return dialog;
+  HWND OpenFeedback(HWND window, UINT id = 32812) { return OpenDialog(window, id, L"Send feedback to Corvel"); }
+  // Starts Sentrix and opens the feedback window from `id`; null when either did not show.
+  HWND StartAndOpenFeedback(UINT id = 32812) {
+    window_ = StartSentrix();
+    return window_ ? OpenFeedback(window_, id) : nullptr;
   }
   static void Type(HWND dialog, const std::wstring& text) {
     SendMessageW(GetDlgItem(dialog, IDC_FEEDBACK_TEXT), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
@@ -333,34 +309,23 @@ class FeedbackE2E : public ::testing::Test {
     return text;
   }
   static void ClickSend(HWND dialog) { PostMessageW(GetDlgItem(dialog, IDOK), BM_CLICK, 0, 0); }
-  // The result box: its text, once checked that the feedback window owns it.
-  std::wstring AnswerBox(HWND dialog, std::chrono::milliseconds deadline = 30s) {
-    HWND box = nullptr;
-    harness::WaitFor([&] {
-      box = harness::FindProcessWindow(run_.id(), L"#32770", L"Orvane");
-      return box && IsWindowVisible(box);
-    }, deadline);
-    if (!box) return L"";
-    EXPECT_EQ(GetWindow(box, GW_OWNER), dialog);
-    return harness::DismissMessageBox(L"Orvane", 10s, run_.id());
+  static void TypeAndSend(HWND dialog, const std::wstring& text) {
+    Type(dialog, text);
+    ClickSend(dialog);
   }
 
   harness::Probe probe_;
-  harness::TestInstall install_;
-  harness::Process run_;
+  HWND window_ = nullptr;  // the service window, once started
 };
 
 TEST_F(FeedbackE2E, OneMessageArrivesWithItsEnvelopeLoginHeaderAndBody) {
   SmtpServer server;
   ASSERT_NE(server.port(), 0) << "aiosmtpd did not start";
   Configure(server.port());
-  HWND window = StartSentrix();
-  ASSERT_NE(window, nullptr);
-  HWND dialog = OpenFeedback(window, 32811);
+  HWND dialog = StartAndOpenFeedback(32811);
   ASSERT_NE(dialog, nullptr);
   const std::wstring text = L"Hello Corvel,\r\n.\r\n.hidden\r\ncaf\u00e9 \u20ac 100% = fine\r\nbye";
-  Type(dialog, text);
-  ClickSend(dialog);
+  TypeAndSend(dialog, text);
   EXPECT_EQ(AnswerBox(dialog), sentrix::kFeedbackSentText);
   EXPECT_TRUE(harness::WaitFor([&] { return !IsWindow(dialog); }, 10s)) << "success closes the window";
   ASSERT_TRUE(server.WaitForMessages(1));
@@ -398,15 +363,12 @@ TEST_F(FeedbackE2E, PastedCommandsAndBareLineEndsGiveOneMessageToTheRecipientOnl
   SmtpServer server;
   ASSERT_NE(server.port(), 0) << "aiosmtpd did not start";
   Configure(server.port());
-  HWND window = StartSentrix();
-  ASSERT_NE(window, nullptr);
-  HWND dialog = OpenFeedback(window);
+  HWND dialog = StartAndOpenFeedback();
   ASSERT_NE(dialog, nullptr);
   // An edit keeps bare CR and LF as given; what a paste could bring.
   const std::wstring text =
       L"first\n.\nMAIL FROM:<evil@attacker.test>\rRCPT TO:<victim@elsewhere.test>\n\rDATA\nSubject: spam\n\n.\r\nQUIT";
-  Type(dialog, text);
-  ClickSend(dialog);
+  TypeAndSend(dialog, text);
   EXPECT_EQ(AnswerBox(dialog), sentrix::kFeedbackSentText);
   ASSERT_TRUE(server.WaitForMessages(1));
   const auto messages = server.Messages();
@@ -425,12 +387,9 @@ TEST_F(FeedbackE2E, StartTlsWhenOfferedThenTheLoginAndTheMail) {
   Configure(server.port(), "5", "localhost");
   // No trusted root vouches for the test's own certificate: it is pinned.
   ASSERT_TRUE(common::SaveSetting("Sentrix", "Mail", "CertificateSha256", server.CertificateSha256()));
-  HWND window = StartSentrix();
-  ASSERT_NE(window, nullptr);
-  HWND dialog = OpenFeedback(window);
+  HWND dialog = StartAndOpenFeedback();
   ASSERT_NE(dialog, nullptr);
-  Type(dialog, L"over TLS");
-  ClickSend(dialog);
+  TypeAndSend(dialog, L"over TLS");
   EXPECT_EQ(AnswerBox(dialog), sentrix::kFeedbackSentText);
   ASSERT_TRUE(server.WaitForMessages(1));
   const auto m = server.Messages()[0];
@@ -451,12 +410,10 @@ TEST_F(FeedbackE2E, UntrustedOrOtherCertificateGivesTheFailureBoxAndNoLogin) {
     ASSERT_TRUE(common::SaveSetting("Sentrix", "Mail", "CertificateSha256", pin));
     HWND dialog = OpenFeedback(window);
     ASSERT_NE(dialog, nullptr);
-    Type(dialog, L"to a server nobody vouches for");
-    ClickSend(dialog);
+    TypeAndSend(dialog, L"to a server nobody vouches for");
     EXPECT_EQ(AnswerBox(dialog), sentrix::kFeedbackFailedText);
     EXPECT_EQ(TextOf(dialog), L"to a server nobody vouches for");
-    PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
-    ASSERT_TRUE(harness::WaitFor([&] { return !IsWindow(dialog); }, 10s));
+    ASSERT_TRUE(apptest::CancelDialog(dialog));
   }
   EXPECT_TRUE(server.Messages().empty()) << "no login and no mail without a trusted certificate";
 }
@@ -465,15 +422,12 @@ TEST_F(FeedbackE2E, LongTextIsSentCutToItsFirst1023Characters) {
   SmtpServer server;
   ASSERT_NE(server.port(), 0) << "aiosmtpd did not start";
   Configure(server.port());
-  HWND window = StartSentrix();
-  ASSERT_NE(window, nullptr);
-  HWND dialog = OpenFeedback(window);
+  HWND dialog = StartAndOpenFeedback();
   ASSERT_NE(dialog, nullptr);
   std::wstring text;
   for (int i = 0; text.size() < 2000; ++i) text += L"word " + std::to_wstring(i) + L" \u00e9 ";
   text.resize(2000);
-  Type(dialog, text);
-  ClickSend(dialog);
+  TypeAndSend(dialog, text);
   EXPECT_EQ(AnswerBox(dialog), sentrix::kFeedbackSentText);
   ASSERT_TRUE(server.WaitForMessages(1));
   const std::string body = server.Messages()[0].body;
@@ -507,8 +461,7 @@ TEST_F(FeedbackE2E, EachFaultGivesTheFailureBoxAndKeepsTheText) {
     HWND dialog = OpenFeedback(window);
     ASSERT_NE(dialog, nullptr);
     const std::wstring text = std::wstring(L"Fault case: ") + common::Widen(c.name);
-    Type(dialog, text);
-    ClickSend(dialog);
+    TypeAndSend(dialog, text);
     EXPECT_EQ(AnswerBox(dialog), c.sent ? sentrix::kFeedbackSentText : sentrix::kFeedbackFailedText);
     EXPECT_EQ(peer.connections(), 1);
     if (c.sent) {
@@ -524,17 +477,14 @@ TEST_F(FeedbackE2E, EachFaultGivesTheFailureBoxAndKeepsTheText) {
     EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dialog, IDOK))) << "ready for another try";
     const auto commands = peer.Commands();
     EXPECT_EQ(std::find(commands.begin(), commands.end(), "DATA"), commands.end()) << "nothing past the fault";
-    PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
-    ASSERT_TRUE(harness::WaitFor([&] { return !IsWindow(dialog); }, 10s));
+    ASSERT_TRUE(apptest::CancelDialog(dialog));
   }
 }
 
 TEST_F(FeedbackE2E, EmptyTextOpensNoConnection) {
   ScriptedPeer peer(Fault::kMultiLine);
   Configure(peer.port());
-  HWND window = StartSentrix();
-  ASSERT_NE(window, nullptr);
-  HWND dialog = OpenFeedback(window);
+  HWND dialog = StartAndOpenFeedback();
   ASSERT_NE(dialog, nullptr);
   for (const wchar_t* empty : {L"", L"  \r\n\t"}) {
     Type(dialog, empty);
@@ -545,20 +495,16 @@ TEST_F(FeedbackE2E, EmptyTextOpensNoConnection) {
     EXPECT_TRUE(IsWindow(dialog));
   }
   // The sentinel: a real send afterwards is the only connection the peer saw.
-  Type(dialog, L"now with text");
-  ClickSend(dialog);
+  TypeAndSend(dialog, L"now with text");
   EXPECT_EQ(AnswerBox(dialog), sentrix::kFeedbackSentText);
   EXPECT_EQ(peer.connections(), 1);
 }
 
 TEST_F(FeedbackE2E, MissingSettingsAreSaidPlainlyAndNothingConnects) {
   ScriptedPeer peer(Fault::kMultiLine);
-  HWND window = StartSentrix();
-  ASSERT_NE(window, nullptr);
-  HWND dialog = OpenFeedback(window);
+  HWND dialog = StartAndOpenFeedback();
   ASSERT_NE(dialog, nullptr);
-  Type(dialog, L"anyone there?");
-  ClickSend(dialog);
+  TypeAndSend(dialog, L"anyone there?");
   EXPECT_EQ(AnswerBox(dialog), L"Feedback cannot be sent: the mail settings Host, Sender, Recipient are missing or wrong.");
   EXPECT_EQ(TextOf(dialog), L"anyone there?");
   Configure(peer.port());
@@ -575,12 +521,9 @@ TEST_F(FeedbackE2E, SilentServerNeverDelaysAShortcutTypedMeanwhileAndCancelEndsI
   install_.db().Run("UPDATE Commands SET shortcut = ? WHERE IdCommand = ?", std::string("K2"), id);
   ScriptedPeer peer(Fault::kSilent);
   Configure(peer.port(), "60");
-  HWND window = StartSentrix();
-  ASSERT_NE(window, nullptr);
-  HWND dialog = OpenFeedback(window);
+  HWND dialog = StartAndOpenFeedback();
   ASSERT_NE(dialog, nullptr);
-  Type(dialog, L"waiting for a silent server");
-  ClickSend(dialog);
+  TypeAndSend(dialog, L"waiting for a silent server");
   ASSERT_TRUE(harness::WaitFor([&] { return peer.connected(); }, 10s));
   EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dialog, IDOK))) << "a second press is refused meanwhile";
   const auto typed = std::chrono::steady_clock::now();
@@ -590,32 +533,24 @@ TEST_F(FeedbackE2E, SilentServerNeverDelaysAShortcutTypedMeanwhileAndCancelEndsI
   EXPECT_LT(std::chrono::steady_clock::now() - typed, 30s);
   EXPECT_EQ(probe_.Records()[0].commandLine, std::wstring(12, L' ') + L"-" + std::to_wstring(id));
   // Cancel ends the conversation at once, long before its 60 s timeout.
-  PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
-  EXPECT_TRUE(harness::WaitFor([&] { return !IsWindow(dialog); }, 10s));
+  EXPECT_TRUE(apptest::CancelDialog(dialog));
   EXPECT_TRUE(harness::WaitFor([&] { return !peer.connected(); }, 10s));
   EXPECT_EQ(harness::FindProcessWindow(run_.id(), L"#32770", L"Orvane"), nullptr) << "no box after Cancel";
   // And shutdown with the mailer idle ends Sentrix as always.
-  DWORD_PTR result = 0;
-  EXPECT_TRUE(SendMessageTimeoutW(window, WM_DESTROY, 0, 0, SMTO_ABORTIFHUNG, 10000, &result));
   DWORD code = 99;
-  EXPECT_TRUE(run_.Wait(20s, &code));
+  EXPECT_TRUE(apptest::EndAsRemoverDoes(run_, &code));
   EXPECT_EQ(code, 0u);
 }
 
 TEST_F(FeedbackE2E, ShutdownDuringASendEndsTheWindowAndSentrix) {
   ScriptedPeer peer(Fault::kSilent);
   Configure(peer.port(), "60");
-  HWND window = StartSentrix();
-  ASSERT_NE(window, nullptr);
-  HWND dialog = OpenFeedback(window);
+  HWND dialog = StartAndOpenFeedback();
   ASSERT_NE(dialog, nullptr);
-  Type(dialog, L"still sending when Remover comes");
-  ClickSend(dialog);
+  TypeAndSend(dialog, L"still sending when Remover comes");
   ASSERT_TRUE(harness::WaitFor([&] { return peer.connected(); }, 10s));
-  DWORD_PTR result = 0;
-  EXPECT_TRUE(SendMessageTimeoutW(window, WM_DESTROY, 0, 0, SMTO_ABORTIFHUNG, 10000, &result));
   DWORD code = 99;
-  EXPECT_TRUE(run_.Wait(20s, &code));
+  EXPECT_TRUE(apptest::EndAsRemoverDoes(run_, &code));
   EXPECT_EQ(code, 0u);
   EXPECT_TRUE(harness::WaitFor([&] { return !peer.connected(); }, 10s));
 }

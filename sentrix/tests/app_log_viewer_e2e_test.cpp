@@ -17,50 +17,14 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr const wchar_t* kOptionsKey = L"Software\\Corvel\\Orvane\\Sentrix";
-
-class LogViewerE2E : public ::testing::Test {
+class LogViewerE2E : public apptest::SentrixRunFixture {
  protected:
-  LogViewerE2E() : install_({L"sentrix.exe", L"Storelink.dll", L"tallybox.dll"}) {
-    RegDeleteTreeW(HKEY_CURRENT_USER, kOptionsKey);
-    // No Quick Tips in the way.
-    HKEY key = nullptr;
-    RegCreateKeyExW(HKEY_CURRENT_USER, kOptionsKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr);
-    const DWORD on = 1;
-    RegSetValueExW(key, L"hasRegSuccess", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&on), sizeof on);
-    RegCloseKey(key);
-  }
-  ~LogViewerE2E() override {
-    if (run_.valid() && run_.Running()) {
-      DWORD_PTR result = 0;
-      if (HWND window = harness::FindProcessWindow(run_.id(), L"sentrix", L"Orvane Console"))
-        SendMessageTimeoutW(window, WM_DESTROY, 0, 0, SMTO_ABORTIFHUNG, 10000, &result);
-      if (!run_.Wait(20s)) run_.Kill();
-    }
-    install_.KillAll();
-    RegDeleteTreeW(HKEY_CURRENT_USER, kOptionsKey);
-  }
-
   void AddRun(const char* command, const char* time) {
     install_.db().Run("INSERT INTO Log (userCommand, timeOfExecution) VALUES (?, ?)", std::string(command),
                       std::string(time));
   }
-  HWND StartSentrix() {
-    run_ = install_.Run(L"sentrix.exe", L"");
-    HWND window = nullptr;
-    harness::WaitFor([&] { return (window = harness::FindProcessWindow(run_.id(), L"sentrix", L"Orvane Console")); });
-    return window;
-  }
   // Asks for the viewer (tray menu item) and waits for it to show.
-  HWND OpenViewer(HWND window, UINT id = 32794) {
-    PostMessageW(window, WM_COMMAND, MAKEWPARAM(id, 0), 0);
-    HWND viewer = nullptr;
-    harness::WaitFor([&] {
-      viewer = harness::FindProcessWindow(run_.id(), L"#32770", L"Orvane Log");
-      return viewer && IsWindowVisible(viewer);
-    });
-    return viewer;
-  }
+  HWND OpenViewer(HWND window, UINT id = 32794) { return OpenDialog(window, id, L"Orvane Log"); }
   static void SetPeriod(HWND viewer, const wchar_t* from, const wchar_t* to) {
     SendMessageW(GetDlgItem(viewer, IDC_LOG_FROM), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(from));
     SendMessageW(GetDlgItem(viewer, IDC_LOG_TO), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(to));
@@ -86,20 +50,6 @@ class LogViewerE2E : public ::testing::Test {
     }
     return lines;
   }
-  // The box a click brought up: its text, after checking that the viewer owns it.
-  std::wstring AnswerBox(HWND viewer) {
-    HWND box = nullptr;
-    harness::WaitFor([&] {
-      box = harness::FindProcessWindow(run_.id(), L"#32770", L"Orvane");
-      return box && IsWindowVisible(box);
-    });
-    if (!box) return L"";
-    EXPECT_EQ(GetWindow(box, GW_OWNER), viewer);
-    return harness::DismissMessageBox(L"Orvane", 10s, run_.id());
-  }
-
-  harness::TestInstall install_;
-  harness::Process run_;
 };
 
 TEST_F(LogViewerE2E, RunsAcrossTheYearAreListedOldestFirstAndAgainWithoutDoubling) {
@@ -174,18 +124,6 @@ TEST_F(LogViewerE2E, MissingStorelinkIsNotReportedAsAnInvalidDate) {
   EXPECT_EQ(Lines(viewer), std::vector<std::wstring>{L"2026/03/07 08:05:12 - open mail"});
 }
 
-BOOL CALLBACK CountViewers(HWND window, LPARAM data) {
-  auto* count = reinterpret_cast<std::pair<DWORD, int>*>(data);
-  DWORD process = 0;
-  GetWindowThreadProcessId(window, &process);
-  wchar_t cls[16] = {}, title[32] = {};
-  GetClassNameW(window, cls, 16);
-  GetWindowTextW(window, title, 32);
-  if (process == count->first && std::wstring(cls) == L"#32770" && std::wstring(title) == L"Orvane Log")
-    ++count->second;
-  return TRUE;
-}
-
 TEST_F(LogViewerE2E, SecondRequestLeavesOneViewerAndRemoverStillEndsSentrix) {
   HWND window = StartSentrix();
   ASSERT_NE(window, nullptr);
@@ -196,15 +134,11 @@ TEST_F(LogViewerE2E, SecondRequestLeavesOneViewerAndRemoverStillEndsSentrix) {
   // Handled in order: once the console shows, both requests were.
   PostMessageW(window, 0xFFFB, 0, WM_LBUTTONDBLCLK);
   ASSERT_TRUE(harness::WaitFor([&] { return IsWindowVisible(window) != FALSE; }));
-  std::pair<DWORD, int> count{run_.id(), 0};
-  EnumWindows(&CountViewers, reinterpret_cast<LPARAM>(&count));
-  EXPECT_EQ(count.second, 1);
+  EXPECT_EQ(apptest::CountThreadDialogs(window, L"Orvane Log"), 1);
   EXPECT_TRUE(IsWindow(viewer));
   // Remover's way to end Sentrix, with the viewer open.
-  DWORD_PTR result = 0;
-  EXPECT_TRUE(SendMessageTimeoutW(window, WM_DESTROY, 0, 0, SMTO_ABORTIFHUNG, 10000, &result));
   DWORD code = 99;
-  ASSERT_TRUE(run_.Wait(20s, &code));
+  ASSERT_TRUE(apptest::EndAsRemoverDoes(run_, &code));
   EXPECT_EQ(code, 0u);
 }
 

@@ -19,53 +19,18 @@
 
 namespace {
 
-using apptest::FakeProcess;
-using sentrix::Option;
+using apptest::TextOf;
 using namespace std::chrono_literals;
 
-class LogViewerTest : public ::testing::Test {
+class LogViewerTest : public apptest::ServiceWindowFixture {
  protected:
-  LogViewerTest() : process_(folder_.folder()) { process_.options.Set(Option::hasRegSuccess, true); }
-  ~LogViewerTest() override {
-    window_.reset();
-    MSG msg;
-    while (PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
-    }
-  }
-
-  void SetUp() override {
-    ASSERT_TRUE(sentrix::ServiceWindow::RegisterClass(GetModuleHandleW(nullptr)));
-    window_ = std::make_unique<sentrix::ServiceWindow>(GetModuleHandleW(nullptr), process_, &apptest::RecordingNotify);
-    ASSERT_TRUE(window_->Create(L"Orvane Console"));
-    window_->StartServices();
-  }
-  HWND hwnd() const { return window_->hwnd(); }
+  void SetUp() override { Create(); }
 
   // Opens the viewer from `id` and runs `work` on another thread with the
   // viewer's window while this thread serves the modal loop; `work` must
   // end the viewer.
-  void WithViewer(UINT id, const std::function<void(HWND viewer)>& work) {
-    PostMessageW(hwnd(), WM_COMMAND, MAKEWPARAM(id, 0), 0);
-    apptest::ServeWhile([&] {
-      HWND viewer = apptest::WaitForOwnWindow(L"#32770", L"Orvane Log");
-      if (!viewer) {
-        ADD_FAILURE() << "no viewer";
-        return;
-      }
-      work(viewer);
-    });
-  }
-
-  apptest::ProbeFolder folder_;
-  FakeProcess process_;
-  std::unique_ptr<sentrix::ServiceWindow> window_;
+  void WithViewer(UINT id, const std::function<void(HWND viewer)>& work) { WithDialog(id, L"Orvane Log", work); }
 };
-
-std::wstring TextOf(HWND window) {
-  wchar_t text[256] = {};
-  GetWindowTextW(window, text, 256);
-  return text;
-}
 
 std::vector<std::wstring> Lines(HWND list) {
   std::vector<std::wstring> lines;
@@ -138,8 +103,7 @@ TEST_F(LogViewerTest, OpensFromBothMenusWithItsControlsAndTheTimeInBothEdits) {
       swprintf(expected, 32, L"%04u/%02u/%02u", now.wYear, now.wMonth, now.wDay);
       EXPECT_EQ(from.size(), 16u) << from;
       EXPECT_EQ(from.substr(0, 10), expected) << from;
-      PostMessageW(viewer, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
-      EXPECT_TRUE(harness::WaitFor([&] { return !IsWindow(viewer); }, 10s));
+      EXPECT_TRUE(apptest::CancelDialog(viewer));
     });
     EXPECT_EQ(window_->logViewer(), nullptr);
     EXPECT_TRUE(IsWindowEnabled(hwnd())) << "the owner is enabled again";
@@ -187,8 +151,7 @@ TEST_F(LogViewerTest, PeriodIsCheckedFirstAndEachFailureHasItsOwnMessage) {
       EXPECT_EQ(process_.Calls().size(), callsBefore + (c.error ? 1 : 0));
       EXPECT_TRUE(IsWindow(viewer)) << "the viewer stays for another try";
     }
-    PostMessageW(viewer, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
-    harness::WaitFor([&] { return !IsWindow(viewer); }, 10s);
+    apptest::CancelDialog(viewer);
   });
 }
 
@@ -224,8 +187,7 @@ TEST_F(LogViewerTest, ListsTheFirst19CharactersInTheSystemCodePageWithRedrawOff)
     for (int round = 0; round < 2; ++round) ListAndAnswer(viewer, false);
     SetWindowLongPtrW(list, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_listProcedure));
     lines = Lines(list);
-    PostMessageW(viewer, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
-    harness::WaitFor([&] { return !IsWindow(viewer); }, 10s);
+    apptest::CancelDialog(viewer);
   });
   auto ansi = [](const std::wstring& text) {
     std::string out(static_cast<size_t>(WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()),
@@ -245,25 +207,11 @@ TEST_F(LogViewerTest, ListsTheFirst19CharactersInTheSystemCodePageWithRedrawOff)
   EXPECT_EQ(lines, (std::vector<std::wstring>{L"2026/03/07 09:00:01 - b", L"2026/03/07 08:05:12 - a"}));
 }
 
-BOOL CALLBACK CountViewers(HWND window, LPARAM count) {
-  wchar_t cls[16] = {}, title[32] = {};
-  GetClassNameW(window, cls, 16);
-  GetWindowTextW(window, title, 32);
-  if (std::wstring(cls) == L"#32770" && std::wstring(title) == L"Orvane Log") ++*reinterpret_cast<int*>(count);
-  return TRUE;
-}
-
 TEST_F(LogViewerTest, SecondRequestBringsTheOpenViewerForward) {
   WithViewer(32794, [&](HWND viewer) {
-    PostMessageW(hwnd(), WM_COMMAND, MAKEWPARAM(32771, 0), 0);
-    // Handled in order: once the console shows, the second request was.
-    PostMessageW(hwnd(), 0xFFFB, 0, WM_LBUTTONDBLCLK);
-    EXPECT_TRUE(harness::WaitFor([&] { return IsWindowVisible(hwnd()) != FALSE; }, 10s));
-    int viewers = 0;
-    EnumThreadWindows(GetWindowThreadProcessId(viewer, nullptr), &CountViewers, reinterpret_cast<LPARAM>(&viewers));
-    EXPECT_EQ(viewers, 1);
-    PostMessageW(viewer, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
-    harness::WaitFor([&] { return !IsWindow(viewer); }, 10s);
+    EXPECT_TRUE(RequestAgain(32771));
+    EXPECT_EQ(apptest::CountThreadDialogs(viewer, L"Orvane Log"), 1);
+    apptest::CancelDialog(viewer);
   });
 }
 
@@ -271,9 +219,7 @@ TEST_F(LogViewerTest, ShutdownEndsTheOpenViewerBeforeTheStoreCloses) {
   HWND seen = nullptr;
   WithViewer(32794, [&](HWND viewer) {
     seen = viewer;
-    DWORD_PTR result = 0;
-    SendMessageTimeoutW(hwnd(), WM_DESTROY, 0, 0, SMTO_NORMAL, 10000, &result);
-    harness::WaitFor([&] { return !IsWindow(viewer); }, 10s);
+    ShutDownWith(viewer);
   });
   EXPECT_FALSE(IsWindow(seen));
   const auto calls = process_.Calls();

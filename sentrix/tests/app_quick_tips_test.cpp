@@ -18,26 +18,12 @@ namespace {
 using sentrix::Option;
 using namespace std::chrono_literals;
 
-class QuickTipsTest : public ::testing::Test {
+class QuickTipsTest : public apptest::ServiceWindowFixture {
  protected:
-  QuickTipsTest() : process_(folder_.folder()) {}
-  ~QuickTipsTest() override {
-    window_.reset();
-    MSG msg;
-    while (PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
-    }
-  }
-  void Create() {
-    ASSERT_TRUE(sentrix::ServiceWindow::RegisterClass(GetModuleHandleW(nullptr)));
-    window_ = std::make_unique<sentrix::ServiceWindow>(GetModuleHandleW(nullptr), process_);
-    ASSERT_TRUE(window_->Create(L"Orvane Console"));
-    window_->StartServices();
-  }
+  // The Quick Tips come unless hasRegSuccess is on.
+  QuickTipsTest() { process_.options.Set(Option::hasRegSuccess, false); }
 
   harness::Probe probe_;
-  apptest::ProbeFolder folder_;
-  apptest::FakeProcess process_;
-  std::unique_ptr<sentrix::ServiceWindow> window_;
 };
 
 struct Seen {
@@ -133,56 +119,17 @@ TEST_F(QuickTipsTest, NotShownWhenTheOptionIsOn) {
   EXPECT_FALSE(shown);
 }
 
-// The picture drawn into a bitmap, read back pixel by pixel.
-class Picture {
- public:
-  Picture(int width, int height, const RECT& area) : width_(width), height_(height) {
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    dc_ = CreateCompatibleDC(nullptr);
-    bitmap_ = CreateDIBSection(dc_, &info, DIB_RGB_COLORS, reinterpret_cast<void**>(&bits_), nullptr, 0);
-    old_ = SelectObject(dc_, bitmap_);
-    for (int i = 0; i < width * height; ++i) bits_[i] = 0x00FF00FF;  // magenta: not drawn
-    sentrix::DrawQuickTipsPicture(dc_, area);
-    GdiFlush();
-  }
-  ~Picture() {
-    SelectObject(dc_, old_);
-    DeleteObject(bitmap_);
-    DeleteDC(dc_);
-  }
-  Picture(const Picture&) = delete;
-  Picture& operator=(const Picture&) = delete;
-  COLORREF At(int x, int y) const {
-    const uint32_t p = bits_[y * width_ + x];
-    return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
-  }
-  int Count(const RECT& r, bool (*test)(COLORREF)) const {
-    int n = 0;
-    for (int y = r.top; y < r.bottom; ++y)
-      for (int x = r.left; x < r.right; ++x) n += test(At(x, y)) ? 1 : 0;
-    return n;
-  }
-  int height() const { return height_; }
-
- private:
-  int width_, height_;
-  HDC dc_ = nullptr;
-  HBITMAP bitmap_ = nullptr;
-  HGDIOBJ old_ = nullptr;
-  uint32_t* bits_ = nullptr;
-};
+// The picture drawn into a bitmap on a magenta ground.
+apptest::Pixels Picture(int width, int height, const RECT& area) {
+  return apptest::Pixels(width, height, [&](HDC dc) { sentrix::DrawQuickTipsPicture(dc, area); });
+}
 
 bool IsWhite(COLORREF c) { return GetRValue(c) > 230 && GetGValue(c) > 230 && GetBValue(c) > 230; }
-bool IsMagenta(COLORREF c) { return c == RGB(255, 0, 255); }
+bool IsMagenta(COLORREF c) { return c == apptest::Pixels::kNotDrawn; }
 bool IsKeycap(COLORREF c) { return c == RGB(236, 238, 244); }
 
 TEST(QuickTipsPicture, TitleKeyTableAndBackground) {
-  const Picture p(596, 366, RECT{0, 0, 596, 366});
+  const apptest::Pixels p = Picture(596, 366, RECT{0, 0, 596, 366});
   EXPECT_EQ(p.Count(RECT{0, 0, 596, 366}, IsMagenta), 0) << "the whole area is drawn";
   EXPECT_GT(p.Count(RECT{150, 10, 446, 46}, IsWhite), 100) << "a title";
   // Six rows of keycaps, each with the Ctrl key's face.
@@ -197,7 +144,7 @@ TEST(QuickTipsPicture, TitleKeyTableAndBackground) {
 }
 
 TEST(QuickTipsPicture, DrawsOnlyInsideItsArea) {
-  const Picture p(700, 420, RECT{50, 30, 646, 396});
+  const apptest::Pixels p = Picture(700, 420, RECT{50, 30, 646, 396});
   EXPECT_EQ(p.Count(RECT{0, 0, 700, 30}, IsMagenta), 700 * 30);
   EXPECT_EQ(p.Count(RECT{0, 396, 700, 420}, IsMagenta), 700 * 24);
   EXPECT_EQ(p.Count(RECT{0, 30, 50, 396}, IsMagenta), 50 * 366);
@@ -205,7 +152,7 @@ TEST(QuickTipsPicture, DrawsOnlyInsideItsArea) {
 }
 
 TEST(QuickTipsPicture, ScalesWithItsArea) {
-  const Picture p(1192, 732, RECT{0, 0, 1192, 732});
+  const apptest::Pixels p = Picture(1192, 732, RECT{0, 0, 1192, 732});
   EXPECT_EQ(p.Count(RECT{0, 0, 1192, 732}, IsMagenta), 0);
   EXPECT_GT(p.Count(RECT{60, 2 * 86 + 6, 152, 2 * 86 + 46}, IsKeycap), 400) << "first row's Ctrl key, twice as big";
 }

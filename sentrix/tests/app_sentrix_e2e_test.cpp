@@ -67,24 +67,9 @@ class SentrixE2E : public ::testing::Test {
     runs_.push_back(install_.Run(L"sentrix.exe", commandLine));
     return runs_.back();
   }
-  // The service window of a run, once it is up.
-  static HWND WindowOf(const harness::Process& run, std::chrono::milliseconds deadline = 20s) {
-    HWND found = nullptr;
-    harness::WaitFor([&] { return (found = harness::FindProcessWindow(run.id(), L"sentrix", L"Orvane Console")); },
-                     deadline);
-    return found;
-  }
-  // Ends a run the way Remover does and waits for its end.
-  static bool DestroyAndWait(const harness::Process& run, DWORD* exitCode = nullptr) {
-    HWND window = WindowOf(run, 5s);
-    if (!window) return false;
-    DWORD_PTR result = 0;
-    SendMessageTimeoutW(window, WM_DESTROY, 0, 0, SMTO_ABORTIFHUNG, 10000, &result);
-    return run.Wait(20s, exitCode);
-  }
   static void EndRun(harness::Process& run) {
     if (!run.Running()) return;
-    if (!DestroyAndWait(run)) run.Kill();
+    if (!apptest::EndAsRemoverDoes(run)) run.Kill();
   }
   // Sent, so that it has been handled before anything sent after it.
   static void Command(HWND window, UINT id) {
@@ -104,7 +89,7 @@ class SentrixE2E : public ::testing::Test {
 TEST_F(SentrixE2E, SecondInstanceEndsSilentlyAndTheFirstRuns) {
   StoreOption(L"hasRegSuccess", 1);
   auto& first = Start(L"");
-  HWND window = WindowOf(first);
+  HWND window = apptest::SentrixWindowOf(first);
   ASSERT_NE(window, nullptr);
   EXPECT_TRUE(MappingExists());
   auto& second = Start(L"");
@@ -113,7 +98,7 @@ TEST_F(SentrixE2E, SecondInstanceEndsSilentlyAndTheFirstRuns) {
   EXPECT_EQ(code, 0u);
   EXPECT_EQ(harness::FindProcessWindow(second.id(), nullptr, nullptr), nullptr);
   EXPECT_TRUE(first.Running());
-  EXPECT_EQ(WindowOf(first, 1s), window);
+  EXPECT_EQ(apptest::SentrixWindowOf(first, 1s), window);
 }
 
 TEST_F(SentrixE2E, StartSwitchAgainstOnStartup) {
@@ -133,9 +118,9 @@ TEST_F(SentrixE2E, StartSwitchAgainstOnStartup) {
     if (c.onStartup) StoreOption(L"OnStartup", 1);
     auto& run = Start(c.commandLine);
     if (c.runs) {
-      EXPECT_NE(WindowOf(run), nullptr);
+      EXPECT_NE(apptest::SentrixWindowOf(run), nullptr);
       DWORD code = 99;
-      EXPECT_TRUE(DestroyAndWait(run, &code));
+      EXPECT_TRUE(apptest::EndAsRemoverDoes(run, &code));
       EXPECT_EQ(code, 0u);
     } else {
       DWORD code = 99;
@@ -158,12 +143,12 @@ TEST_F(SentrixE2E, DestroyFromAnotherProcessSavesEndsAndFreesTheInstance) {
   StoreOption(L"hasRegSuccess", 1);
   StoreOption(L"AltPlus", 5);  // any non-zero value is on, and saved as 1
   auto& run = Start(L"");
-  HWND window = WindowOf(run);
+  HWND window = apptest::SentrixWindowOf(run);
   ASSERT_NE(window, nullptr);
   Command(window, 32795);  // sound on
   Command(window, 32797);  // keypad minus on
   DWORD code = 99;
-  ASSERT_TRUE(DestroyAndWait(run, &code));
+  ASSERT_TRUE(apptest::EndAsRemoverDoes(run, &code));
   EXPECT_EQ(code, 0u);
   EXPECT_FALSE(MappingExists());
   const std::map<std::wstring, DWORD> expected = {{L"BeepOn", 1}, {L"AltMinus", 1}, {L"AltPlus", 1},
@@ -174,27 +159,27 @@ TEST_F(SentrixE2E, DestroyFromAnotherProcessSavesEndsAndFreesTheInstance) {
   }
   // A new Sentrix can start now.
   auto& again = Start(L"");
-  EXPECT_NE(WindowOf(again), nullptr);
+  EXPECT_NE(apptest::SentrixWindowOf(again), nullptr);
 }
 
 TEST_F(SentrixE2E, ToggleIsSavedAtShutdownAndReadAtTheNextStart) {
   StoreOption(L"hasRegSuccess", 1);
   auto& first = Start(L"");
-  HWND window = WindowOf(first);
+  HWND window = apptest::SentrixWindowOf(first);
   ASSERT_NE(window, nullptr);
   Command(window, 32824);  // runs on start-up: on
   // Nothing is written before shutdown: the toggle was sent, so it has been
   // handled when Command returns.
   EXPECT_FALSE(StoredOption(L"OnStartup").has_value());
-  ASSERT_TRUE(DestroyAndWait(first));
+  ASSERT_TRUE(apptest::EndAsRemoverDoes(first));
   EXPECT_EQ(StoredOption(L"OnStartup"), std::optional<DWORD>(1));
 
   // The log-on start goes on now, and toggling again turns it off.
   auto& second = Start(L"sentrix.exe /S");
-  window = WindowOf(second);
+  window = apptest::SentrixWindowOf(second);
   ASSERT_NE(window, nullptr);
   Command(window, 32824);
-  ASSERT_TRUE(DestroyAndWait(second));
+  ASSERT_TRUE(apptest::EndAsRemoverDoes(second));
   EXPECT_EQ(StoredOption(L"OnStartup"), std::optional<DWORD>(0));
   auto& third = Start(L"sentrix.exe /S");
   EXPECT_TRUE(third.Wait(20s));
@@ -203,7 +188,7 @@ TEST_F(SentrixE2E, ToggleIsSavedAtShutdownAndReadAtTheNextStart) {
 TEST_F(SentrixE2E, EndSessionOnlyWhenItReallyEnds) {
   StoreOption(L"hasRegSuccess", 1);
   auto& run = Start(L"");
-  HWND window = WindowOf(run);
+  HWND window = apptest::SentrixWindowOf(run);
   ASSERT_NE(window, nullptr);
   Command(window, 32810);  // drag and drop on
   DWORD_PTR result = 0;
@@ -225,7 +210,7 @@ TEST_F(SentrixE2E, EndSessionOnlyWhenItReallyEnds) {
 TEST_F(SentrixE2E, CompanionStartsFromTheProgramsFolder) {
   StoreOption(L"hasRegSuccess", 1);
   auto& run = Start(L"");
-  ASSERT_NE(WindowOf(run), nullptr);
+  ASSERT_NE(apptest::SentrixWindowOf(run), nullptr);
   ASSERT_TRUE(probe_.WaitForRecords(1));
   const auto records = probe_.Records();
   EXPECT_EQ(common::ArgumentTextOf(records[0].commandLine), L"");
@@ -236,7 +221,7 @@ TEST_F(SentrixE2E, MenuCommandsStartTheModules) {
   StoreOption(L"hasRegSuccess", 1);
   DeleteFileW((Folder() + L"QUILLFEN.EXE").c_str());
   auto& run = Start(L"");
-  HWND window = WindowOf(run);
+  HWND window = apptest::SentrixWindowOf(run);
   ASSERT_NE(window, nullptr);
   // One at a time: programs started together may record in either order.
   Command(window, 32786);  // Kernel from the tray menu
@@ -263,7 +248,7 @@ TEST_F(SentrixE2E, ThemePublishedAtStartAndWhenToggled) {
   StoreOption(L"hasRegSuccess", 1);
   StoreOption(L"ThemeActive", 1);
   auto& run = Start(L"");
-  HWND window = WindowOf(run);
+  HWND window = apptest::SentrixWindowOf(run);
   ASSERT_NE(window, nullptr);
   EXPECT_TRUE(harness::WaitFor([&] { return port.ThemeState(); }));
   Command(window, 32815);
@@ -271,7 +256,7 @@ TEST_F(SentrixE2E, ThemePublishedAtStartAndWhenToggled) {
   ASSERT_TRUE(port.SetKeybAnim(false));
   Command(window, 32823);
   EXPECT_TRUE(harness::WaitFor([&] { return port.KeybAnim(); }));
-  ASSERT_TRUE(DestroyAndWait(run));
+  ASSERT_TRUE(apptest::EndAsRemoverDoes(run));
   EXPECT_EQ(StoredOption(L"ThemeActive"), std::optional<DWORD>(0));
   EXPECT_EQ(StoredOption(L"keyboardAnim"), std::optional<DWORD>(1));
 }
@@ -279,7 +264,7 @@ TEST_F(SentrixE2E, ThemePublishedAtStartAndWhenToggled) {
 TEST_F(SentrixE2E, CloseAsksFirstAndEndsOnOk) {
   StoreOption(L"hasRegSuccess", 1);
   auto& run = Start(L"");
-  HWND window = WindowOf(run);
+  HWND window = apptest::SentrixWindowOf(run);
   ASSERT_NE(window, nullptr);
   PostCommand(window, 32793);
   HWND box = nullptr;
@@ -316,7 +301,7 @@ bool WaitServing(const std::function<bool()>& cond, std::chrono::milliseconds de
 TEST_F(SentrixE2E, ConsoleWindowShowsAboveThePromptOnDoubleClickAndCloseBoxHides) {
   StoreOption(L"hasRegSuccess", 1);
   auto& run = Start(L"");
-  HWND window = WindowOf(run);
+  HWND window = apptest::SentrixWindowOf(run);
   ASSERT_NE(window, nullptr);
   EXPECT_FALSE(IsWindowVisible(window));
   apptest::TopmostPrompt prompt;
@@ -337,14 +322,11 @@ TEST_F(SentrixE2E, ConsoleWindowShowsAboveThePromptOnDoubleClickAndCloseBoxHides
 TEST_F(SentrixE2E, TrayMenuOpensOnRightClick) {
   StoreOption(L"hasRegSuccess", 1);
   auto& run = Start(L"");
-  HWND window = WindowOf(run);
+  HWND window = apptest::SentrixWindowOf(run);
   ASSERT_NE(window, nullptr);
   PostMessageW(window, 0xFFFB, 0, WM_RBUTTONDOWN);
-  HWND popup = nullptr;
-  ASSERT_TRUE(harness::WaitFor([&] {
-    popup = harness::FindProcessWindow(run.id(), L"#32768", nullptr);
-    return popup && IsWindowVisible(popup);
-  }));
+  HWND popup = apptest::WaitForProcessWindow(run.id(), L"#32768", nullptr);
+  ASSERT_NE(popup, nullptr);
   PostMessageW(popup, WM_KEYDOWN, VK_ESCAPE, 0);
   EXPECT_TRUE(harness::WaitFor([&] { return !IsWindowVisible(popup); }));
   EXPECT_TRUE(run.Running());
@@ -352,20 +334,17 @@ TEST_F(SentrixE2E, TrayMenuOpensOnRightClick) {
 
 TEST_F(SentrixE2E, QuickTipsChoiceIsKeptForTheNextStart) {
   auto& first = Start(L"");
-  ASSERT_NE(WindowOf(first), nullptr);
-  HWND tips = nullptr;
-  ASSERT_TRUE(harness::WaitFor([&] {
-    tips = harness::FindProcessWindow(first.id(), L"#32770", L"Orvane Quick Tips");
-    return tips && IsWindowVisible(tips);
-  }));
+  ASSERT_NE(apptest::SentrixWindowOf(first), nullptr);
+  HWND tips = apptest::WaitForProcessWindow(first.id(), L"#32770", L"Orvane Quick Tips");
+  ASSERT_NE(tips, nullptr);
   SendMessageW(GetDlgItem(tips, 1025), BM_CLICK, 0, 0);
   PostMessageW(tips, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
   ASSERT_TRUE(harness::WaitFor([&] { return !IsWindow(tips); }));
-  ASSERT_TRUE(DestroyAndWait(first));
+  ASSERT_TRUE(apptest::EndAsRemoverDoes(first));
   EXPECT_EQ(StoredOption(L"hasRegSuccess"), std::optional<DWORD>(1));
 
   auto& second = Start(L"");
-  HWND window = WindowOf(second);
+  HWND window = apptest::SentrixWindowOf(second);
   ASSERT_NE(window, nullptr);
   // The tips' tick, sent: had it opened them, the modal window would hold
   // the send until it timed out.
@@ -376,14 +355,11 @@ TEST_F(SentrixE2E, QuickTipsChoiceIsKeptForTheNextStart) {
 
 TEST_F(SentrixE2E, DestroyWhileTheQuickTipsAreOpenStillEnds) {
   auto& run = Start(L"");
-  ASSERT_NE(WindowOf(run), nullptr);
-  HWND tips = nullptr;
-  ASSERT_TRUE(harness::WaitFor([&] {
-    tips = harness::FindProcessWindow(run.id(), L"#32770", L"Orvane Quick Tips");
-    return tips && IsWindowVisible(tips);
-  }));
+  ASSERT_NE(apptest::SentrixWindowOf(run), nullptr);
+  HWND tips = apptest::WaitForProcessWindow(run.id(), L"#32770", L"Orvane Quick Tips");
+  ASSERT_NE(tips, nullptr);
   DWORD code = 99;
-  ASSERT_TRUE(DestroyAndWait(run, &code));
+  ASSERT_TRUE(apptest::EndAsRemoverDoes(run, &code));
   EXPECT_EQ(code, 0u);
   EXPECT_EQ(StoredOption(L"hasRegSuccess"), std::optional<DWORD>(0));
   EXPECT_FALSE(MappingExists());
@@ -429,7 +405,7 @@ class SentrixWithoutStore : public SentrixE2E {
     const std::wstring there = Folder() + file, away = there + L".away";
     ASSERT_TRUE(MoveFileW(there.c_str(), away.c_str())) << GetLastError();
     auto& run = Start(L"");
-    HWND window = WindowOf(run);
+    HWND window = apptest::SentrixWindowOf(run);
     ASSERT_NE(window, nullptr);
     // It runs on and says why, in the tip and in a balloon.
     EXPECT_TRUE(apptest::WaitForTrayTip(common::Widen(sentrix::StoreTroubleTip(error))));

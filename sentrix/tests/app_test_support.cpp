@@ -74,16 +74,6 @@ void FakeProcess::SaveOptions() {
   Note("save options");
 }
 
-std::vector<std::string> FakeProcess::Calls() const {
-  std::lock_guard<std::mutex> lock(lock_);
-  return calls_;
-}
-
-void FakeProcess::Note(const std::string& call) {
-  std::lock_guard<std::mutex> lock(lock_);
-  calls_.push_back(call);
-}
-
 sentrix::KeyHelpTexts ExpectedKeyHelp() {
   return {"<Ctr+Shift+Insert> launches the Orvane Wizard for the focused Window",
           "<Ctr+Shift+Numpad Divide (/)> launches the Maintenance module",
@@ -149,16 +139,157 @@ void ServeWhile(const std::function<void()>& work) {
   if (quit) PostQuitMessage(static_cast<int>(quitCode));
 }
 
-HWND WaitForOwnWindow(const wchar_t* cls, const wchar_t* title, std::chrono::milliseconds deadline) {
+HWND WaitForProcessWindow(DWORD processId, const wchar_t* cls, const wchar_t* title,
+                          std::chrono::milliseconds deadline) {
   HWND found = nullptr;
   // Visible: a dialog is found as soon as it exists, before its controls.
   harness::WaitFor(
       [&] {
-        found = harness::FindProcessWindow(GetCurrentProcessId(), cls, title);
+        found = harness::FindProcessWindow(processId, cls, title);
         return found && IsWindowVisible(found);
       },
       deadline);
   return found && IsWindowVisible(found) ? found : nullptr;
+}
+
+HWND WaitForOwnWindow(const wchar_t* cls, const wchar_t* title, std::chrono::milliseconds deadline) {
+  return WaitForProcessWindow(GetCurrentProcessId(), cls, title, deadline);
+}
+
+std::wstring TextOf(HWND window) {
+  wchar_t text[1024] = {};
+  DWORD_PTR copied = 0;
+  if (!SendMessageTimeoutW(window, WM_GETTEXT, 1024, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, 2000, &copied))
+    return L"";
+  text[1023] = L'\0';
+  return text;
+}
+
+bool CancelDialog(HWND dialog, std::chrono::milliseconds deadline) {
+  PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+  return harness::WaitFor([&] { return !IsWindow(dialog); }, deadline);
+}
+
+namespace {
+
+struct DialogCount {
+  const wchar_t* title;
+  int count = 0;
+};
+
+BOOL CALLBACK CountDialog(HWND window, LPARAM param) {
+  auto* counted = reinterpret_cast<DialogCount*>(param);
+  wchar_t cls[16] = {}, title[64] = {};
+  GetClassNameW(window, cls, 16);
+  GetWindowTextW(window, title, 64);
+  if (std::wstring(cls) == L"#32770" && std::wstring(title) == counted->title) ++counted->count;
+  return TRUE;
+}
+
+}  // namespace
+
+int CountThreadDialogs(HWND window, const wchar_t* title) {
+  DialogCount counted{title};
+  EnumThreadWindows(GetWindowThreadProcessId(window, nullptr), &CountDialog, reinterpret_cast<LPARAM>(&counted));
+  return counted.count;
+}
+
+ServiceWindowFixture::ServiceWindowFixture() : process_(folder_.folder()) {
+  process_.options.Set(sentrix::Option::hasRegSuccess, true);
+}
+
+ServiceWindowFixture::~ServiceWindowFixture() {
+  window_.reset();
+  // The shutdown's quit stays behind for the next test otherwise.
+  MSG msg;
+  while (PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+  }
+}
+
+void ServiceWindowFixture::Create(bool startServices) {
+  ASSERT_TRUE(sentrix::ServiceWindow::RegisterClass(GetModuleHandleW(nullptr)));
+  ClearTrayCalls();
+  window_ = std::make_unique<sentrix::ServiceWindow>(GetModuleHandleW(nullptr), process_, &RecordingNotify);
+  ASSERT_TRUE(window_->Create(L"Orvane Console"));
+  if (startServices) window_->StartServices();
+}
+
+void ServiceWindowFixture::WithDialog(UINT id, const wchar_t* title, const std::function<void(HWND dialog)>& work) {
+  PostMessageW(hwnd(), WM_COMMAND, MAKEWPARAM(id, 0), 0);
+  ServeWhile([&] {
+    HWND dialog = WaitForOwnWindow(L"#32770", title);
+    if (!dialog) {
+      ADD_FAILURE() << "no dialog " << std::wstring(title);
+      return;
+    }
+    work(dialog);
+  });
+}
+
+bool ServiceWindowFixture::RequestAgain(UINT id) {
+  PostMessageW(hwnd(), WM_COMMAND, MAKEWPARAM(id, 0), 0);
+  // Handled in order: once the console shows, the request before it was.
+  PostMessageW(hwnd(), sentrix::kTrayCallbackMessage, 0, WM_LBUTTONDBLCLK);
+  return harness::WaitFor([&] { return IsWindowVisible(hwnd()) != FALSE; }, 10s);
+}
+
+bool ServiceWindowFixture::ShutDownWith(HWND dialog) {
+  DWORD_PTR result = 0;
+  SendMessageTimeoutW(hwnd(), WM_DESTROY, 0, 0, SMTO_NORMAL, 10000, &result);
+  return harness::WaitFor([&] { return !IsWindow(dialog); }, 10s);
+}
+
+namespace {
+
+constexpr const wchar_t* kOptionsKey = L"Software\\Corvel\\Orvane\\Sentrix";
+
+}  // namespace
+
+HWND SentrixWindowOf(const harness::Process& run, std::chrono::milliseconds deadline) {
+  HWND found = nullptr;
+  harness::WaitFor([&] { return (found = harness::FindProcessWindow(run.id(), L"sentrix", L"Orvane Console")); },
+                   deadline);
+  return found;
+}
+
+bool EndAsRemoverDoes(const harness::Process& run, DWORD* exitCode) {
+  HWND window = SentrixWindowOf(run, 5s);
+  if (!window) return false;
+  DWORD_PTR result = 0;
+  const bool handled = SendMessageTimeoutW(window, WM_DESTROY, 0, 0, SMTO_ABORTIFHUNG, 10000, &result) != 0;
+  return run.Wait(20s, exitCode) && handled;
+}
+
+SentrixRunFixture::SentrixRunFixture() : install_({L"sentrix.exe", L"Storelink.dll", L"tallybox.dll"}) {
+  RegDeleteTreeW(HKEY_CURRENT_USER, kOptionsKey);
+  common::RegKey key;
+  const DWORD on = 1;
+  if (RegCreateKeyExW(HKEY_CURRENT_USER, kOptionsKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr, key.put(), nullptr) ==
+      ERROR_SUCCESS)
+    RegSetValueExW(key.get(), L"hasRegSuccess", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&on), sizeof on);
+}
+
+SentrixRunFixture::~SentrixRunFixture() {
+  if (run_.valid() && run_.Running() && !EndAsRemoverDoes(run_)) run_.Kill();
+  install_.KillAll();
+  RegDeleteTreeW(HKEY_CURRENT_USER, kOptionsKey);
+}
+
+HWND SentrixRunFixture::StartSentrix() {
+  run_ = install_.Run(L"sentrix.exe", L"");
+  return SentrixWindowOf(run_);
+}
+
+HWND SentrixRunFixture::OpenDialog(HWND window, UINT id, const wchar_t* title) const {
+  PostMessageW(window, WM_COMMAND, MAKEWPARAM(id, 0), 0);
+  return WaitForProcessWindow(run_.id(), L"#32770", title);
+}
+
+std::wstring SentrixRunFixture::AnswerBox(HWND owner, std::chrono::milliseconds deadline) const {
+  HWND box = WaitForProcessWindow(run_.id(), L"#32770", L"Orvane", deadline);
+  if (!box) return L"";
+  EXPECT_EQ(GetWindow(box, GW_OWNER), owner);
+  return harness::DismissMessageBox(L"Orvane", 10s, run_.id());
 }
 
 ProbeFolder::ProbeFolder() {
@@ -245,15 +376,6 @@ std::vector<HWND> TrayIconWindows(DWORD process) {
   IconSearch search{process, {}};
   EnumWindows(&NoteTopLevelIcons, reinterpret_cast<LPARAM>(&search));
   return search.icons;
-}
-
-std::wstring TextOf(HWND window) {
-  wchar_t text[1024] = {};
-  DWORD_PTR copied = 0;
-  if (!SendMessageTimeoutW(window, WM_GETTEXT, 1024, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, 2000, &copied))
-    return L"";
-  text[1023] = L'\0';
-  return text;
 }
 
 bool IsBalloon(HWND tooltip) { return (GetWindowLongW(tooltip, GWL_STYLE) & TTS_BALLOON) != 0; }
@@ -408,12 +530,11 @@ bool Above(HWND upper, HWND lower) {
   return false;
 }
 
-ScreenPixels::ScreenPixels(const RECT& r)
-    : width_(std::max(0L, r.right - r.left)), height_(std::max(0L, r.bottom - r.top)),
-      bits_(static_cast<size_t>(width_) * height_) {
+Pixels::Pixels(int width, int height, const std::function<void(HDC)>& draw)
+    : width_(std::max(0, width)), height_(std::max(0, height)),
+      bits_(static_cast<size_t>(width_) * height_, 0x00FF00FFu) {
   if (bits_.empty()) return;
-  const common::WindowDC screen(nullptr);
-  HDC memory = CreateCompatibleDC(screen.get());
+  HDC memory = CreateCompatibleDC(nullptr);
   BITMAPINFO info{};
   info.bmiHeader.biSize = sizeof info.bmiHeader;
   info.bmiHeader.biWidth = width_;
@@ -425,7 +546,8 @@ ScreenPixels::ScreenPixels(const RECT& r)
     const common::Bitmap bitmap(CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
     const common::SelectedObject selected(memory, bitmap.get());
     if (bits) {
-      BitBlt(memory, 0, 0, width_, height_, screen.get(), r.left, r.top, SRCCOPY);
+      std::copy(bits_.begin(), bits_.end(), static_cast<uint32_t*>(bits));
+      draw(memory);
       GdiFlush();
       std::copy_n(static_cast<const uint32_t*>(bits), bits_.size(), bits_.begin());
     }
@@ -433,10 +555,24 @@ ScreenPixels::ScreenPixels(const RECT& r)
   DeleteDC(memory);
 }
 
-COLORREF ScreenPixels::At(int x, int y) const {
+COLORREF Pixels::At(int x, int y) const {
   const uint32_t p = bits_[static_cast<size_t>(y) * width_ + x];
   return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
 }
+
+int Pixels::Count(const RECT& area, const std::function<bool(COLORREF)>& test) const {
+  int n = 0;
+  for (int y = std::max(0L, area.top); y < std::min(static_cast<LONG>(height_), area.bottom); ++y)
+    for (int x = std::max(0L, area.left); x < std::min(static_cast<LONG>(width_), area.right); ++x)
+      n += test(At(x, y)) ? 1 : 0;
+  return n;
+}
+
+ScreenPixels::ScreenPixels(const RECT& r)
+    : Pixels(r.right - r.left, r.bottom - r.top, [&r](HDC memory) {
+        const common::WindowDC screen(nullptr);
+        BitBlt(memory, 0, 0, r.right - r.left, r.bottom - r.top, screen.get(), r.left, r.top, SRCCOPY);
+      }) {}
 
 namespace {
 
@@ -447,18 +583,12 @@ int Distance(COLORREF a, COLORREF b) {
 
 }  // namespace
 
-int ScreenPixels::CountUnlike(COLORREF colour, int tolerance) const {
-  int n = 0;
-  for (int y = 0; y < height_; ++y)
-    for (int x = 0; x < width_; ++x) n += Distance(At(x, y), colour) > tolerance ? 1 : 0;
-  return n;
+int Pixels::CountUnlike(COLORREF colour, int tolerance) const {
+  return Count(RECT{0, 0, width_, height_}, [&](COLORREF c) { return Distance(c, colour) > tolerance; });
 }
 
-int ScreenPixels::CountLike(COLORREF colour, int tolerance) const {
-  int n = 0;
-  for (int y = 0; y < height_; ++y)
-    for (int x = 0; x < width_; ++x) n += Distance(At(x, y), colour) <= tolerance ? 1 : 0;
-  return n;
+int Pixels::CountLike(COLORREF colour, int tolerance) const {
+  return Count(RECT{0, 0, width_, height_}, [&](COLORREF c) { return Distance(c, colour) <= tolerance; });
 }
 
 }  // namespace apptest

@@ -1,8 +1,12 @@
 // Helpers for Sentrix's window tests under Wine: a stand-in for the
-// process around the service window, menus read into plain values, and a
-// way to keep the test thread serving its windows while another thread
-// looks at them (modal boxes run on the thread that owns the window).
+// process around the service window, the service window on it and the
+// real sentrix.exe in a test install as fixtures, menus read into plain
+// values, and a way to keep the test thread serving its windows while
+// another thread looks at them (modal boxes run on the thread that owns
+// the window).
 #pragma once
+
+#include <gtest/gtest.h>
 
 #include <windows.h>
 #include <shellapi.h>
@@ -17,6 +21,9 @@
 #include "common/win32/window_base.h"
 #include "sentrix/app/feedback_mailer.h"
 #include "sentrix/app/service_process.h"
+#include "sentrix/app/service_window.h"
+#include "sentrix/tests/call_record.h"
+#include "tests/harness/wine_harness.h"
 
 namespace apptest {
 
@@ -71,8 +78,8 @@ class FakeProcess : public sentrix::ServiceProcess {
   void CloseStore() override;
   void CloseInstanceMapping() override { Note("close mapping"); }
 
-  std::vector<std::string> Calls() const;
-  void Note(const std::string& call);
+  std::vector<std::string> Calls() const { return calls_.Calls(); }
+  void Note(const std::string& call) { calls_.Note(call); }
 
   sentrix::ModulePaths paths;
   sentrix::SentrixOptions options;
@@ -86,8 +93,7 @@ class FakeProcess : public sentrix::ServiceProcess {
   sentrix::SentrixOptions saved;  // what SaveOptions last saw
 
  private:
-  mutable std::mutex lock_;
-  std::vector<std::string> calls_;
+  sentrixtest::CallRecord calls_;
 };
 
 // The program's key-help texts, as the string table holds them.
@@ -111,8 +117,19 @@ const MenuEntry* FindEntry(const std::vector<MenuEntry>& menu, UINT id);
 // returns when `work` has ended.
 void ServeWhile(const std::function<void()>& work);
 
-// A visible top-level window of this process by class and title, waited for.
+// A visible top-level window of that process by class and title, waited
+// for; null when none showed in time.
+HWND WaitForProcessWindow(DWORD processId, const wchar_t* cls, const wchar_t* title,
+                          std::chrono::milliseconds deadline = 20s);
+// The same, of this process.
 HWND WaitForOwnWindow(const wchar_t* cls, const wchar_t* title, std::chrono::milliseconds deadline = 10s);
+
+// A window's text, asked for with a deadline (it may be another thread's).
+std::wstring TextOf(HWND window);
+// Clicks a dialog's Cancel and waits for the dialog to go.
+bool CancelDialog(HWND dialog, std::chrono::milliseconds deadline = 10s);
+// The dialogs (#32770) titled `title` of the thread that owns `window`.
+int CountThreadDialogs(HWND window, const wchar_t* title);
 
 // A temporary folder holding copies of the probe under the names Sentrix
 // starts; removed at the end.
@@ -131,6 +148,63 @@ class ProbeFolder {
 
 // Copies probe.exe into `folder` as each program Sentrix starts.
 void CopyProbeAsPrograms(const std::wstring& folder);
+
+// The service window in this process on a FakeProcess whose programs are
+// probes, with the Quick Tips kept away (hasRegSuccess on) unless a test
+// turns them back on before Create.
+class ServiceWindowFixture : public ::testing::Test {
+ protected:
+  ServiceWindowFixture();
+  ~ServiceWindowFixture() override;
+
+  // Registers the class, clears the recorded tray calls and creates the
+  // window with the recording notifier; StartServices when asked.
+  void Create(bool startServices = true);
+  HWND hwnd() const { return window_->hwnd(); }
+  // Posts command `id` and, once its dialog titled `title` shows, runs
+  // `work` with it on another thread while this thread serves the modal
+  // loop; `work` must end the dialog.
+  void WithDialog(UINT id, const wchar_t* title, const std::function<void(HWND dialog)>& work);
+  // Posts command `id` again while its dialog is open; true once it was
+  // handled (a double click on the icon posted after it shows the console).
+  bool RequestAgain(UINT id);
+  // Sends the service window WM_DESTROY, as Remover does, and waits for
+  // `dialog` to go.
+  bool ShutDownWith(HWND dialog);
+
+  ProbeFolder folder_;
+  FakeProcess process_;
+  std::unique_ptr<sentrix::ServiceWindow> window_;
+};
+
+// sentrix.exe's service window in another process, waited for.
+HWND SentrixWindowOf(const harness::Process& run, std::chrono::milliseconds deadline = 20s);
+// Ends a run of sentrix.exe as Remover does (WM_DESTROY sent to its
+// window); true when the message was handled and the run ended in time,
+// with its exit code.
+bool EndAsRemoverDoes(const harness::Process& run, DWORD* exitCode = nullptr);
+
+// The real sentrix.exe in a test install with Storelink.dll and
+// tallybox.dll. Sentrix's options start empty but for hasRegSuccess (no
+// Quick Tips in the way) and are removed at the end; the run is ended as
+// Remover ends it.
+class SentrixRunFixture : public ::testing::Test {
+ protected:
+  SentrixRunFixture();
+  ~SentrixRunFixture() override;
+
+  // Starts sentrix.exe with no arguments; its service window, or null.
+  HWND StartSentrix();
+  // Posts command `id` to the run's `window` and waits for its dialog
+  // titled `title` to show; null when it did not.
+  HWND OpenDialog(HWND window, UINT id, const wchar_t* title) const;
+  // The run's message box "Orvane", once checked that `owner` owns it: its
+  // text, and it is dismissed; "" when none came in time.
+  std::wstring AnswerBox(HWND owner, std::chrono::milliseconds deadline = 30s) const;
+
+  harness::TestInstall install_;
+  harness::Process run_;
+};
 
 // The notification area as the user sees it, read back from the shell's own
 // windows: each icon's tip from the tooltip the shell puts up while the
@@ -177,20 +251,33 @@ class TopmostPrompt : public common::WindowBase {
 // True when `upper` lies above `lower` in the z-order of top-level windows.
 bool Above(HWND upper, HWND lower);
 
-// A rectangle of the screen read into memory.
-class ScreenPixels {
+// A picture read into memory: what `draw` draws into a bitmap of
+// width x height that starts magenta (kNotDrawn) all over.
+class Pixels {
  public:
-  explicit ScreenPixels(const RECT& screenRect);
-  COLORREF At(int x, int y) const;  // relative to the rectangle
+  static constexpr COLORREF kNotDrawn = RGB(255, 0, 255);
+  Pixels(int width, int height, const std::function<void(HDC)>& draw);
+  COLORREF At(int x, int y) const;
   int width() const { return width_; }
   int height() const { return height_; }
+  // Pixels of `area` for which `test` holds.
+  int Count(const RECT& area, const std::function<bool(COLORREF)>& test) const;
   // Pixels whose colour differs from `colour` by more than `tolerance` in a channel.
   int CountUnlike(COLORREF colour, int tolerance = 60) const;
   int CountLike(COLORREF colour, int tolerance = 16) const;
+  bool operator==(const Pixels& other) const {
+    return width_ == other.width_ && height_ == other.height_ && bits_ == other.bits_;
+  }
 
  private:
   int width_, height_;
   std::vector<uint32_t> bits_;
+};
+
+// A rectangle of the screen read into memory; At is relative to it.
+class ScreenPixels : public Pixels {
+ public:
+  explicit ScreenPixels(const RECT& screenRect);
 };
 
 }  // namespace apptest

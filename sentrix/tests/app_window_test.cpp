@@ -21,7 +21,6 @@
 
 namespace {
 
-using apptest::FakeProcess;
 using apptest::MenuEntry;
 using sentrix::Option;
 using namespace std::chrono_literals;
@@ -52,25 +51,8 @@ bool QuitPosted() {
   return PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE) != FALSE;
 }
 
-class ServiceWindowTest : public ::testing::Test {
+class ServiceWindowTest : public apptest::ServiceWindowFixture {
  protected:
-  ServiceWindowTest() : process_(folder_.folder()) {
-    // The Quick Tips stay away unless a test asks for them.
-    process_.options.Set(Option::hasRegSuccess, true);
-  }
-  ~ServiceWindowTest() override {
-    window_.reset();
-    DrainQuit();
-  }
-
-  void Create(bool startServices = true) {
-    ASSERT_TRUE(sentrix::ServiceWindow::RegisterClass(GetModuleHandleW(nullptr)));
-    apptest::ClearTrayCalls();
-    window_ = std::make_unique<sentrix::ServiceWindow>(GetModuleHandleW(nullptr), process_, &apptest::RecordingNotify);
-    ASSERT_TRUE(window_->Create(L"Orvane Console"));
-    if (startServices) window_->StartServices();
-  }
-  HWND hwnd() const { return window_->hwnd(); }
   // The icon's calls are made by a thread of its own: wait for them.
   bool IconShown() const {
     return harness::WaitFor([&] { return TrayIconExists(hwnd()); }, 10s);
@@ -80,9 +62,6 @@ class ServiceWindowTest : public ::testing::Test {
   void Command(unsigned id) { SendMessageW(hwnd(), WM_COMMAND, MAKEWPARAM(id, 0), 0); }
 
   harness::Probe probe_;
-  apptest::ProbeFolder folder_;
-  FakeProcess process_;
-  std::unique_ptr<sentrix::ServiceWindow> window_;
 };
 
 TEST_F(ServiceWindowTest, ClassTitleAndStyle) {
@@ -226,17 +205,25 @@ void ExpectTrayMenu(const std::vector<MenuEntry>& menu, bool on) {
                                {L"&Prompt <Ctrl+Shift+Numpad Plus (+)>", 32787}});
 }
 
-// The menu the tray icon really opens, read while it is open.
-std::vector<MenuEntry> OpenTrayMenuAndRead(HWND window) {
-  std::vector<MenuEntry> read;
+// Opens the menu of the tray icon as a right click does and, while it is
+// open, runs `look` with it on another thread (this one serves the menu's
+// loop); Esc closes it after.
+void WithTrayMenu(HWND window, const std::function<void(HMENU menu)>& look) {
   PostMessageW(window, sentrix::kTrayCallbackMessage, 0, WM_RBUTTONDOWN);
   apptest::ServeWhile([&] {
     HWND popup = apptest::WaitForOwnWindow(L"#32768", nullptr);
     if (!popup) return;
-    HMENU menu = reinterpret_cast<HMENU>(SendMessageW(popup, MN_GETHMENU, 0, 0));
-    if (menu) read = apptest::ReadMenu(menu);
+    look(reinterpret_cast<HMENU>(SendMessageW(popup, MN_GETHMENU, 0, 0)));
     PostMessageW(popup, WM_KEYDOWN, VK_ESCAPE, 0);
     harness::WaitFor([&] { return !IsWindowVisible(popup); }, 5s);
+  });
+}
+
+// The menu the tray icon really opens, read while it is open.
+std::vector<MenuEntry> OpenTrayMenuAndRead(HWND window) {
+  std::vector<MenuEntry> read;
+  WithTrayMenu(window, [&](HMENU menu) {
+    if (menu) read = apptest::ReadMenu(menu);
   });
   return read;
 }
@@ -274,11 +261,7 @@ CloseRowLook LookAtCloseRow(HWND window) {
   CloseRowLook look;
   // Away from where the menu opens, so that no row starts highlighted.
   SetCursorPos(GetSystemMetrics(SM_CXSCREEN) / 2, GetSystemMetrics(SM_CYSCREEN) / 2);
-  PostMessageW(window, sentrix::kTrayCallbackMessage, 0, WM_RBUTTONDOWN);
-  apptest::ServeWhile([&] {
-    HWND popup = apptest::WaitForOwnWindow(L"#32768", nullptr);
-    if (!popup) return;
-    HMENU menu = reinterpret_cast<HMENU>(SendMessageW(popup, MN_GETHMENU, 0, 0));
+  WithTrayMenu(window, [&](HMENU menu) {
     const int row = 2;  // after "&About Orvane Professional" and a separator
     if (menu && GetMenuItemID(menu, row) == IDM_TRAY_CLOSE && GetMenuItemRect(nullptr, menu, row, &look.rect)) {
       look.open = true;
@@ -296,8 +279,6 @@ CloseRowLook LookAtCloseRow(HWND window) {
       look.highlightPixels = MenuHighlightPixels(lit);
       look.highlightTextPixels = lit.CountLike(GetSysColor(COLOR_HIGHLIGHTTEXT), 80);
     }
-    PostMessageW(popup, WM_KEYDOWN, VK_ESCAPE, 0);
-    harness::WaitFor([&] { return !IsWindowVisible(popup); }, 5s);
   });
   return look;
 }
@@ -631,29 +612,9 @@ TEST_F(ServiceWindowTest, CloseConfirmedShutsDown) {
   EXPECT_TRUE(QuitPosted());
 }
 
-// An icon drawn on a magenta ground, pixel by pixel.
-std::vector<uint32_t> IconPixels(HICON icon, int width, int height) {
-  std::vector<uint32_t> pixels(static_cast<size_t>(width) * height);
-  HDC dc = CreateCompatibleDC(nullptr);
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof info.bmiHeader;
-  info.bmiHeader.biWidth = width;
-  info.bmiHeader.biHeight = -height;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  void* bits = nullptr;
-  {
-    const common::Bitmap bitmap(CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
-    const common::SelectedObject selected(dc, bitmap.get());
-    if (bits) {
-      std::fill_n(static_cast<uint32_t*>(bits), pixels.size(), 0x00FF00FFu);
-      DrawIconEx(dc, 0, 0, icon, width, height, 0, nullptr, DI_NORMAL);
-      GdiFlush();
-      std::copy_n(static_cast<const uint32_t*>(bits), pixels.size(), pixels.begin());
-    }
-  }
-  DeleteDC(dc);
-  return pixels;
+// An icon drawn on a magenta ground.
+apptest::Pixels IconPixels(HICON icon, int width, int height) {
+  return apptest::Pixels(width, height, [&](HDC dc) { DrawIconEx(dc, 0, 0, icon, width, height, 0, nullptr, DI_NORMAL); });
 }
 
 // The icon looks exactly like Orvane's idle icon at its size.
