@@ -1,8 +1,10 @@
 #include "maintenance/core/layout.h"
 
 #include <algorithm>
+#include <initializer_list>
 #include <optional>
 
+#include "common/column_widths.h"
 #include "common/text_rules.h"
 
 namespace maintenance {
@@ -44,11 +46,19 @@ struct Reader {
 
 const char* FlagText(bool on) { return on ? "True" : "False"; }
 
+// True when one of these keys holds a value.
+bool AnyStored(const SettingReader& read, std::string_view section, std::initializer_list<std::string_view> keys) {
+  for (std::string_view key : keys)
+    if (!read(section, key, "").empty()) return true;
+  return false;
+}
+
 }  // namespace
 
 GridSettings ReadGridSettings(const SettingReader& read) {
   GridSettings s;
   const Reader r{read};
+  const bool widthsStored = AnyStored(read, "FlexGrid", {"Command", "Shortcut", "Date", "ReferentTo"});
   r.Twips("FlexGrid", "Command", s.commandWidth);
   r.Twips("FlexGrid", "Shortcut", s.shortcutWidth);
   r.Twips("FlexGrid", "Date", s.dateWidth);
@@ -60,6 +70,10 @@ GridSettings ReadGridSettings(const SettingReader& read) {
   r.Flag("FlexGrid", "CantIncrease", s.cantIncrease);
   r.Twips("Form", "Width", s.formWidth);
   r.Twips("Form", "height", s.formHeight);
+  // With no widths remembered every column starts in sight.
+  if (!widthsStored)
+    common::FitWidths({&s.commandWidth, &s.shortcutWidth, &s.dateWidth, &s.referentWidth},
+                      s.gridWidth - common::kGridChromeTwips);
   return s;
 }
 
@@ -80,6 +94,7 @@ void WriteGridSettings(const GridSettings& s, const SettingWriter& write) {
 BatchSettings ReadBatchSettings(const SettingReader& read) {
   BatchSettings s;
   const Reader r{read};
+  const bool widthsStored = AnyStored(read, "FlexGrid", {"Command", "Shortcut", "ReferenceTo"});
   r.Twips("FlexGrid", "Command", s.commandWidth);
   r.Twips("FlexGrid", "Shortcut", s.shortcutWidth);
   r.Twips("FlexGrid", "ReferenceTo", s.referenceWidth);
@@ -88,6 +103,8 @@ BatchSettings ReadBatchSettings(const SettingReader& read) {
   r.Twips("FlexGrid", "Width", s.gridWidth);
   r.Twips("FlexGrid", "Height", s.gridHeight);
   r.Flag("FlexGrid", "CantIncrease", s.cantIncrease);
+  if (!widthsStored)
+    common::FitWidths({&s.commandWidth, &s.shortcutWidth, &s.referenceWidth}, s.gridWidth - common::kGridChromeTwips);
   return s;
 }
 

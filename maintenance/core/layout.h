@@ -18,7 +18,9 @@ using SettingReader = std::function<std::string(std::string_view, std::string_vi
 using SettingWriter = std::function<void(std::string_view, std::string_view, std::string_view)>;
 
 // frmDataGrid's settings. Sizes are 32-bit whole numbers of twips from 1 to
-// 1,000,000; a value that cannot be read takes its default.
+// 1,000,000; a value that cannot be read takes its default. With no column
+// widths remembered, the default widths are narrowed in their proportions to
+// fit the grid (common::FitWidths).
 struct GridSettings {
   int commandWidth = 5025;  // column widths
   int shortcutWidth = 2745;

@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "common/column_widths.h"
 #include "maintenance/core/layout.h"
 
 using namespace maintenance;
@@ -40,16 +41,49 @@ bool Apart(const TwipRect& a, const TwipRect& b) {
 TEST(Settings, NothingStoredGivesTheDefaults) {
   Settings store;
   const GridSettings g = ReadGridSettings(store.Reader());
-  EXPECT_EQ(g, GridSettings{});
-  EXPECT_EQ(g.commandWidth, 5025);
   EXPECT_EQ(g.formWidth, 10665);
   EXPECT_EQ(g.formHeight, 6300);
+  EXPECT_EQ(g.gridWidth, 10395);
   EXPECT_TRUE(g.askBeforeDelete);
   EXPECT_FALSE(g.cantIncrease);
   const BatchSettings b = ReadBatchSettings(store.Reader());
-  EXPECT_EQ(b, BatchSettings{});
-  EXPECT_EQ(b.shortcutWidth, 3569);
   EXPECT_EQ(b.formHeight, 4140);
+  EXPECT_EQ(b.gridWidth, 10000);
+}
+
+// The default column widths (5025, 2745, 2310, 2310 and 5790, 3569, 5790)
+// are wider than their grids: on a first start every column is in sight,
+// the widths keep their proportions. Remembered widths are kept as they are.
+TEST(Settings, FirstStartColumnsFitTheGrid) {
+  Settings store;
+  const GridSettings g = ReadGridSettings(store.Reader());
+  const GridSettings d;
+  const int room = d.gridWidth - common::kGridChromeTwips;
+  const int sum = g.commandWidth + g.shortcutWidth + g.dateWidth + g.referentWidth;
+  EXPECT_LE(sum, room);
+  EXPECT_GE(sum, room - 4);  // no more than rounding lost
+  const int defaults = d.commandWidth + d.shortcutWidth + d.dateWidth + d.referentWidth;
+  EXPECT_NEAR(g.commandWidth, static_cast<double>(d.commandWidth) * room / defaults, 1.0);
+  EXPECT_EQ(g.dateWidth, g.referentWidth);
+  EXPECT_LT(g.commandWidth, d.commandWidth);
+
+  const BatchSettings b = ReadBatchSettings(store.Reader());
+  const BatchSettings bd;
+  EXPECT_LE(b.commandWidth + b.shortcutWidth + b.referenceWidth, bd.gridWidth - common::kGridChromeTwips);
+  EXPECT_EQ(b.commandWidth, b.referenceWidth);
+  EXPECT_GT(b.commandWidth, b.shortcutWidth);
+
+  // One remembered width: the others are their defaults, not narrowed.
+  Settings some;
+  some.values["FlexGrid/Shortcut"] = "1000";
+  const GridSettings kept = ReadGridSettings(some.Reader());
+  EXPECT_EQ(kept.shortcutWidth, 1000);
+  EXPECT_EQ(kept.commandWidth, d.commandWidth);
+  EXPECT_EQ(kept.referentWidth, d.referentWidth);
+  // A grid wide enough for the defaults leaves them as they are.
+  Settings wide;
+  wide.values["FlexGrid/Width"] = "20000";
+  EXPECT_EQ(ReadGridSettings(wide.Reader()).commandWidth, d.commandWidth);
 }
 
 TEST(Settings, WrittenValuesAreReadBackUnderTheirKeys) {
@@ -87,10 +121,13 @@ TEST(Settings, UnreadableValuesTakeTheirDefaults) {
       {"FlexGrid/Command", "99999999"}, {"FlexGrid/Command", "12.5"}, {"FlexGrid/AskBeforeDel", "maybe"},
       {"FlexGrid/IsMaximized", ""}, {"Form/Width", "1e4"},
   };
+  const GridSettings firstStart = ReadGridSettings(Settings{}.Reader());
   for (const auto& c : cases) {
     Settings store;
     store.values[c.key] = c.value;
-    EXPECT_EQ(ReadGridSettings(store.Reader()), GridSettings{}) << c.key << " = " << c.value;
+    // A width that is there but cannot be read counts as remembered.
+    const bool width = std::string_view(c.key) == "FlexGrid/Command";
+    EXPECT_EQ(ReadGridSettings(store.Reader()), width ? GridSettings{} : firstStart) << c.key << " = " << c.value;
   }
   const struct {
     const char* value;
