@@ -24,23 +24,28 @@ class EngineBackground : public ::testing::Test {
   void Tick() {
     engine_.OnHostThread([](sentrix::Engine& e) { e.OnSchedulerTick(); });
   }
+  // A tick with `due` as the store's answers; true once the probe has
+  // recorded `starts` starts in all.
+  bool TickAndWait(std::vector<std::string> due, size_t starts) {
+    engine_.host().store.SetDueAnswers(std::move(due));
+    Tick();
+    return probe_.WaitForRecords(starts);
+  }
+  std::vector<std::wstring> CommandLines() const {
+    std::vector<std::wstring> lines;
+    for (const auto& record : probe_.Records()) lines.push_back(record.commandLine);
+    return lines;
+  }
 
   harness::Probe probe_;
   EngineHost engine_;
 };
 
 TEST_F(EngineBackground, TwoDueCommandsStartOnePromptor) {
-  engine_.host().store.SetDueAnswers({"-12-15"});
-  Tick();
-  ASSERT_TRUE(probe_.WaitForRecords(1));
+  ASSERT_TRUE(TickAndWait({"-12-15"}, 1));
   // A second tick with another due command marks the end of the first.
-  engine_.host().store.SetDueAnswers({"-99"});
-  Tick();
-  ASSERT_TRUE(probe_.WaitForRecords(2));
-  auto records = probe_.Records();
-  ASSERT_EQ(records.size(), 2u);
-  EXPECT_EQ(records[0].commandLine, kTwelve + L"-12-15");
-  EXPECT_EQ(records[1].commandLine, kTwelve + L"-99");
+  ASSERT_TRUE(TickAndWait({"-99"}, 2));
+  EXPECT_EQ(CommandLines(), (std::vector<std::wstring>{kTwelve + L"-12-15", kTwelve + L"-99"}));
   ASSERT_TRUE(harness::WaitFor([&] { return engine_.host().Events().size() >= 4; }));
   EXPECT_EQ(engine_.host().Events(), (std::vector<std::string>{"busy", "idle", "busy", "idle"}));
 }
@@ -60,29 +65,18 @@ TEST_F(EngineBackground, DueListLongerThanOneBufferStillStartsOnePromptor) {
     }
     answers.push_back(list);
   }
-  engine_.host().store.SetDueAnswers(answers);
-  Tick();
-  ASSERT_TRUE(probe_.WaitForRecords(1));
+  ASSERT_TRUE(TickAndWait(answers, 1));
   EXPECT_EQ(engine_.host().store.GatherCalls(), 4);
-  engine_.host().store.SetDueAnswers({"-7"});
-  Tick();
-  ASSERT_TRUE(probe_.WaitForRecords(2));
-  auto records = probe_.Records();
-  ASSERT_EQ(records.size(), 2u);
-  EXPECT_EQ(records[0].commandLine, expected);
-  EXPECT_EQ(records[1].commandLine, kTwelve + L"-7");
+  ASSERT_TRUE(TickAndWait({"-7"}, 2));
+  EXPECT_EQ(CommandLines(), (std::vector<std::wstring>{expected, kTwelve + L"-7"}));
 }
 
 TEST_F(EngineBackground, NothingDueStartsNothing) {
   engine_.host().store.SetDueAnswers({});
   Tick();
   EXPECT_EQ(engine_.host().store.GatherCalls(), 1);
-  engine_.host().store.SetDueAnswers({"-3"});
-  Tick();
-  ASSERT_TRUE(probe_.WaitForRecords(1));
-  auto records = probe_.Records();
-  ASSERT_EQ(records.size(), 1u);
-  EXPECT_EQ(records[0].commandLine, kTwelve + L"-3");
+  ASSERT_TRUE(TickAndWait({"-3"}, 1));
+  EXPECT_EQ(CommandLines(), std::vector<std::wstring>{kTwelve + L"-3"});
 }
 
 TEST_F(EngineBackground, ScheduledRunRefreshesKernelsCommandsTree) {

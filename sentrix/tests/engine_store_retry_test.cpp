@@ -38,13 +38,24 @@ struct ReleaseAtEnd {
   ~ReleaseAtEnd() { store.Release(); }
 };
 
+// Both ways a store refuses a call: held by another program, or failing.
+constexpr StoreResult kRefusals[] = {StoreResult::kBusy, StoreResult::kFailed};
+
+void SchedulerTick(EngineHost& engine) {
+  engine.OnHostThread([](sentrix::Engine& e) { e.OnSchedulerTick(); });
+}
+
 class EngineStoreRetry : public ::testing::Test {
  protected:
-  void SetUpHost(EngineHost& engine) {
+  // The host's programs are probes and its store knows three shortcuts;
+  // returns that store.
+  FakeStore& SetUpHost(EngineHost& engine) {
     engine.host().UseProbeFor(L"C:\\");
-    engine.host().store.SetShortcut("K2", "-17");
-    engine.host().store.SetShortcut("B", "-5");
-    engine.host().store.SetShortcut("M1", "-8");
+    FakeStore& store = engine.host().store;
+    store.SetShortcut("K2", "-17");
+    store.SetShortcut("B", "-5");
+    store.SetShortcut("M1", "-8");
+    return store;
   }
 
   harness::Probe probe_;
@@ -52,10 +63,9 @@ class EngineStoreRetry : public ::testing::Test {
 
 TEST_F(EngineStoreRetry, RefusedLookUpKeepsItsChordUntilTheStoreComesBack) {
   EngineHost engine;
-  SetUpHost(engine);
-  FakeStore& store = engine.host().store;
+  FakeStore& store = SetUpHost(engine);
   size_t runs = 0;
-  for (StoreResult refusal : {StoreResult::kBusy, StoreResult::kFailed}) {
+  for (StoreResult refusal : kRefusals) {
     SCOPED_TRACE(static_cast<int>(refusal));
     const size_t before = store.Lookups().size();
     store.Refuse(Call::kExists, refusal);
@@ -85,8 +95,7 @@ TEST_F(EngineStoreRetry, ChordTheStoreKeepsRefusingIsReportedAndDropped) {
   timings.lookupRetryMs = 100;
   timings.lookupGiveUpMs = 1000;
   EngineHost engine(timings);
-  SetUpHost(engine);
-  FakeStore& store = engine.host().store;
+  FakeStore& store = SetUpHost(engine);
   struct Case {
     StoreResult refusal;
     const wchar_t* text;
@@ -122,18 +131,17 @@ TEST_F(EngineStoreRetry, ChordTheStoreKeepsRefusingIsReportedAndDropped) {
 
 TEST_F(EngineStoreRetry, RefusedGatheringStartsNothingAndTheNextTickRunsIt) {
   EngineHost engine;
-  SetUpHost(engine);
-  FakeStore& store = engine.host().store;
+  FakeStore& store = SetUpHost(engine);
   size_t runs = 0;
-  for (StoreResult refusal : {StoreResult::kBusy, StoreResult::kFailed}) {
+  for (StoreResult refusal : kRefusals) {
     SCOPED_TRACE(static_cast<int>(refusal));
     const std::string due = refusal == StoreResult::kBusy ? "-4" : "-6";
     store.SetDueAnswers({due});
     store.Refuse(Call::kGather, refusal);
-    engine.OnHostThread([](sentrix::Engine& e) { e.OnSchedulerTick(); });
+    SchedulerTick(engine);
     EXPECT_EQ(store.GatherCalls(), 1);  // no second call after a refusal
     store.Allow(Call::kGather);
-    engine.OnHostThread([](sentrix::Engine& e) { e.OnSchedulerTick(); });
+    SchedulerTick(engine);
     ASSERT_TRUE(probe_.WaitForRecords(++runs));
     // Runs keep their order: a start by the refused tick would stand first.
     EXPECT_EQ(probe_.Records().back().commandLine, kTwelve + std::wstring(due.begin(), due.end()));
@@ -150,11 +158,10 @@ std::string OwnProgramName() {
 }
 
 TEST_F(EngineStoreRetry, RefusedProspectReportsAreTriedAgainOnTheSchedulersTicks) {
-  for (StoreResult refusal : {StoreResult::kBusy, StoreResult::kFailed}) {
+  for (StoreResult refusal : kRefusals) {
     SCOPED_TRACE(static_cast<int>(refusal));
     EngineHost engine;
-    SetUpHost(engine);
-    FakeStore& store = engine.host().store;
+    FakeStore& store = SetUpHost(engine);
     KeyWindow own(L"EngineRetrySampleWindow", L"sampled");  // this program owns a window
     store.Refuse(Call::kAddSpecial, refusal);
     engine.OnHostThread([](sentrix::Engine& e) { e.OnSampleTick(); });
@@ -165,7 +172,7 @@ TEST_F(EngineStoreRetry, RefusedProspectReportsAreTriedAgainOnTheSchedulersTicks
     }));
     // Still refused: a tick tries again (a busy store once per tick) and nothing is taken.
     const int refused = store.RefusedProspects();
-    engine.OnHostThread([](sentrix::Engine& e) { e.OnSchedulerTick(); });
+    SchedulerTick(engine);
     EXPECT_GT(store.RefusedProspects(), refused);
     EXPECT_TRUE(store.Prospects().empty());
     if (refusal == StoreResult::kBusy) {
@@ -173,7 +180,7 @@ TEST_F(EngineStoreRetry, RefusedProspectReportsAreTriedAgainOnTheSchedulersTicks
     }
     // The store takes them again: the next tick hands them over, this program among them.
     store.Allow(Call::kAddSpecial);
-    engine.OnHostThread([](sentrix::Engine& e) { e.OnSchedulerTick(); });
+    SchedulerTick(engine);
     auto prospects = store.Prospects();
     const std::string name = OwnProgramName();
     EXPECT_TRUE(std::any_of(prospects.begin(), prospects.end(),
@@ -181,15 +188,14 @@ TEST_F(EngineStoreRetry, RefusedProspectReportsAreTriedAgainOnTheSchedulersTicks
         << name;
     // Handed over once: later ticks have nothing to try again.
     const size_t taken = prospects.size();
-    engine.OnHostThread([](sentrix::Engine& e) { e.OnSchedulerTick(); });
+    SchedulerTick(engine);
     EXPECT_EQ(store.Prospects().size(), taken);
   }
 }
 
 TEST_F(EngineStoreRetry, KeysReachOtherWindowsWhileAStoreCallWaits) {
   EngineHost engine;
-  SetUpHost(engine);
-  FakeStore& store = engine.host().store;
+  FakeStore& store = SetUpHost(engine);
   InputMark mark;
   store.SetDueAnswers({"-4"});
   store.Stall(Call::kGather);

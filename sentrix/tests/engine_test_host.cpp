@@ -226,16 +226,6 @@ void FakeHost::UseProbeFor(const std::wstring& programsFolder) {
   SetPaths(paths);
 }
 
-std::vector<std::string> FakeHost::Events() const {
-  std::lock_guard<std::mutex> guard(lock_);
-  return events_;
-}
-
-void FakeHost::Note(const std::string& event) {
-  std::lock_guard<std::mutex> guard(lock_);
-  events_.push_back(event);
-}
-
 std::vector<std::wstring> FakeHost::Troubles() const {
   std::lock_guard<std::mutex> guard(lock_);
   return troubles_;

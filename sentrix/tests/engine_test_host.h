@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "sentrix/engine/engine.h"
+#include "sentrix/tests/call_record.h"
 
 namespace enginetest {
 
@@ -88,8 +89,8 @@ class FakeHost : public sentrix::Host {
   void SetPaths(const sentrix::ProgramPaths& paths);
   // Promptor and Kernel both stand in as the probe, in that programs' folder.
   void UseProbeFor(const std::wstring& programsFolder);
-  std::vector<std::string> Events() const;
-  void Note(const std::string& event);
+  std::vector<std::string> Events() const { return events_.Calls(); }
+  void Note(const std::string& event) { events_.Note(event); }
   std::vector<std::wstring> Troubles() const;
 
   FakeStore store;
@@ -98,7 +99,7 @@ class FakeHost : public sentrix::Host {
   mutable std::mutex lock_;
   sentrix::EngineOptions options_;
   sentrix::ProgramPaths paths_;
-  std::vector<std::string> events_;
+  sentrixtest::CallRecord events_;
   std::vector<std::wstring> troubles_;
 };
 
