@@ -60,6 +60,18 @@ int KernelsRunning(const std::wstring& program) {
   return count;
 }
 
+// Sentrix with the drop bar on, and the bar opened by the held button
+// pushed against the bottom.
+struct OpenedBar {
+  OpenedBar() {
+    if (sentrix.Started()) bar = mouse.PushAgainstTheBottom();
+  }
+  harness::Probe probe;
+  DropSentrix sentrix{true};
+  Mouse mouse;
+  HWND bar = nullptr;
+};
+
 }  // namespace
 
 TEST(DropBar, ADragPushedAgainstTheBottomOpensTheBarWhichTakesThreeFilesInOrder) {
@@ -96,44 +108,38 @@ TEST(DropBar, ADragPushedAgainstTheBottomOpensTheBarWhichTakesThreeFilesInOrder)
 }
 
 TEST(DropBar, ABlockOfDroppedFilesPostedToTheBarStartsItsWizardsToo) {
-  harness::Probe probe;
-  DropSentrix sentrix(true);
-  ASSERT_TRUE(sentrix.Started());
-  Mouse mouse;
-  HWND bar = mouse.PushAgainstTheBottom();
-  ASSERT_NE(bar, nullptr);
+  OpenedBar opened;
+  ASSERT_TRUE(opened.sentrix.Started());
+  ASSERT_NE(opened.bar, nullptr);
   // A path longer than 260 characters arrives whole.
   const std::wstring longPath = L"C:\\" + std::wstring(300, L'x') + L"\\notes.txt";
-  ASSERT_TRUE(droptest::PostDropFiles(bar, {L"C:\\My Files\\a.txt", longPath}));
-  ASSERT_TRUE(harness::WaitFor([&] { return WizardLines(probe).size() >= 2; }));
-  EXPECT_EQ(WizardLines(probe),
+  ASSERT_TRUE(droptest::PostDropFiles(opened.bar, {L"C:\\My Files\\a.txt", longPath}));
+  ASSERT_TRUE(harness::WaitFor([&] { return WizardLines(opened.probe).size() >= 2; }));
+  EXPECT_EQ(WizardLines(opened.probe),
             (std::vector<std::wstring>{kTwelve + L"\"C:\\My Files\\a.txt\"", kTwelve + L"\"" + longPath + L"\""}));
   // A release away from the bar closes it; a new push opens it again.
-  mouse.Release();
-  EXPECT_TRUE(harness::WaitFor([&] { return !IsWindow(bar); }, 10s));
-  HWND again = mouse.PushAgainstTheBottom();
+  opened.mouse.Release();
+  EXPECT_TRUE(harness::WaitFor([&] { return !IsWindow(opened.bar); }, 10s));
+  HWND again = opened.mouse.PushAgainstTheBottom();
   EXPECT_NE(again, nullptr) << "ready again once the bar is gone";
-  mouse.Release();
+  opened.mouse.Release();
   EXPECT_TRUE(harness::WaitFor([&] { return !again || !IsWindow(again); }, 10s));
 }
 
 TEST(DropBar, HeldOnForFourSecondsTheBarClosesAndOpensOnlyWithTheNextPress) {
-  harness::Probe probe;
-  DropSentrix sentrix(true);
-  ASSERT_TRUE(sentrix.Started());
-  Mouse mouse;
-  HWND bar = mouse.PushAgainstTheBottom();
-  ASSERT_NE(bar, nullptr);
+  OpenedBar opened;
+  ASSERT_TRUE(opened.sentrix.Started());
+  ASSERT_NE(opened.bar, nullptr);
   // Still held, still pushing: the bar goes by itself.
-  EXPECT_TRUE(harness::WaitFor([&] { return !IsWindow(bar); }, 15s));
-  mouse.Push();
+  EXPECT_TRUE(harness::WaitFor([&] { return !IsWindow(opened.bar); }, 15s));
+  opened.mouse.Push();
   // A tick of the watch, handled at once, then a sentinel behind it.
-  sentrix.Tick();
-  ASSERT_TRUE(sentrix.Sentinel(probe));
+  opened.sentrix.Tick();
+  ASSERT_TRUE(opened.sentrix.Sentinel(opened.probe));
   EXPECT_EQ(droptest::FindBar(), nullptr) << "the held button was forgotten";
-  mouse.Release();
-  EXPECT_NE(mouse.PushAgainstTheBottom(), nullptr) << "a new press opens it";
-  mouse.Release();
+  opened.mouse.Release();
+  EXPECT_NE(opened.mouse.PushAgainstTheBottom(), nullptr) << "a new press opens it";
+  opened.mouse.Release();
 }
 
 TEST(DropBar, NoBarWithDragDropOff) {
