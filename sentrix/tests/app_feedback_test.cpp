@@ -52,20 +52,11 @@ TEST_F(FeedbackWindowTest, OpensFromBothMenusWithItsTextBoxAndButtons) {
 }
 
 TEST_F(FeedbackWindowTest, SecondRequestBringsTheOpenWindowForward) {
-  WithFeedback(32812, [&](HWND dialog) {
-    EXPECT_TRUE(RequestAgain(32811));
-    EXPECT_EQ(apptest::CountThreadDialogs(dialog, L"Send feedback to Corvel"), 1);
-    apptest::CancelDialog(dialog);
-  });
+  ExpectASecondRequestLeavesOne(32812, 32811, L"Send feedback to Corvel");
 }
 
 TEST_F(FeedbackWindowTest, ShutdownEndsTheOpenWindowBeforeTheMailerAndTheStore) {
-  HWND seen = nullptr;
-  WithFeedback(32812, [&](HWND dialog) {
-    seen = dialog;
-    ShutDownWith(dialog);
-  });
-  EXPECT_FALSE(IsWindow(seen));
+  EXPECT_TRUE(ShutDownWithTheDialogOpen(32812, L"Send feedback to Corvel"));
   const auto calls = process_.Calls();
   for (const char* call : {"destroy mailer", "close store"})
     EXPECT_NE(std::find(calls.begin(), calls.end(), call), calls.end()) << call;

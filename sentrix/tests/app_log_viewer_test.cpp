@@ -208,20 +208,11 @@ TEST_F(LogViewerTest, ListsTheFirst19CharactersInTheSystemCodePageWithRedrawOff)
 }
 
 TEST_F(LogViewerTest, SecondRequestBringsTheOpenViewerForward) {
-  WithViewer(32794, [&](HWND viewer) {
-    EXPECT_TRUE(RequestAgain(32771));
-    EXPECT_EQ(apptest::CountThreadDialogs(viewer, L"Orvane Log"), 1);
-    apptest::CancelDialog(viewer);
-  });
+  ExpectASecondRequestLeavesOne(32794, 32771, L"Orvane Log");
 }
 
 TEST_F(LogViewerTest, ShutdownEndsTheOpenViewerBeforeTheStoreCloses) {
-  HWND seen = nullptr;
-  WithViewer(32794, [&](HWND viewer) {
-    seen = viewer;
-    ShutDownWith(viewer);
-  });
-  EXPECT_FALSE(IsWindow(seen));
+  EXPECT_TRUE(ShutDownWithTheDialogOpen(32794, L"Orvane Log"));
   const auto calls = process_.Calls();
   EXPECT_NE(std::find(calls.begin(), calls.end(), "close store"), calls.end());
   EXPECT_EQ(std::find(calls.begin(), calls.end(), "close store with a dialog open"), calls.end());

@@ -226,17 +226,26 @@ void ServiceWindowFixture::WithDialog(UINT id, const wchar_t* title, const std::
   });
 }
 
-bool ServiceWindowFixture::RequestAgain(UINT id) {
-  PostMessageW(hwnd(), WM_COMMAND, MAKEWPARAM(id, 0), 0);
-  // Handled in order: once the console shows, the request before it was.
-  PostMessageW(hwnd(), sentrix::kTrayCallbackMessage, 0, WM_LBUTTONDBLCLK);
-  return harness::WaitFor([&] { return IsWindowVisible(hwnd()) != FALSE; }, 10s);
+void ServiceWindowFixture::ExpectASecondRequestLeavesOne(UINT id, UINT again, const wchar_t* title) {
+  WithDialog(id, title, [&](HWND dialog) {
+    PostMessageW(hwnd(), WM_COMMAND, MAKEWPARAM(again, 0), 0);
+    // Handled in order: once the console shows, the second request was.
+    PostMessageW(hwnd(), sentrix::kTrayCallbackMessage, 0, WM_LBUTTONDBLCLK);
+    EXPECT_TRUE(harness::WaitFor([&] { return IsWindowVisible(hwnd()) != FALSE; }, 10s));
+    EXPECT_EQ(CountThreadDialogs(dialog, title), 1);
+    CancelDialog(dialog);
+  });
 }
 
-bool ServiceWindowFixture::ShutDownWith(HWND dialog) {
-  DWORD_PTR result = 0;
-  SendMessageTimeoutW(hwnd(), WM_DESTROY, 0, 0, SMTO_NORMAL, 10000, &result);
-  return harness::WaitFor([&] { return !IsWindow(dialog); }, 10s);
+bool ServiceWindowFixture::ShutDownWithTheDialogOpen(UINT id, const wchar_t* title) {
+  HWND seen = nullptr;
+  WithDialog(id, title, [&](HWND dialog) {
+    seen = dialog;
+    DWORD_PTR result = 0;
+    SendMessageTimeoutW(hwnd(), WM_DESTROY, 0, 0, SMTO_NORMAL, 10000, &result);
+    harness::WaitFor([&] { return !IsWindow(dialog); }, 10s);
+  });
+  return seen && !IsWindow(seen);
 }
 
 namespace {

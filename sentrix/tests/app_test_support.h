@@ -165,12 +165,12 @@ class ServiceWindowFixture : public ::testing::Test {
   // `work` with it on another thread while this thread serves the modal
   // loop; `work` must end the dialog.
   void WithDialog(UINT id, const wchar_t* title, const std::function<void(HWND dialog)>& work);
-  // Posts command `id` again while its dialog is open; true once it was
-  // handled (a double click on the icon posted after it shows the console).
-  bool RequestAgain(UINT id);
-  // Sends the service window WM_DESTROY, as Remover does, and waits for
-  // `dialog` to go.
-  bool ShutDownWith(HWND dialog);
+  // Opens the dialog from `id`, asks for it again from `again` while it is
+  // open and expects it to be the only one, then cancels it.
+  void ExpectASecondRequestLeavesOne(UINT id, UINT again, const wchar_t* title);
+  // Opens the dialog from `id` and sends the service window WM_DESTROY, as
+  // Remover does, while it is open; true when the dialog went with it.
+  bool ShutDownWithTheDialogOpen(UINT id, const wchar_t* title);
 
   ProbeFolder folder_;
   FakeProcess process_;

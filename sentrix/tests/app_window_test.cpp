@@ -146,22 +146,23 @@ TEST_F(ServiceWindowTest, WindowMenuShowsKeyHelpTextsAndSoundCaption) {
   process_.options.Set(Option::AltInsert, true);
   Create(false);
   const auto menu = WindowMenu();
-  const MenuEntry* beep = apptest::FindEntry(menu, 32774);
-  ASSERT_NE(beep, nullptr);
-  EXPECT_EQ(beep->caption, L"&Shortcut Key Sound On");
-  EXPECT_TRUE(beep->checked());
-  const MenuEntry* insert = apptest::FindEntry(menu, 32806);
-  ASSERT_NE(insert, nullptr);
-  EXPECT_EQ(insert->caption, L"<Ctr+Shift+Insert> launches the Orvane Wizard for the focused Window");
-  EXPECT_TRUE(insert->checked());
-  const MenuEntry* plus = apptest::FindEntry(menu, 32778);
-  ASSERT_NE(plus, nullptr);
-  EXPECT_EQ(plus->caption, L"<Ctr+Shift+Numpad Plus (+)> launches the Orvane Prompt");
-  EXPECT_FALSE(plus->checked());
-  const MenuEntry* drop = apptest::FindEntry(menu, 32809);
-  ASSERT_NE(drop, nullptr);
-  EXPECT_EQ(drop->caption, L"Drag and Drop to Bottom of Desktop");
-  EXPECT_FALSE(drop->checked());
+  const struct {
+    UINT id;
+    const wchar_t* caption;
+    bool checked;
+  } items[] = {
+      {32774, L"&Shortcut Key Sound On", true},
+      {32806, L"<Ctr+Shift+Insert> launches the Orvane Wizard for the focused Window", true},
+      {32778, L"<Ctr+Shift+Numpad Plus (+)> launches the Orvane Prompt", false},
+      {32809, L"Drag and Drop to Bottom of Desktop", false},
+  };
+  for (const auto& item : items) {
+    SCOPED_TRACE(item.id);
+    const MenuEntry* entry = apptest::FindEntry(menu, item.id);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->caption, item.caption);
+    EXPECT_EQ(entry->checked(), item.checked);
+  }
 }
 
 void ExpectTrayMenu(const std::vector<MenuEntry>& menu, bool on) {
