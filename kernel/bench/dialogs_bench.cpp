@@ -7,72 +7,57 @@
 // within 1.5 x the editor window's start.
 #include <windows.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "kernel/resource.h"
 #include "tally/tally.h"
+#include "tests/harness/bench_programs.h"
 #include "tests/harness/wine_harness.h"
 
 using namespace harness;
-using Clock = std::chrono::steady_clock;
+using namespace benchsupport;
 
 namespace {
 
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v.empty() ? 0 : v[v.size() / 2];
-}
-
-double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
-
-// A visible window of the process with that title whose thread answers.
-HWND Ready(const Process& p, const wchar_t* title) {
-  HWND w = FindProcessWindow(p.id(), L"ThunderRT6FormDC", title);
-  if (!w || !IsWindowVisible(w)) return nullptr;
-  DWORD_PTR result = 0;
-  return SendMessageTimeoutW(w, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 10000, &result) ? w : nullptr;
-}
+constexpr const wchar_t* kFormClass = L"ThunderRT6FormDC";
 
 HWND WaitReady(const Process& p, const wchar_t* title) {
   HWND w = nullptr;
-  WaitFor([&] { return (w = Ready(p, title)) != nullptr; }, 60s, 1ms);
+  WaitFor([&] { return (w = ReadyWindow(p, kFormClass, title)) != nullptr; }, 60s, 1ms);
   return w;
 }
 
-void CloseAndWait(HWND w) {
+void CloseDialog(HWND w) {
   PostMessageW(w, WM_CLOSE, 0, 0);
   WaitFor([&] { return !IsWindow(w); }, 30s, 1ms);
 }
 
 // From CreateProcess until the editor window shows.
 double StartToEditor(TestInstall& install) {
-  const auto t0 = Clock::now();
-  auto p = install.Run(L"kernel.exe", L"");
-  HWND form = WaitReady(p, L"Orvane Kernel");
-  const double ms = Ms(Clock::now() - t0);
-  if (form) PostMessageW(form, WM_CLOSE, 0, 0);
-  p.Wait(30s);
-  return ms;
+  HWND form = nullptr;
+  const Started s = StartUntil(
+      install, L"kernel.exe",
+      [&](const Process& p) { return (form = ReadyWindow(p, kFormClass, L"Orvane Kernel")) != nullptr; }, 60s);
+  CloseAndWait(form, s.process);
+  return s.ms;
 }
 
 // From the click on toolbar button `index` until the dialog titled `title` is ready.
 std::vector<double> ActionToDialog(HWND editor, const Process& p, int index, const wchar_t* title, int runs) {
   std::vector<double> times;
   for (int i = 0; i < runs; ++i) {
-    const auto t0 = Clock::now();
-    PostMessageW(editor, WM_COMMAND, MAKEWPARAM(IDB_TOOLBAR_FIRST + index - 1, BN_CLICKED), 0);
-    HWND dialog = WaitReady(p, title);
-    times.push_back(Ms(Clock::now() - t0));
+    HWND dialog = nullptr;
+    times.push_back(TimeMs([&] {
+      PostMessageW(editor, WM_COMMAND, MAKEWPARAM(IDB_TOOLBAR_FIRST + index - 1, BN_CLICKED), 0);
+      dialog = WaitReady(p, title);
+    }));
     if (!dialog) {
       std::printf("no dialog \"%ls\"\n", title);
       break;
     }
-    CloseAndWait(dialog);
+    CloseDialog(dialog);
   }
   return times;
 }
@@ -80,7 +65,7 @@ std::vector<double> ActionToDialog(HWND editor, const Process& p, int index, con
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int runs = argc > 1 ? std::max(3, atoi(argv[1])) : 11;
+  const int runs = Runs(argc, argv, 11);
   RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\VB and VBA Program Settings\\Kernel");
   tally::Library box(BinFolder() + L"\\" + tally::kBoxFile);
   const bool animationBefore = box.KeybAnim();
@@ -89,9 +74,7 @@ int main(int argc, char** argv) {
   TestInstall install({L"kernel.exe", L"tallyport.dll", L"keyboard.avi"});
   install.AddCommand("open the mail", 0, "c:\\mail.exe");
   StartToEditor(install);  // the first start warms the file cache
-  std::vector<double> starts;
-  for (int i = 0; i < runs; ++i) starts.push_back(StartToEditor(install));
-  const double window = Median(starts);
+  const double window = MedianOf(runs, [&](int) { return StartToEditor(install); });
   std::printf("kernel.exe start to its editor window              %8.2f ms\n", window);
 
   for (bool animation : {false, true}) {
@@ -110,8 +93,7 @@ int main(int argc, char** argv) {
     if (!animation) std::printf("   (%.2f x the editor window's start; target <= 1.5 x)", shortcut / window);
     else std::printf("   (the intro clip plays first)");
     std::printf("\n");
-    PostMessageW(editor, WM_CLOSE, 0, 0);
-    p.Wait(30s);
+    CloseAndWait(editor, p);
   }
   box.SetKeybAnim(animationBefore);
   return 0;

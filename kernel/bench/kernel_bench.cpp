@@ -5,26 +5,18 @@
 #include <windows.h>
 #include <commctrl.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "store/database.h"
+#include "tests/harness/bench_programs.h"
 #include "tests/harness/wine_harness.h"
 
 using namespace harness;
-using Clock = std::chrono::steady_clock;
+using namespace benchsupport;
 
 namespace {
-
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v.empty() ? 0 : v[v.size() / 2];
-}
-
-double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
 // n commands: groups of ten members, one group per hundred commands.
 void Fill(TestInstall& install, int n) {
@@ -72,26 +64,20 @@ Editor FindEditor(const Process& p) {
 
 int Count(HWND tree) { return static_cast<int>(SendMessageW(tree, TVM_GETCOUNT, 0, 0)); }
 
-void Close(const Editor& e, const Process& p) {
-  PostMessageW(e.form, WM_CLOSE, 0, 0);
-  p.Wait(30s);
-}
-
 // From CreateProcess until the tree holds all n nodes.
 double StartToLoadedTree(TestInstall& install, int n) {
-  auto t0 = Clock::now();
-  auto p = install.Run(L"kernel.exe", L"");
   Editor e;
-  WaitFor([&] { return (e = FindEditor(p)).tree && IsWindowVisible(e.form) && Count(e.tree) == n; }, 120s, 1ms);
-  const double ms = Ms(Clock::now() - t0);
-  Close(e, p);
-  return ms;
+  const Started s = StartUntil(
+      install, L"kernel.exe",
+      [&](const Process& p) { return (e = FindEditor(p)).tree && IsWindowVisible(e.form) && Count(e.tree) == n; }, 120s);
+  CloseAndWait(e.form, s.process);
+  return s.ms;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int runs = argc > 1 ? std::max(3, atoi(argv[1])) : 9;
+  const int runs = Runs(argc, argv, 9);
   RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\VB and VBA Program Settings\\Kernel");
   std::printf("runs                                        %d\n", runs);
   double empty = 0;
@@ -99,9 +85,7 @@ int main(int argc, char** argv) {
     TestInstall install({L"kernel.exe", L"tallyport.dll"});
     Fill(install, n);
     StartToLoadedTree(install, n);  // the first start warms the file cache
-    std::vector<double> times;
-    for (int i = 0; i < runs; ++i) times.push_back(StartToLoadedTree(install, n));
-    const double m = Median(times);
+    const double m = MedianOf(runs, [&](int) { return StartToLoadedTree(install, n); });
     if (n == 0) empty = m;
     std::printf("start to loaded tree, %5d commands       %8.2f ms", n, m);
     if (n > 0) std::printf("   (%.2f x the empty start; target <= 2 x)", m / empty);
@@ -111,19 +95,18 @@ int main(int argc, char** argv) {
     auto p = install.Run(L"kernel.exe", L"");
     Editor e;
     WaitFor([&] { return (e = FindEditor(p)).tree && Count(e.tree) == n; }, 120s, 1ms);
-    std::vector<double> reloads;
     int expected = n;
-    for (int i = 0; i < runs; ++i) {
+    const double reload = MedianOf(runs, [&](int i) {
       install.AddCommand("added " + std::to_string(i), 0, "c:\\added.exe");
       ++expected;
-      auto t0 = Clock::now();
-      DWORD_PTR result = 0;
-      SendMessageTimeoutW(e.tree, WM_KEYDOWN, VK_F5, 0, SMTO_ABORTIFHUNG, 30000, &result);
-      WaitFor([&] { return Count(e.tree) == expected; }, 120s, 1ms);
-      reloads.push_back(Ms(Clock::now() - t0));
-    }
-    std::printf("F5 reload to the added command, %5d      %8.2f ms\n", n, Median(reloads));
-    Close(e, p);
+      return TimeMs([&] {
+        DWORD_PTR result = 0;
+        SendMessageTimeoutW(e.tree, WM_KEYDOWN, VK_F5, 0, SMTO_ABORTIFHUNG, 30000, &result);
+        WaitFor([&] { return Count(e.tree) == expected; }, 120s, 1ms);
+      });
+    });
+    std::printf("F5 reload to the added command, %5d      %8.2f ms\n", n, reload);
+    CloseAndWait(e.form, p);
   }
   return 0;
 }

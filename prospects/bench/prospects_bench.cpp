@@ -8,27 +8,19 @@
 
 #include <commctrl.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "common/win32/settings.h"
 #include "prospects/resource.h"
+#include "tests/harness/bench_programs.h"
 #include "tests/harness/wine_harness.h"
 
 using namespace harness;
-using Clock = std::chrono::steady_clock;
+using namespace benchsupport;
 
 namespace {
-
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v.empty() ? 0 : v[v.size() / 2];
-}
-
-double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
 void AddProspects(TestInstall& install, int count) {
   auto& db = install.db();
@@ -52,31 +44,28 @@ LRESULT Send(HWND to, UINT msg, WPARAM wp, LPARAM lp) {
   return static_cast<LRESULT>(result);
 }
 
-struct Started {
-  Process process;
+struct Shown {
+  Started started;  // its time: until the window showed
   HWND window = nullptr;
   HWND list = nullptr;
-  double shownMs = 0;
   double filledMs = 0;
 };
 
 // Starts prospects.exe and waits until its window shows and its grid holds `rows`.
-Started Start(TestInstall& install, int rows) {
+Shown Start(TestInstall& install, int rows) {
   common::DeleteSetting("Orvane Prospects", "FlexGrid");
   common::DeleteSetting("Orvane Prospects", "Form");
-  Started s;
-  const auto t0 = Clock::now();
-  s.process = install.Run(L"prospects.exe", L"");
-  WaitFor(
-      [&] {
-        s.window = FindProcessWindow(s.process.id(), L"ThunderRT6FormDC", L"Orvane Command Prospects");
+  Shown s;
+  s.started = StartUntil(
+      install, L"prospects.exe",
+      [&](const Process& p) {
+        s.window = FindProcessWindow(p.id(), L"ThunderRT6FormDC", L"Orvane Command Prospects");
         return s.window && IsWindowVisible(s.window);
       },
-      60s, 1ms);
-  s.shownMs = Ms(Clock::now() - t0);
+      60s);
   s.list = s.window ? GetDlgItem(GetDlgItem(s.window, IDC_GRID), 1) : nullptr;
   WaitFor([&] { return s.list && Send(s.list, LVM_GETITEMCOUNT, 0, 0) == rows; }, 120s, 1ms);
-  s.filledMs = Ms(Clock::now() - t0);
+  s.filledMs = s.started.SinceStart();
   return s;
 }
 
@@ -85,14 +74,12 @@ BOOL CALLBACK FindAskBox(HWND child, LPARAM found) {
   return TRUE;
 }
 
-void Stop(Started& s) {
-  s.process.Kill();
-}
+void Stop(Shown& s) { s.started.process.Kill(); }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int runs = argc > 1 ? std::max(3, atoi(argv[1])) : 7;
+  const int runs = Runs(argc, argv, 7);
   std::printf("runs                                        %d\n", runs);
   double empty = 0;
   for (int size : {0, 100, 10000, 100000}) {
@@ -100,8 +87,8 @@ int main(int argc, char** argv) {
     AddProspects(install, size);
     std::vector<double> shown, filled;
     for (int i = 0; i < runs; ++i) {
-      Started s = Start(install, size);
-      shown.push_back(s.shownMs);
+      Shown s = Start(install, size);
+      shown.push_back(s.started.ms);
       filled.push_back(s.filledMs);
       Stop(s);
     }
@@ -113,26 +100,25 @@ int main(int argc, char** argv) {
   }
   std::printf("target: 10,000 prospects within 1.5 x the empty start\n");
 
-  std::vector<double> activation;
-  for (int i = 0; i < runs; ++i) {
+  const double activation = MedianOf(runs, [&](int i) {
     TestInstall install({L"prospects.exe", L"tallyport.dll"});
     AddProspects(install, 100);
-    Started s = Start(install, 100);
+    Shown s = Start(install, 100);
     HWND ask = nullptr;
     EnumChildWindows(s.window, FindAskBox, reinterpret_cast<LPARAM>(&ask));
     Send(ask, BM_SETCHECK, BST_UNCHECKED, 0);
     // Every row selected, as Ctrl+A would.
-    HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_WRITE, FALSE, s.process.id());
+    HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_WRITE, FALSE, s.started.process.id());
     void* remote = VirtualAllocEx(process, nullptr, sizeof(LVITEMW), MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
     LVITEMW item{};
     item.stateMask = LVIS_SELECTED;
     item.state = LVIS_SELECTED;
     WriteProcessMemory(process, remote, &item, sizeof item, nullptr);
     Send(s.list, LVM_SETITEMSTATE, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(remote));
-    const auto t0 = Clock::now();
-    PostMessageW(s.window, WM_COMMAND, MAKEWPARAM(IDC_ACTIVATE, BN_CLICKED), 0);
-    WaitFor([&] { return Send(s.list, LVM_GETITEMCOUNT, 0, 0) == 0; }, 120s, 1ms);
-    activation.push_back(Ms(Clock::now() - t0));
+    const double ms = TimeMs([&] {
+      PostMessageW(s.window, WM_COMMAND, MAKEWPARAM(IDC_ACTIVATE, BN_CLICKED), 0);
+      WaitFor([&] { return Send(s.list, LVM_GETITEMCOUNT, 0, 0) == 0; }, 120s, 1ms);
+    });
     install.Reopen();
     const auto left = install.db().QueryInt("SELECT COUNT(*) FROM Commands WHERE type = 2");
     const auto positions = install.db().QueryInt("SELECT COUNT(DISTINCT IdCommand) FROM WordGroups");
@@ -142,8 +128,8 @@ int main(int argc, char** argv) {
     VirtualFreeEx(process, remote, 0, MEM_RELEASE);
     CloseHandle(process);
     Stop(s);
-  }
-  std::printf("activation of 100 selected rows with their word index %8.1f ms   (target < 1000 ms)\n",
-              Median(activation));
+    return ms;
+  });
+  std::printf("activation of 100 selected rows with their word index %8.1f ms   (target < 1000 ms)\n", activation);
   return 0;
 }

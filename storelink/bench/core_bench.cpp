@@ -4,9 +4,9 @@
 #include <random>
 
 #include "storelink/bench/bench_store.h"
-#include "storelink/bench/measure.h"
 #include "storelink/core/scheduler.h"
 #include "storelink/core/store_connection.h"
+#include "tests/harness/bench_support.h"
 #include "tests/support/temp_store.h"
 
 namespace {
@@ -38,11 +38,11 @@ int main() {
     std::uniform_int_distribution<int> pick(0, commands - 1);
     char ids[200];
     bool allFound = true;
-    auto lookup = storelink::bench::Measure(kRepeats, [&](int) {
+    auto lookup = benchsupport::Measure(kRepeats, [&](int) {
       allFound &= link.ExistsCommand(storelink::bench::ShortcutOf(pick(rng)), ids);
     });
     bool nothingDue = true;
-    auto gather = storelink::bench::Measure(kRepeats, [&](int) {
+    auto gather = benchsupport::Measure(kRepeats, [&](int) {
       nothingDue &= link.GatherScheduledCommands(now, ids, storelink::kScheduleBufferSize) && ids[0] == '\0';
     });
     if (!allFound || !nothingDue) {

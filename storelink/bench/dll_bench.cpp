@@ -5,17 +5,15 @@
 #include <windows.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <random>
 #include <string>
+#include <utility>
 
-#include "common/win32/store_key.h"
 #include "common/win32/text.h"
 #include "storelink/bench/bench_store.h"
-#include "storelink/bench/measure.h"
 #include "storelink/storelink.h"
-#include "tests/harness/wine_harness.h"
+#include "tests/harness/bench_programs.h"
 
 namespace {
 
@@ -28,19 +26,13 @@ store::DateTime LocalNow() {
 }
 
 struct Result {
-  storelink::bench::Figures lookup, gather;
+  benchsupport::Figures lookup, gather;
 };
 
 bool Run(int commands, const std::string& password, Result& result) {
-  wchar_t temp[MAX_PATH];
-  GetTempPathW(MAX_PATH, temp);
-  const std::filesystem::path folder =
-      std::filesystem::path(temp) / (L"storelink-bench-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
-                                     std::to_wstring(commands));
-  std::filesystem::create_directories(folder);
+  const benchsupport::ScratchFolder scratch(L"storelink-bench-" + std::to_wstring(commands), {kLibraryFile});
+  const std::filesystem::path& folder = scratch.path();
   const std::filesystem::path dll = folder / kLibraryFile;
-  std::filesystem::copy_file(std::filesystem::path(harness::BinFolder()) / kLibraryFile, dll,
-                             std::filesystem::copy_options::overwrite_existing);
   {
     auto db = store::Database::Create(common::Narrow((folder / L"kernel.mdb").wstring()), password);
     storelink::bench::FillStore(db, commands, LocalNow());
@@ -57,10 +49,10 @@ bool Run(int commands, const std::string& password, Result& result) {
       std::uniform_int_distribution<int> pick(0, commands - 1);
       char ids[kDueIdsSize];
       bool found = true, nothingDue = true;
-      result.lookup = storelink::bench::Measure(5001, [&](int) {
+      result.lookup = benchsupport::Measure(5001, [&](int) {
         found &= exists(storelink::bench::ShortcutOf(pick(rng)).c_str(), ids) == 1;
       });
-      result.gather = storelink::bench::Measure(5001, [&](int) { nothingDue &= gather(ids) == 1 && ids[0] == '\0'; });
+      result.gather = benchsupport::Measure(5001, [&](int) { nothingDue &= gather(ids) == 1 && ids[0] == '\0'; });
       close();
       ok = found && nothingDue;
       if (!ok) std::fprintf(stderr, "unexpected results from the exports\n");
@@ -69,24 +61,14 @@ bool Run(int commands, const std::string& password, Result& result) {
     }
     FreeLibrary(module);
   }
-  std::error_code ec;
-  std::filesystem::remove_all(folder, ec);
   return ok;
 }
 
 }  // namespace
 
 int main() {
-  const char* password = std::getenv("ORVANE_STORE_PASSWORD");
-  if (!password || !*password) {
-    std::fprintf(stderr, "ORVANE_STORE_PASSWORD is not set (see scripts/store.env)\n");
-    return 2;
-  }
-  std::string error;
-  if (!common::WriteStoreKey(password, error)) {
-    std::fprintf(stderr, "%s\n", error.c_str());
-    return 2;
-  }
+  const std::string password = benchsupport::SetStoreKeyFromEnvironment();
+  if (password.empty()) return 2;
   std::printf("Through Storelink.dll\n%10s  %24s  %24s\n", "commands", "CExistsCommand us",
               "CGatherScheduled us");
   std::printf("%10s  %11s %12s  %11s %12s\n", "", "median", "p90", "median", "p90");

@@ -7,15 +7,11 @@
 // ORVANE_BIN, as for the tests.
 #include <windows.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
-#include "common/win32/store_key.h"
 #include "common/win32/text.h"
 #include "sentrix/app/log_viewer.h"
 #include "sentrix/app/resource.h"
@@ -25,7 +21,7 @@
 #include "storelink/core/period.h"
 #include "storelink/core/queries.h"
 #include "storelink/storelink.h"
-#include "tests/harness/wine_harness.h"
+#include "tests/harness/bench_programs.h"
 
 namespace {
 
@@ -33,23 +29,15 @@ constexpr int kStoreRows = 1000000;
 constexpr int kSpacingSeconds = 30;
 constexpr int kRepeats = 7;
 
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
-
 template <typename Call>
 double MedianMs(Call&& call) {
-  std::vector<double> ms;
-  for (int i = 0; i < kRepeats; ++i) {
-    const auto start = std::chrono::steady_clock::now();
-    call();
-    ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+  return benchsupport::MedianOf(kRepeats, [&](int) {
+    const double ms = benchsupport::TimeMs(call);
     // The paint the listing asked for happens here, outside the timing.
     MSG msg;
     while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
-  }
-  return Median(ms);
+    return ms;
+  });
 }
 
 // Runs every 30 seconds from 2025-01-01 00:00:30 on, over 1,000 commands,
@@ -76,32 +64,16 @@ struct Period {
 }  // namespace
 
 int main() {
-  const char* password = std::getenv("ORVANE_STORE_PASSWORD");
-  if (!password || !*password) {
-    std::fprintf(stderr, "ORVANE_STORE_PASSWORD is not set (see scripts/store.env)\n");
-    return 2;
-  }
-  std::string error;
-  if (!common::WriteStoreKey(password, error)) {
-    std::fprintf(stderr, "%s\n", error.c_str());
-    return 2;
-  }
-  wchar_t temp[MAX_PATH];
-  GetTempPathW(MAX_PATH, temp);
-  const std::filesystem::path folder =
-      std::filesystem::path(temp) / (L"log-viewer-bench-" + std::to_wstring(GetCurrentProcessId()));
-  std::filesystem::create_directories(folder);
-  std::filesystem::copy_file(std::filesystem::path(harness::BinFolder()) / storelink::api::kLibraryFile,
-                             folder / storelink::api::kLibraryFile,
-                             std::filesystem::copy_options::overwrite_existing);
+  const std::string password = benchsupport::SetStoreKeyFromEnvironment();
+  if (password.empty()) return 2;
+  const benchsupport::ScratchFolder scratch(L"log-viewer-bench", {storelink::api::kLibraryFile});
+  const std::filesystem::path& folder = scratch.path();
   const std::string storePath = common::Narrow((folder / L"kernel.mdb").wstring());
-  const auto filling = std::chrono::steady_clock::now();
-  {
+  const double madeMs = benchsupport::TimeMs([&] {
     auto db = store::Database::Create(storePath, password);
     FillLog(db);
-  }
-  std::printf("store of %d log rows made in %.1f s\n", kStoreRows,
-              std::chrono::duration<double>(std::chrono::steady_clock::now() - filling).count());
+  });
+  std::printf("store of %d log rows made in %.1f s\n", kStoreRows, madeMs / 1000);
 
   int result = 0;
   {
@@ -168,7 +140,5 @@ int main() {
     DestroyWindow(viewer);
     link.CloseDatabase();
   }
-  std::error_code ec;
-  std::filesystem::remove_all(folder, ec);
   return result;
 }
