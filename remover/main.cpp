@@ -5,18 +5,21 @@
 #include <objbase.h>
 
 #include "common/argtext.h"
+#include "common/win32/install_lookup.h"
+#include "common/win32/store_key.h"
 #include "remover/core/uninstall_plan.h"
 #include "remover/remover_steps.h"
 
 namespace {
 
-constexpr const wchar_t* kProductKey = L"SOFTWARE\\Corvel\\Orvane\\2.0.0";
 constexpr const wchar_t* kCompanionKey = L"SOFTWARE\\ZevuVIviv";
 
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   using namespace remover;
+  using common::IsFile;
+  using common::ReadMachineText;
   // The shell may hand the open to COM.
   const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
   const bool silent = AsksForSilence(common::ArgumentTextOf(GetCommandLineW()));
@@ -25,7 +28,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   // the uninstall up: its uninstaller then meets its files in use.
   StopSentrix();
 
-  if (auto text = ReadMachineText(kProductKey, L"UninstallString")) {
+  if (auto text = ReadMachineText(common::kProductKey, L"UninstallString")) {
     if (auto launch = SplitUninstallString(*text); launch && IsFile(launch->file)) {
       if (silent) launch->parameters.append(L" /S");
       Open(*launch);

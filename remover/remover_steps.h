@@ -1,12 +1,10 @@
-// Remover's three steps against the system: stopping Sentrix, reading the
-// machine's registry, and opening an uninstaller.
+// Remover's steps against the system: stopping Sentrix, and opening an
+// uninstaller.
 #pragma once
 
 #include <windows.h>
 
 #include <chrono>
-#include <optional>
-#include <string>
 
 #include "remover/core/uninstall_plan.h"
 
@@ -30,14 +28,6 @@ enum class StopResult {
 // to the deadlines, for its process to end, so that no installed file is
 // still in use when the uninstallers start.
 StopResult StopSentrix(const StopDeadlines& deadlines = {});
-
-// A string value (plain or expandable, expanded) under HKEY_LOCAL_MACHINE,
-// read with the query right only in the 32-bit view, where the 32-bit
-// installer writes. Nothing when the key or value is missing or not text.
-std::optional<std::wstring> ReadMachineText(const wchar_t* subKey, const wchar_t* value);
-
-// True when `path` names an existing file (not a folder).
-bool IsFile(const std::wstring& path);
 
 // Opens the program with the shell's "open" verb, shown normally, the
 // desktop window as owner. A failure is not reported.

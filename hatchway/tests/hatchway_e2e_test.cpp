@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "common/win32/store_key.h"
 #include "common/win32/text.h"
 #include "kernel/resource.h"
 #include "remover/tests/machine_values.h"
@@ -22,7 +23,7 @@ using namespace std::chrono_literals;
 using harness::Probe;
 using harness::TestInstall;
 
-constexpr const wchar_t* kProductKey = L"SOFTWARE\\Corvel\\Orvane\\2.0.0";
+using common::kProductKey;
 constexpr const wchar_t* kValue = L"UninstallString";
 const std::wstring kEight(8, L' ');
 

@@ -18,6 +18,7 @@
 
 #include "common/argtext.h"
 #include "common/win32/handles.h"
+#include "common/win32/store_key.h"
 #include "common/win32/text.h"
 #include "remover/tests/machine_values.h"
 #include "tests/harness/wine_harness.h"
@@ -29,7 +30,7 @@ using removertest::DeleteMachineValue;
 using removertest::MachineValueKeeper;
 using removertest::SetMachineText;
 
-constexpr const wchar_t* kProductKey = L"SOFTWARE\\Corvel\\Orvane\\2.0.0";
+using common::kProductKey;
 constexpr const wchar_t* kCompanionKey = L"SOFTWARE\\ZevuVIviv";
 constexpr const wchar_t* kOptionsKey = L"Software\\Corvel\\Orvane\\Sentrix";
 

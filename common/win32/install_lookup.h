@@ -1,0 +1,19 @@
+// What Hatchway and Remover read to find what the installer left: a text
+// value of the machine's registry, and whether a path names a file.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace common {
+
+// A string value (plain, or expandable and then expanded) under
+// HKEY_LOCAL_MACHINE, read in the 32-bit view, where the 32-bit installer
+// writes, with the query right alone (enough for any account). Nothing
+// when the key or the value is missing or not text.
+std::optional<std::wstring> ReadMachineText(const wchar_t* subKey, const wchar_t* value);
+
+// True when `path` names an existing file (not a folder).
+bool IsFile(const std::wstring& path);
+
+}  // namespace common
