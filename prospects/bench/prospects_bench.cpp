@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "common/win32/settings.h"
+#include "prospects/bench/prospect_rows.h"
 #include "prospects/resource.h"
 #include "tests/harness/bench_programs.h"
 #include "tests/harness/wine_harness.h"
@@ -22,20 +23,10 @@ using namespace benchsupport;
 
 namespace {
 
+// The prospects, written through to the store file for the program to read.
 void AddProspects(TestInstall& install, int count) {
-  auto& db = install.db();
-  store::Transaction tx(db);
-  auto insert = db.Prepare(
-      "INSERT INTO Commands (type, typeMainObject, mainObject, userCommand, interval) VALUES (2, 0, ?, ?, ?)");
-  for (int i = 0; i < count; ++i) {
-    insert.Reset();
-    const std::string name = "program " + std::to_string(i) + " tool";
-    insert.Bind("c:\\program files\\vendor " + std::to_string(i % 97) + "\\" + name + ".exe", name,
-                static_cast<int64_t>((i * 7919) % 5000));
-    insert.Run();
-  }
-  tx.Commit();
-  db.Exec("PRAGMA wal_checkpoint(TRUNCATE)");
+  prospectsbench::AddProspects(install.db(), count);
+  install.db().Exec("PRAGMA wal_checkpoint(TRUNCATE)");
 }
 
 LRESULT Send(HWND to, UINT msg, WPARAM wp, LPARAM lp) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "prospects/bench/prospect_rows.h"
 #include "prospects/core/prospect_actions.h"
 #include "prospects/core/prospect_query.h"
 #include "store/database.h"
@@ -12,27 +13,7 @@
 #include "tests/support/temp_store.h"
 
 using namespace benchsupport;
-
-namespace {
-
-std::vector<int32_t> AddProspects(const store::Database& db, int count) {
-  std::vector<int32_t> ids;
-  store::Transaction tx(db);
-  auto insert = db.Prepare(
-      "INSERT INTO Commands (type, typeMainObject, mainObject, userCommand, interval) VALUES (2, 0, ?, ?, ?)");
-  for (int i = 0; i < count; ++i) {
-    insert.Reset();
-    const std::string name = "program " + std::to_string(i) + " tool";
-    insert.Bind("c:\\program files\\vendor " + std::to_string(i % 97) + "\\" + name + ".exe", name,
-                static_cast<int64_t>((i * 7919) % 5000));
-    insert.Run();
-    ids.push_back(static_cast<int32_t>(db.LastInsertId()));
-  }
-  tx.Commit();
-  return ids;
-}
-
-}  // namespace
+using prospectsbench::AddProspects;
 
 int main(int argc, char** argv) {
   const int runs = Runs(argc, argv, 9);
