@@ -18,14 +18,13 @@ std::vector<std::string> SplitCommandWords(std::string_view text) {
   }
 }
 
-void IndexCommandWords(const Database& db, std::string_view text) {
-  // All of a command's positions change at once: no other program ever
-  // reads a half-indexed command, and a failure part-way leaves the old
-  // positions (and no new word) in place.
-  Savepoint unit(db);
-  auto id = db.QueryInt("SELECT IdCommand FROM Commands WHERE userCommand = ? ORDER BY IdCommand LIMIT 1", text);
-  if (!id) return;
-  db.Run("DELETE FROM WordGroups WHERE IdCommand = ?", *id);
+namespace {
+
+// All of a command's positions change at once: no other program ever reads
+// a half-indexed command, and a failure part-way leaves the old positions
+// (and no new word) in place. Runs inside the caller's savepoint.
+void Rebuild(const Database& db, int64_t id, std::string_view text) {
+  db.Run("DELETE FROM WordGroups WHERE IdCommand = ?", id);
 
   const auto words = SplitCommandWords(text);
   std::vector<int64_t> ids;
@@ -46,11 +45,28 @@ void IndexCommandWords(const Database& db, std::string_view text) {
   auto insert = db.Prepare("INSERT INTO WordGroups (IdCommand, IdWord, posWord, IdNextWord) VALUES (?, ?, ?, ?)");
   for (size_t k = words.size(); k-- > 0;) {
     insert.Reset();
-    insert.BindAt(1, *id).BindAt(2, ids[k]).BindAt(3, static_cast<int64_t>(k + 1));
+    insert.BindAt(1, id).BindAt(2, ids[k]).BindAt(3, static_cast<int64_t>(k + 1));
     if (k + 1 < words.size()) insert.BindAt(4, ids[k + 1]);
     else insert.BindAt(4, null);
     insert.Run();
   }
+}
+
+}  // namespace
+
+void IndexCommandWords(const Database& db, std::string_view text) {
+  Savepoint unit(db);
+  auto id = db.QueryInt("SELECT IdCommand FROM Commands WHERE userCommand = ? ORDER BY IdCommand LIMIT 1", text);
+  if (!id) return;
+  Rebuild(db, *id, text);
+  unit.Commit();
+}
+
+void IndexCommandWords(const Database& db, int64_t id) {
+  Savepoint unit(db);
+  auto text = db.QueryText("SELECT userCommand FROM Commands WHERE IdCommand = ?", id);
+  if (!text) return;
+  Rebuild(db, id, *text);
   unit.Commit();
 }
 

@@ -1,6 +1,7 @@
 // The word graph: every command text as Words and WordGroups rows.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,5 +21,8 @@ std::vector<std::string> SplitCommandWords(std::string_view text);
 // or, on a store error (which reaches the caller), not at all; inside a
 // caller's transaction it is a savepoint of it.
 void IndexCommandWords(const Database& db, std::string_view text);
+// The same for the command with this id, from its stored text; an id that
+// no command has changes nothing.
+void IndexCommandWords(const Database& db, int64_t id);
 
 }  // namespace store

@@ -32,9 +32,7 @@ CellWrite WriteCommandText(const store::Database& db, int32_t id, std::string_vi
                   static_cast<int64_t>(id)))
     return Refused(Refusal::kTextTaken);
   db.Run("UPDATE Commands SET userCommand = ? WHERE IdCommand = ?", text, static_cast<int64_t>(id));
-  // Inside this transaction no other command has the text (checked above),
-  // so the index routine's look-up by text reaches exactly this command.
-  store::IndexCommandWords(db, text);
+  store::IndexCommandWords(db, static_cast<int64_t>(id));
   const auto positions =
       db.QueryInt("SELECT count(*) FROM WordGroups WHERE IdCommand = ?", static_cast<int64_t>(id)).value_or(0);
   if (positions != static_cast<int64_t>(store::SplitCommandWords(text).size()))

@@ -95,6 +95,25 @@ TEST(WordIndex, TextWithoutCommandChangesNothing) {
   EXPECT_EQ(Positions(t, id).size(), 2u);
 }
 
+// By id: the stored text is indexed, whatever case a caller would type;
+// an id without a command changes nothing.
+TEST(WordIndex, ByIdIndexesThatCommandsStoredText) {
+  TempStore t;
+  auto a = t.AddCommand("Open Mail");
+  auto b = t.AddCommand("open reports");
+  store::IndexCommandWords(t.db(), b);
+  EXPECT_EQ(Positions(t, b), (std::vector<Position>{{"reports", 2, ""}, {"open", 1, "reports"}}));
+  EXPECT_TRUE(Positions(t, a).empty());
+  t.db().Run("UPDATE Commands SET userCommand = ? WHERE IdCommand = ?", "read reports", b);
+  store::IndexCommandWords(t.db(), b);
+  EXPECT_EQ(Positions(t, b), (std::vector<Position>{{"reports", 2, ""}, {"read", 1, "reports"}}));
+  store::IndexCommandWords(t.db(), a);
+  EXPECT_EQ(Positions(t, a).back(), (Position{"open", 1, "Mail"}));  // the word row "open" is shared
+  const int64_t before = Count(t, "WordGroups");
+  store::IndexCommandWords(t.db(), int64_t{9999});
+  EXPECT_EQ(Count(t, "WordGroups"), before);
+}
+
 TEST(WordIndex, OnlyBlanksSeparateWords) {
   EXPECT_EQ(store::SplitCommandWords("a\tb c"), (std::vector<std::string>{"a\tb", "c"}));
   EXPECT_EQ(store::SplitCommandWords(" a"), (std::vector<std::string>{"", "a"}));
