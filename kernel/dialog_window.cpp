@@ -1,6 +1,7 @@
 #include "kernel/dialog_window.h"
 
 #include <algorithm>
+#include <string_view>
 #include <vector>
 
 #include "common/win32/text.h"
@@ -54,6 +55,23 @@ void StopRoutingKeys(HWND form) {
   }
 }
 
+bool IsFormDialogKey(MSG& msg) {
+  if (msg.message < WM_KEYFIRST || msg.message > WM_KEYLAST) return false;
+  HWND active = GetActiveWindow();
+  if (!active || msg.hwnd == active || !IsChild(active, msg.hwnd)) return false;
+  wchar_t cls[64] = {};
+  if (!GetClassNameW(active, cls, 64) || std::wstring_view(cls) != kFormClass) return false;
+  return IsDialogMessageW(active, &msg) != FALSE;
+}
+
+LRESULT DefaultButtonAnswer(HWND form, int fallback) {
+  HWND focus = GetFocus();
+  if (focus && IsChild(form, focus) &&
+      (SendMessageW(focus, WM_GETDLGCODE, 0, 0) & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)))
+    return MAKELRESULT(GetDlgCtrlID(focus), DC_HASDEFID);
+  return fallback ? MAKELRESULT(fallback, DC_HASDEFID) : 0;
+}
+
 void ModalRun::Run(HWND form, HWND owner) {
   owner_ = owner;
   if (owner_ && IsWindowEnabled(owner_)) {
@@ -69,6 +87,7 @@ void ModalRun::Run(HWND form, HWND owner) {
       break;
     }
     if (got < 0) break;
+    if (IsFormDialogKey(msg)) continue;
     TranslateMessage(&msg);
     DispatchMessageW(&msg);
   }

@@ -23,6 +23,17 @@ using KeyFilter = bool (*)(UINT message, WPARAM key);
 void RouteKeysToForm(HWND form, KeyFilter takes);
 void StopRoutingKeys(HWND form);
 
+// Dialog keys in the active one of Kernel's forms, for the message loops:
+// Tab and Shift+Tab move the focus through the form's tab stops in their
+// order (into panels marked WS_EX_CONTROLPARENT), the arrows through a
+// group, Enter clicks the button the form names for DM_GETDEFID. A key the
+// form takes itself (RouteKeysToForm sends it to the form) is left to it.
+// True when the message was handled and must not be dispatched again.
+bool IsFormDialogKey(MSG& msg);
+// A form's answer to DM_GETDEFID: the push button that has the focus, else
+// the button `fallback` (0: none, and Enter clicks nothing).
+LRESULT DefaultButtonAnswer(HWND form, int fallback);
+
 // The modal part of a dialog: the owner is disabled while `form` lives and
 // this thread's messages run; it is enabled again just before the form
 // goes (EndModal), so that the activation returns to it. A WM_QUIT that

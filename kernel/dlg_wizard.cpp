@@ -46,7 +46,7 @@ bool Checked(HWND box) { return SendMessageW(box, BM_GETCHECK, 0, 0) == BST_CHEC
 // The keys the form answers itself, whichever control has the focus.
 bool FormTakesKey(UINT message, WPARAM key) {
   if (message != WM_KEYDOWN && message != WM_KEYUP && message != WM_CHAR) return false;
-  return key == VK_TAB || key == VK_RETURN || key == VK_ESCAPE;
+  return key == VK_RETURN || key == VK_ESCAPE;
 }
 
 void AddTip(HWND tips, HWND owner, HWND control, const wchar_t* text) {
@@ -73,8 +73,6 @@ bool DlgWizard::Create() {
   return WindowBase::Create(0, kFormClass, kWizardTitle, kStyle, 0, 0, 400, 240, nullptr, nullptr, instance) != nullptr;
 }
 
-void DlgWizard::OnException(const char* what) noexcept { common::ReportUnexpected(hwnd(), what); }
-
 LRESULT DlgWizard::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
     case WM_CREATE:
@@ -82,15 +80,12 @@ LRESULT DlgWizard::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
       if (!CreateControls()) return -1;
       state_.FormOpened();
       return 0;
-    case WM_DPICHANGED: {
+    case WM_DPICHANGED:
       dpi_ = HIWORD(wp);
       ApplyFont();
-      const RECT* r = reinterpret_cast<const RECT*>(lp);
-      SetWindowPos(hwnd(), nullptr, r->left, r->top, r->right - r->left, r->bottom - r->top,
-                   SWP_NOZORDER | SWP_NOACTIVATE);
+      MoveToSuggestedRect(hwnd(), lp, true);
       Layout();
       return 0;
-    }
     case WM_ACTIVATE:
       if (LOWORD(wp) == WA_INACTIVE) {
         HWND focus = GetFocus();
@@ -268,11 +263,6 @@ void DlgWizard::OnActivate() {
 
 void DlgWizard::OnFormKey(WPARAM key) {
   switch (key) {
-    case VK_TAB: {
-      const bool back = GetKeyState(VK_SHIFT) < 0;
-      if (HWND next = GetNextDlgTabItem(hwnd(), GetFocus(), back)) SetFocus(next);
-      break;
-    }
     case VK_RETURN:
       // Enter clicks the button that has the focus, else OK.
       if (GetFocus() == controls_.cmdCancel) Close();

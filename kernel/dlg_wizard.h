@@ -13,6 +13,7 @@
 
 #include "common/win32/handles.h"
 #include "common/win32/window_base.h"
+#include "kernel/window_classes.h"
 #include "kernel/core/wizard_rules.h"
 #include "kernel/mod_structs.h"
 
@@ -22,7 +23,7 @@ class FrmCommands;
 
 inline constexpr const wchar_t* kWizardTitle = L"Hatchway";
 
-class DlgWizard : public common::WindowBase {
+class DlgWizard : public KernelForm {
  public:
   struct Controls {
     HWND Label2 = nullptr, txtReference = nullptr;
@@ -51,7 +52,6 @@ class DlgWizard : public common::WindowBase {
   LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp) override;
 
  private:
-  void OnException(const char* what) noexcept override;
   bool CreateControls();
   void ApplyFont();
   void Layout();

@@ -7,6 +7,7 @@
 #include "common/win32/text.h"
 #include "kernel/bring_to_front.h"
 #include "kernel/core/type_lists.h"
+#include "kernel/dialog_window.h"
 #include "kernel/dialogs.h"
 #include "common/win32/dpi.h"
 #include "kernel/resource.h"
@@ -51,8 +52,6 @@ bool FrmCommands::Create() {
                             mi.rcWork.top, 400, 300, nullptr, nullptr, instance) != nullptr;
 }
 
-void FrmCommands::OnException(const char* what) noexcept { common::ReportUnexpected(hwnd(), what); }
-
 LRESULT FrmCommands::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
     case WM_CREATE:
@@ -69,15 +68,12 @@ LRESULT FrmCommands::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_SIZE:
       OnSize(wp);
       return 0;
-    case WM_DPICHANGED: {
+    case WM_DPICHANGED:
       dpi_ = HIWORD(wp);
       ApplyFont();
-      const RECT* r = reinterpret_cast<const RECT*>(lp);
-      SetWindowPos(hwnd(), nullptr, r->left, r->top, r->right - r->left, r->bottom - r->top,
-                   SWP_NOZORDER | SWP_NOACTIVATE);
+      MoveToSuggestedRect(hwnd(), lp, true);
       Layout();
       return 0;
-    }
     case WM_ACTIVATE:
       if (OnActivate(LOWORD(wp) != WA_INACTIVE, HIWORD(wp) != 0)) return 0;
       break;
@@ -105,6 +101,12 @@ LRESULT FrmCommands::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
     case kMsgFormKey:
       OnFormKey(wp);
       return 0;
+    case DM_GETDEFID:
+      // Enter clicks the button with the focus, else the open editor's
+      // "Register Command".
+      return DefaultButtonAnswer(hwnd(), groupEditorOpen_                     ? IDC_CMD_OK
+                                         : simpleMode_ != SimpleMode::Closed ? IDC_CMD_CONSTRUIR
+                                                                             : 0);
     case kMsgBrowseFolder:
       ChooseMainObject();
       if (controls_.cmdConstruir) SetFocus(controls_.cmdConstruir);

@@ -15,6 +15,7 @@
 
 #include "common/win32/handles.h"
 #include "common/win32/window_base.h"
+#include "kernel/window_classes.h"
 #include "kernel/commands_toolbar.h"
 #include "kernel/core/command_editing.h"
 #include "kernel/core/command_tree.h"
@@ -25,7 +26,7 @@
 
 namespace kernel {
 
-class FrmCommands : public common::WindowBase {
+class FrmCommands : public KernelForm {
  public:
   struct Controls {
     HWND frameAddSimple = nullptr;
@@ -109,8 +110,6 @@ class FrmCommands : public common::WindowBase {
   LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp) override;
 
  private:
-  // A failure inside a message: shown to the user, the editor goes on.
-  void OnException(const char* what) noexcept override;
   bool CreateControls();
   void FillTypeLists();
   void ApplyFont();

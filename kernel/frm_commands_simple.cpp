@@ -378,12 +378,7 @@ void FrmCommands::RegisterSimple() {
 
 void FrmCommands::CancelSimple() {
   if (!state_.startedWithCommandLine) {
-    simpleMode_ = SimpleMode::Closed;
-    SetStatusText(L"");
-    ShowWindow(controls_.frameAddSimple, SW_HIDE);
-    ShowWindow(controls_.frameTreeView, SW_SHOWNA);
-    EnableActions(true);
-    SetFocus(controls_.TreeView);
+    CloseSimpleEditor();
     return;
   }
   if (MessageBoxW(hwnd(), L"Would you like to delete this command ?", kBoxTitle, MB_YESNO | MB_ICONQUESTION) == IDYES) {

@@ -38,9 +38,7 @@ constexpr const wchar_t* kLabels[] = {L"Date and time of execution(s)",
                                       L"Minute(s) "};
 constexpr int kFirstAdvancedLabel = 3;
 
-bool TakesEscapeAndTab(UINT message, WPARAM key) {
-  return message == WM_KEYDOWN && (key == VK_ESCAPE || key == VK_TAB);
-}
+bool TakesEscape(UINT message, WPARAM key) { return message == WM_KEYDOWN && key == VK_ESCAPE; }
 
 HWND Child(HWND parent, const wchar_t* cls, const wchar_t* text, DWORD style, int id, DWORD exStyle = 0) {
   return CreateWindowExW(exStyle, cls, text, WS_CHILD | WS_CLIPSIBLINGS | style, 0, 0, 0, 0, parent,
@@ -101,8 +99,6 @@ bool FrmSchedule::Create() {
                             CW_USEDEFAULT, 100, 100, owner_, nullptr, instance) != nullptr;
 }
 
-void FrmSchedule::OnException(const char* what) noexcept { common::ReportUnexpected(hwnd(), what); }
-
 bool FrmSchedule::CreateControls() {
   dpi_ = common::DpiOf(hwnd());
   // The themed background lies behind Frame1.
@@ -160,7 +156,7 @@ bool FrmSchedule::CreateControls() {
   }
   ApplyFont();
   Layout();
-  RouteKeysToForm(hwnd(), TakesEscapeAndTab);
+  RouteKeysToForm(hwnd(), TakesEscape);
   return true;
 }
 
@@ -249,15 +245,10 @@ LRESULT FrmSchedule::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
       state_.FormOpened();
       return 0;
     case WM_KEYDOWN:
-      if (wp == VK_ESCAPE) {
-        Close();
-      } else if (wp == VK_TAB) {
-        HWND focus = GetFocus();
-        if (HWND next = GetNextDlgTabItem(hwnd(), focus && IsChild(hwnd(), focus) ? focus : nullptr,
-                                          GetKeyState(VK_SHIFT) < 0))
-          SetFocus(next);
-      }
+      if (wp == VK_ESCAPE) Close();
       return 0;
+    case DM_GETDEFID:
+      return DefaultButtonAnswer(hwnd(), 0);
     case WM_COMMAND:
       if (HIWORD(wp) != BN_CLICKED) return 0;
       switch (LOWORD(wp)) {
@@ -278,14 +269,12 @@ LRESULT FrmSchedule::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
           break;
       }
       return 0;
-    case WM_DPICHANGED: {
+    case WM_DPICHANGED:
       dpi_ = HIWORD(wp);
-      const RECT* r = reinterpret_cast<const RECT*>(lp);
-      SetWindowPos(hwnd(), nullptr, r->left, r->top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+      MoveToSuggestedRect(hwnd(), lp, false);
       ApplyFont();
       Layout();
       return 0;
-    }
     case WM_CLOSE:
       Close();
       return 0;

@@ -11,13 +11,14 @@
 
 #include "common/win32/handles.h"
 #include "common/win32/window_base.h"
+#include "kernel/window_classes.h"
 #include "kernel/core/schedule_editing.h"
 #include "kernel/dialog_window.h"
 #include "kernel/mod_structs.h"
 
 namespace kernel {
 
-class FrmSchedule : public common::WindowBase {
+class FrmSchedule : public KernelForm {
  public:
   struct Controls {
     HWND Frame1 = nullptr;
@@ -56,7 +57,6 @@ class FrmSchedule : public common::WindowBase {
   void OnDestroyed() noexcept override;
 
  private:
-  void OnException(const char* what) noexcept override;
   bool CreateControls();
   void FillLists();
   void ApplyFont();

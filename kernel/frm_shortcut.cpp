@@ -66,8 +66,6 @@ bool ShortcutForm::Create() {
                             100, owner_, nullptr, instance) != nullptr;
 }
 
-void ShortcutForm::OnException(const char* what) noexcept { common::ReportUnexpected(hwnd(), what); }
-
 bool ShortcutForm::CreateControls() {
   dpi_ = common::DpiOf(hwnd());
   KeyboardPicture::Look look;
@@ -151,14 +149,12 @@ LRESULT ShortcutForm::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
       SetBkColor(dc, kBackgroundColour);
       return reinterpret_cast<LRESULT>(backgroundBrush_.get());
     }
-    case WM_DPICHANGED: {
+    case WM_DPICHANGED:
       dpi_ = HIWORD(wp);
-      const RECT* r = reinterpret_cast<const RECT*>(lp);
-      SetWindowPos(hwnd(), nullptr, r->left, r->top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+      MoveToSuggestedRect(hwnd(), lp, false);
       Layout();
       InvalidateRect(hwnd(), nullptr, TRUE);
       return 0;
-    }
     case WM_CLOSE:
       Close();
       return 0;

@@ -13,6 +13,7 @@
 
 #include "common/win32/handles.h"
 #include "common/win32/window_base.h"
+#include "kernel/window_classes.h"
 #include "kernel/core/shortcut_entry.h"
 #include "kernel/dialog_window.h"
 #include "kernel/keyboard_picture.h"
@@ -22,7 +23,7 @@ namespace kernel {
 
 inline constexpr const wchar_t* kShortcutTitle = L"Orvane Keyboard Shortcut Registration";
 
-class ShortcutForm : public common::WindowBase {
+class ShortcutForm : public KernelForm {
  public:
   enum class Kind { Animated, Plain };  // frmShortcut, frmShortcutEdit
   // Where the form is: its intro, taking keys, or gone.
@@ -62,7 +63,6 @@ class ShortcutForm : public common::WindowBase {
   LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp) override;
 
  private:
-  void OnException(const char* what) noexcept override;
   bool CreateControls();
   void Layout();
   void StartIntro();

@@ -12,6 +12,7 @@
 #include "common/win32/text.h"
 #include "kernel/core/command_line.h"
 #include "kernel/core/module_command.h"
+#include "kernel/dialog_window.h"
 #include "kernel/dialogs.h"
 #include "kernel/frm_commands.h"
 #include "kernel/mod_structs.h"
@@ -34,6 +35,7 @@ int RunForms(ModStructs& state) {
   if (state.openForms == 0) return 0;
   MSG msg;
   while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+    if (IsFormDialogKey(msg)) continue;
     TranslateMessage(&msg);
     DispatchMessageW(&msg);
   }

@@ -13,7 +13,14 @@ namespace {
 WNDPROC treeViewProc = nullptr;
 
 LRESULT TreeMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-  return CallWindowProcW(treeViewProc, hwnd, msg, wp, lp);
+  LRESULT result = CallWindowProcW(treeViewProc, hwnd, msg, wp, lp);
+  // Enter is the tree's own key (it edits the selected node), never the
+  // form's default button.
+  if (msg == WM_GETDLGCODE && lp) {
+    const MSG* key = reinterpret_cast<const MSG*>(lp);
+    if (key->message == WM_KEYDOWN && key->wParam == VK_RETURN) result |= DLGC_WANTMESSAGE;
+  }
+  return result;
 }
 
 LRESULT BackdropMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
@@ -60,6 +67,12 @@ bool RegisterFormClass(HINSTANCE instance) {
 void SetIconsFromClass(HWND form) {
   SendMessageW(form, WM_SETICON, ICON_BIG, static_cast<LPARAM>(GetClassLongPtrW(form, GCLP_HICON)));
   SendMessageW(form, WM_SETICON, ICON_SMALL, static_cast<LPARAM>(GetClassLongPtrW(form, GCLP_HICONSM)));
+}
+
+void MoveToSuggestedRect(HWND form, LPARAM lp, bool takeSize) {
+  const RECT* r = reinterpret_cast<const RECT*>(lp);
+  SetWindowPos(form, nullptr, r->left, r->top, r->right - r->left, r->bottom - r->top,
+               SWP_NOZORDER | SWP_NOACTIVATE | (takeSize ? 0 : SWP_NOSIZE));
 }
 
 bool RegisterControlClasses(HINSTANCE instance) {

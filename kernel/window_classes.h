@@ -19,6 +19,13 @@ inline constexpr const wchar_t* kBackdropClass = L"OrvaneBackdrop";
 
 inline constexpr const wchar_t* kKernelTitle = L"Orvane Kernel";
 
+// The base of Kernel's forms: a failure inside one of their messages is
+// shown to the user ("Orvane Warning"), and the form goes on.
+class KernelForm : public common::WindowBase {
+ protected:
+  void OnException(const char* what) noexcept override { common::ReportUnexpected(hwnd(), what); }
+};
+
 // Registers the frame, tree and backdrop classes (once per process); false
 // when the system refuses one.
 bool RegisterControlClasses(HINSTANCE instance);
@@ -30,6 +37,9 @@ bool RegisterFormClass(HINSTANCE instance);
 // Gives `form` its class's two icons as its own, so that Kernel's taskbar
 // button shows them while the form is Kernel's only window.
 void SetIconsFromClass(HWND form);
+// WM_DPICHANGED: `form` moves to the rectangle the system suggests (lp),
+// and takes its size too unless it sizes itself to its layout.
+void MoveToSuggestedRect(HWND form, LPARAM lp, bool takeSize);
 
 // A window procedure made of a plain message function: an exception that
 // leaves it is shown ("Orvane Warning", owned by the window's top-level

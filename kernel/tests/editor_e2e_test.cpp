@@ -98,28 +98,35 @@ class Kernel {
   HWND form_ = nullptr, simple_ = nullptr, treeFrame_ = nullptr, tree_ = nullptr, group_ = nullptr;
 };
 
-struct Row {
-  int64_t id;
-  int type, typeMainObject;
-  std::string mainObject, parameter, text;
-  bool operator==(const Row&) const = default;
-};
-std::vector<Row> Rows(TestInstall& install) {
-  install.Reopen();
-  auto s = install.db().Prepare(
-      "SELECT IdCommand, type, typeMainObject, coalesce(mainObject, '-'), coalesce(parameter, '-'), userCommand "
-      "FROM Commands ORDER BY IdCommand");
-  std::vector<Row> rows;
-  while (s.Step()) rows.push_back({s.Int64(0), s.Int(1), s.Int(2), s.Text(3), s.Text(4), s.Text(5)});
-  return rows;
+// A key typed on the keyboard, with Shift held when `shift`, into the
+// window in front.
+void TypeKey(WORD vk, bool shift = false) {
+  std::vector<INPUT> in;
+  auto key = [&](WORD k, DWORD flags) {
+    INPUT i{};
+    i.type = INPUT_KEYBOARD;
+    i.ki.wVk = k;
+    i.ki.dwFlags = flags;
+    in.push_back(i);
+  };
+  if (shift) key(VK_SHIFT, 0);
+  key(vk, 0);
+  key(vk, KEYEVENTF_KEYUP);
+  if (shift) key(VK_SHIFT, KEYEVENTF_KEYUP);
+  SendInput(static_cast<UINT>(in.size()), in.data(), sizeof(INPUT));
 }
-std::vector<std::string> Words(TestInstall& install, int64_t id) {
-  auto s = install.db().Prepare(
-      "SELECT w.word FROM WordGroups g JOIN Words w ON w.IdWord = g.IdWord WHERE g.IdCommand = ? ORDER BY g.posWord");
-  s.Bind(id);
-  std::vector<std::string> out;
-  while (s.Step()) out.push_back(s.Text(0));
-  return out;
+
+bool TakeFront(HWND form) {
+  return WaitFor([&] {
+    if (GetForegroundWindow() != form) SetForegroundWindow(form);
+    return GetForegroundWindow() == form;
+  });
+}
+
+using Row = kerneltest::CommandRow;
+std::vector<Row> Rows(TestInstall& install) { return kerneltest::CommandRows(install); }
+std::vector<std::string> Words(TestInstall& install, const std::string& text) {
+  return kerneltest::CommandWords(install, text);
 }
 
 class KernelEditor : public ::testing::Test {
@@ -195,10 +202,10 @@ TEST_F(KernelEditor, TheSimpleEditorRegistersACommandThatThePromptCompletesAndRu
   ASSERT_EQ(rows.size(), 1u);
   std::string lowered = common::Narrow(Probe::ProgramPath());
   for (auto& c : lowered) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-  EXPECT_EQ(rows[0], (Row{rows[0].id, 0, 0, lowered, "it's typed", "run my probe"}));
-  EXPECT_EQ(Words(install, rows[0].id), (std::vector<std::string>{"run", "my", "probe"}));
-  EXPECT_EQ(*install.db().QueryInt("SELECT IdNextWord IS NULL FROM WordGroups WHERE IdCommand = ? AND posWord = 3",
-                                   rows[0].id),
+  EXPECT_EQ(rows[0], (Row{0, 0, lowered, "it's typed", "run my probe", "-"}));
+  EXPECT_EQ(Words(install, "run my probe"), (std::vector<std::string>{"run", "my", "probe"}));
+  EXPECT_EQ(*install.db().QueryInt("SELECT g.IdNextWord IS NULL FROM WordGroups g JOIN Commands c ON c.IdCommand = "
+                                   "g.IdCommand WHERE c.userCommand = 'run my probe' AND g.posWord = 3"),
             1);
 
   // The prompt completes the new words and runs the command.
@@ -226,6 +233,92 @@ TEST_F(KernelEditor, TheSimpleEditorRegistersACommandThatThePromptCompletesAndRu
   prompttest::PostKey(box, VK_RETURN);
   ASSERT_TRUE(probe.WaitForRecords(1));
   EXPECT_EQ(probe.Records()[0].commandLine, kTwelve + L"it's typed");
+}
+
+TEST_F(KernelEditor, TabAndShiftTabMoveThroughTheSimpleEditorsFieldsInTheirOrder) {
+  TestInstall install({L"kernel.exe", L"tallyport.dll"});
+  Kernel kernel(install);
+  ASSERT_TRUE(kernel.form());
+  kernel.Click(2);
+  ASSERT_TRUE(WaitFor([&] { return kernel.Panel() == L"Adding simple command"; }));
+  kernel.Choose(IDC_CMB_TIPO_OP, L"Application");
+  const DWORD thread = GetWindowThreadProcessId(kernel.form(), nullptr);
+  // A disabled field is passed over: "Text" is typed, a file is chosen.
+  struct Case {
+    const wchar_t* parameterType;
+    std::vector<int> order;
+  } cases[] = {
+      {L"Text",
+       {IDC_CMB_TIPO_OP, IDC_TXT_MAIN_OBJECT, IDC_CMD_GET_MAIN_OBJECT, IDC_CMB_PARAMETRO, IDC_TXT_PARAMETER_TEXT,
+        IDC_TXT_CMD_FINAL, IDC_CMD_CONSTRUIR, IDC_CMD_CANCEL}},
+      {L"File",
+       {IDC_CMB_TIPO_OP, IDC_TXT_MAIN_OBJECT, IDC_CMD_GET_MAIN_OBJECT, IDC_CMB_PARAMETRO, IDC_CMD_GET_PARAMETER_TYPE,
+        IDC_TXT_CMD_FINAL, IDC_CMD_CONSTRUIR, IDC_CMD_CANCEL}},
+  };
+  auto focused = [&] { return GetDlgCtrlID(prompttest::FocusOf(thread)); };
+  for (const Case& c : cases) {
+    kernel.Choose(IDC_CMB_PARAMETRO, c.parameterType);
+    ASSERT_TRUE(TakeFront(kernel.form()));
+    ASSERT_TRUE(WaitFor([&] { return focused() == c.order[0]; })) << "the object type has the focus";
+    const size_t n = c.order.size();
+    // Round the fields and back to the first, then the other way round.
+    for (size_t i = 1; i <= n; ++i) {
+      TypeKey(VK_TAB);
+      EXPECT_TRUE(WaitFor([&] { return focused() == c.order[i % n]; }, 10s))
+          << common::Narrow(c.parameterType) << ": Tab " << i << " reached " << focused();
+    }
+    for (size_t i = 1; i <= n; ++i) {
+      TypeKey(VK_TAB, true);
+      EXPECT_TRUE(WaitFor([&] { return focused() == c.order[n - i]; }, 10s))
+          << common::Narrow(c.parameterType) << ": Shift+Tab " << i << " reached " << focused();
+    }
+  }
+  EXPECT_EQ(kernel.Panel(), L"Adding simple command") << "Tab only moves";
+  EXPECT_TRUE(Rows(install).empty());
+}
+
+TEST_F(KernelEditor, EnterClicksTheFocusedButtonElseRegisterCommand) {
+  TestInstall install({L"kernel.exe", L"tallyport.dll"});
+  Kernel kernel(install);
+  ASSERT_TRUE(kernel.form());
+  const DWORD thread = GetWindowThreadProcessId(kernel.form(), nullptr);
+  struct Case {
+    int focus;            // where Enter is typed
+    const wchar_t* text;  // the command text typed before
+    const char* stored;   // null: nothing registered
+  } cases[] = {
+      {IDC_CMD_CANCEL, L"not kept", nullptr},
+      {IDC_TXT_CMD_FINAL, L"kept by enter", "kept by enter"},
+  };
+  for (const Case& c : cases) {
+    kernel.Click(2);
+    ASSERT_TRUE(WaitFor([&] { return kernel.Panel() == L"Adding simple command"; }));
+    kernel.Choose(IDC_CMB_TIPO_OP, L"Application");
+    kernel.Type(IDC_TXT_MAIN_OBJECT, L"c:\\tools\\x.exe");
+    kernel.Type(IDC_TXT_CMD_FINAL, c.text);
+    ASSERT_TRUE(TakeFront(kernel.form()));
+    // Tab, as a user gets there, each key once the one before has moved.
+    for (int i = 0; i < 10 && GetDlgCtrlID(prompttest::FocusOf(thread)) != c.focus; ++i) {
+      const HWND before = prompttest::FocusOf(thread);
+      TypeKey(VK_TAB);
+      ASSERT_TRUE(WaitFor([&] { return prompttest::FocusOf(thread) != before; }, 10s));
+    }
+    ASSERT_EQ(GetDlgCtrlID(prompttest::FocusOf(thread)), c.focus);
+    TypeKey(VK_RETURN);
+    ASSERT_TRUE(WaitFor([&] { return kernel.Panel() == L""; })) << "the editor closed";
+    std::vector<std::string> texts;
+    for (const Row& r : Rows(install)) texts.push_back(r.text);
+    EXPECT_EQ(texts, c.stored ? std::vector<std::string>{c.stored} : std::vector<std::string>{}) << c.focus;
+    if (c.stored) {
+      EXPECT_TRUE(kernel.WaitForLabels({common::Widen(c.stored)}));
+    }
+    EXPECT_TRUE(IsWindowVisible(kernel.tree())) << "the tree is back";
+  }
+  // In the tree, Enter stays the tree's own key: it edits the selected node.
+  ASSERT_TRUE(WaitFor([&] { return prompttest::FocusOf(thread) == kernel.tree(); }));
+  TypeKey(VK_RETURN);
+  EXPECT_TRUE(WaitFor([&] { return kernel.Panel() == L"Editing simple command"; }));
+  EXPECT_EQ(kernel.TextOf(IDC_TXT_CMD_FINAL), L"kept by enter");
 }
 
 TEST_F(KernelEditor, AnMStartEditsInPlaceAndARenameOntoAnotherCommandIsRefused) {
@@ -256,9 +349,11 @@ TEST_F(KernelEditor, AnMStartEditsInPlaceAndARenameOntoAnotherCommandIsRefused) 
   ASSERT_TRUE(kernel.Ended());
   auto after = Rows(install);
   ASSERT_EQ(after.size(), 2u);
-  EXPECT_EQ(after[0], (Row{12, 0, 0, "c:\\tools\\app.exe", "\"d:\\docs\\a.txt\"", "open my app"}));
+  EXPECT_EQ(after[0], (Row{0, 0, "c:\\tools\\app.exe", "\"d:\\docs\\a.txt\"", "open my app", "-"}));
+  EXPECT_EQ(install.db().QueryInt("SELECT IdCommand FROM Commands WHERE userCommand = 'open my app'"), 12)
+      << "edited in place";
   EXPECT_EQ(after[1], before[1]);
-  EXPECT_EQ(Words(install, 12), (std::vector<std::string>{"open", "my", "app"}));
+  EXPECT_EQ(Words(install, "open my app"), (std::vector<std::string>{"open", "my", "app"}));
 }
 
 TEST_F(KernelEditor, DeleteRemovesTheSelectedNodeAfterArrowKeys) {
@@ -354,7 +449,7 @@ TEST_F(KernelEditor, AGroupBuiltByDraggingRunsItsMembersInOrderThroughPromptor) 
   std::vector<int64_t> members;
   while (links.Step()) members.push_back(links.Int64(0));
   EXPECT_EQ(members, (std::vector<int64_t>{two, one}));
-  EXPECT_EQ(Words(install, *group), (std::vector<std::string>{"both", "probes"}));
+  EXPECT_EQ(Words(install, "both probes"), (std::vector<std::string>{"both", "probes"}));
 
   auto run = install.Run(L"promptor.exe", kTwelve + std::to_wstring(*group));
   ASSERT_TRUE(probe.WaitForRecords(2));
