@@ -6,6 +6,7 @@
 
 #include "kernel/core/command_editing.h"
 #include "store/command_rules.h"
+#include "kernel/tests/stored_command.h"
 #include "store/database.h"
 #include "tests/support/temp_store.h"
 
@@ -15,32 +16,9 @@ using testsupport::TempStore;
 
 namespace {
 
-struct Row {
-  int type, typeMainObject;
-  std::optional<std::string> mainObject;
-  std::optional<int64_t> typeParameter;
-  std::optional<std::string> parameter;
-  std::string text;
-  bool operator==(const Row&) const = default;
-};
-
-std::optional<Row> ReadRow(TempStore& t, int64_t id) {
-  auto s = t.db().Prepare(
-      "SELECT type, typeMainObject, mainObject, typeParameter, parameter, userCommand FROM Commands WHERE IdCommand = ?");
-  s.Bind(id);
-  if (!s.Step()) return std::nullopt;
-  return Row{s.Int(0), s.Int(1), s.OptText(2), s.OptInt64(3), s.OptText(4), s.Text(5)};
-}
-
-// The words at each position of a command, first to last.
-std::vector<std::string> IndexedWords(TempStore& t, int64_t id) {
-  auto s = t.db().Prepare(
-      "SELECT w.word FROM WordGroups g JOIN Words w ON w.IdWord = g.IdWord WHERE g.IdCommand = ? ORDER BY g.posWord");
-  s.Bind(id);
-  std::vector<std::string> out;
-  while (s.Step()) out.push_back(s.Text(0));
-  return out;
-}
+using Row = kerneltest::StoredCommand;
+std::optional<Row> ReadRow(TempStore& t, int64_t id) { return kerneltest::ReadCommand(t.db(), id); }
+std::vector<std::string> IndexedWords(TempStore& t, int64_t id) { return kerneltest::IndexedWords(t.db(), id); }
 
 std::vector<std::pair<int64_t, int64_t>> Links(TempStore& t) {
   auto s = t.db().Prepare("SELECT IdCommandHead, IdCommandLinked FROM CommandGroups ORDER BY rowid");
@@ -258,7 +236,7 @@ TEST(CopyCommand, AGroupsCopyKeepsItsMembersAndJoinsEveryGroupHoldingTheSource) 
 
   auto copy = kernel::CopyCommand(t.db(), work.id, "work copy");
   ASSERT_EQ(copy.status, kernel::CopyStatus::Copied) << copy.message;
-  EXPECT_EQ(ReadRow(t, copy.id), (Row{1, 0, std::nullopt, 0, std::nullopt, "work copy"}));
+  EXPECT_EQ(ReadRow(t, copy.id), (Row{1, 0, std::nullopt, 0, std::nullopt, "work copy", std::nullopt, 0}));
   auto s = t.db().Prepare("SELECT shortcut IS NULL, firstdate IS NULL, lastdate IS NULL, interval FROM Commands WHERE IdCommand = ?");
   s.Bind(copy.id);
   ASSERT_TRUE(s.Step());
@@ -282,7 +260,7 @@ TEST(CopyCommand, ASimpleCopyAndTheNamesThatAreRefused) {
                                             {0, "c:\\e.exe", 2, "\"d:\\a.txt\"", "edit a"});
   auto copy = kernel::CopyCommand(t.db(), edit.id, "edit b");
   ASSERT_EQ(copy.status, kernel::CopyStatus::Copied);
-  EXPECT_EQ(ReadRow(t, copy.id), (Row{0, 0, "c:\\e.exe", 2, "\"d:\\a.txt\"", "edit b"}));
+  EXPECT_EQ(ReadRow(t, copy.id), (Row{0, 0, "c:\\e.exe", 2, "\"d:\\a.txt\"", "edit b", std::nullopt, 0}));
 
   EXPECT_EQ(kernel::CopyCommand(t.db(), edit.id, "EDIT B").status, kernel::CopyStatus::NameTaken);
   EXPECT_EQ(kernel::CopyCommand(t.db(), edit.id, "it's").status, kernel::CopyStatus::Refused);

@@ -14,6 +14,7 @@
 #include "common/win32/text.h"
 #include "kernel/frm_commands.h"
 #include "kernel/resource.h"
+#include "kernel/tests/editor_fixture.h"
 #include "kernel/tests/kernel_test_support.h"
 #include "promptor/prompt/tests/window_keys.h"
 #include "store/command_rules.h"
@@ -29,29 +30,8 @@ namespace {
 
 using Labels = std::vector<std::wstring>;
 
-class Editor : public ::testing::Test {
+class Editor : public kerneltest::EditorFixture {
  protected:
-  void SetUp() override {
-    kerneltest::ClearKernelSettings();
-    state_.quitWithLastForm = false;
-    install_ = std::make_unique<harness::TestInstall>();
-    state_.programFolder = install_->folder();
-    state_.db = std::make_unique<store::Database>(common::OpenStoreIn(install_->folder()));
-  }
-  void TearDown() override {
-    form_.reset();
-    Pump();
-    state_.db.reset();
-    install_.reset();
-    kerneltest::ClearKernelSettings();
-  }
-  kernel::FrmCommands& Open() {
-    form_ = std::make_unique<kernel::FrmCommands>(state_);
-    EXPECT_TRUE(form_->Create());
-    form_->Load();
-    PumpUntil([&] { return IsWindowVisible(form_->hwnd()) != FALSE; });
-    return *form_;
-  }
   store::Database& db() { return *state_.db; }
   int64_t Add(const std::string& text, int type = 0) {
     const int64_t id = install_->AddCommand(text, 0, type == 0 ? "c:\\x.exe" : "", type);
@@ -79,10 +59,6 @@ class Editor : public ::testing::Test {
   }
   void Press(HWND tree, WORD key) { SendMessageW(tree, WM_KEYDOWN, key, 0); }
   Labels TopLabels() { return kerneltest::RemoteTreeLabels(form_->controls().TreeView); }
-
-  std::unique_ptr<harness::TestInstall> install_;
-  kernel::ModStructs state_;
-  std::unique_ptr<kernel::FrmCommands> form_;
 };
 
 }  // namespace

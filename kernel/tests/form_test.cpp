@@ -15,6 +15,7 @@
 #include "kernel/core/type_lists.h"
 #include "kernel/frm_commands.h"
 #include "kernel/resource.h"
+#include "kernel/tests/editor_fixture.h"
 #include "kernel/tests/kernel_test_support.h"
 #include "kernel/window_classes.h"
 #include "promptor/prompt/tests/window_keys.h"
@@ -39,40 +40,13 @@ class BoxAnswerer : public kerneltest::BoxAnswerer {
   BoxAnswerer() : kerneltest::BoxAnswerer(L"Orvane") {}
 };
 
-class EditorForm : public ::testing::Test {
+class EditorForm : public kerneltest::EditorFixture {
  protected:
-  void SetUp() override {
-    kerneltest::ClearKernelSettings();
-    state_.quitWithLastForm = false;
-    install_ = std::make_unique<harness::TestInstall>();
-    state_.programFolder = install_->folder();
-    state_.db = std::make_unique<store::Database>(common::OpenStoreIn(install_->folder()));
-  }
-  void TearDown() override {
-    form_.reset();
-    Pump();
-    state_.db.reset();
-    install_.reset();
-    kerneltest::ClearKernelSettings();
-  }
-
-  kernel::FrmCommands& Open(bool withCommandLine = false) {
-    state_.startedWithCommandLine = withCommandLine;
-    form_ = std::make_unique<kernel::FrmCommands>(state_);
-    EXPECT_TRUE(form_->Create());
-    form_->Load();
-    PumpUntil([&] { return IsWindowVisible(form_->hwnd()) != FALSE; });
-    return *form_;
-  }
   void Close() {
     SendMessageW(form_->hwnd(), WM_CLOSE, 0, 0);
     Pump();
   }
   std::wstring Panel(int n) { return form_->statusBar().PanelText(n); }
-
-  std::unique_ptr<harness::TestInstall> install_;
-  kernel::ModStructs state_;
-  std::unique_ptr<kernel::FrmCommands> form_;
 };
 
 }  // namespace

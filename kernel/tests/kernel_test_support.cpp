@@ -58,6 +58,26 @@ int ScreenPixels(int twips) {
   return MulDiv(twips, GetDeviceCaps(screen.get(), LOGPIXELSY), 1440);
 }
 
+std::vector<CommandRow> CommandRows(harness::TestInstall& install) {
+  install.Reopen();
+  auto s = install.db().Prepare(
+      "SELECT type, typeMainObject, coalesce(mainObject, '-'), coalesce(parameter, '-'), userCommand, "
+      "coalesce(shortcut, '-') FROM Commands ORDER BY IdCommand");
+  std::vector<CommandRow> rows;
+  while (s.Step()) rows.push_back({s.Int(0), s.Int(1), s.Text(2), s.Text(3), s.Text(4), s.Text(5)});
+  return rows;
+}
+
+std::vector<std::string> CommandWords(harness::TestInstall& install, const std::string& text) {
+  auto s = install.db().Prepare(
+      "SELECT w.word FROM WordGroups g JOIN Words w ON w.IdWord = g.IdWord JOIN Commands c ON c.IdCommand = g.IdCommand "
+      "WHERE c.userCommand = ? ORDER BY g.posWord");
+  s.Bind(text);
+  std::vector<std::string> out;
+  while (s.Step()) out.push_back(s.Text(0));
+  return out;
+}
+
 namespace {
 
 // The icon drawn on an opaque background that no icon pixel of ours has.

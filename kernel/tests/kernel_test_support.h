@@ -40,6 +40,18 @@ struct Walk {
 };
 HWND FindCommandsTree(const Walk& walk, HWND* secondFrame = nullptr, HWND* firstTree = nullptr);
 
+// A row of Commands as the end-to-end tests compare it, a null text as "-".
+struct CommandRow {
+  int type, typeMainObject;
+  std::string mainObject, parameter, text, shortcut;
+  bool operator==(const CommandRow&) const = default;
+};
+// Every row, in id order, read after the install's store is opened again
+// (so that the writes of the programs under test are seen).
+std::vector<CommandRow> CommandRows(harness::TestInstall& install);
+// The indexed words of the command with this text, in their order.
+std::vector<std::string> CommandWords(harness::TestInstall& install, const std::string& text);
+
 // Whether `icon` is Kernel's own (IDI_KERNEL of this program's resources):
 // drawn at its size, pixel for pixel the same as the resource at that size.
 bool IsKernelIcon(HICON icon);

@@ -105,28 +105,10 @@ class Wizard {
   HWND form_;
 };
 
-struct Row {
-  int type, typeMainObject;
-  std::string mainObject, parameter, text, shortcut;
-  bool operator==(const Row&) const = default;
-};
-std::vector<Row> Rows(TestInstall& install) {
-  install.Reopen();
-  auto s = install.db().Prepare(
-      "SELECT type, typeMainObject, coalesce(mainObject, '-'), coalesce(parameter, '-'), userCommand, "
-      "coalesce(shortcut, '-') FROM Commands ORDER BY IdCommand");
-  std::vector<Row> rows;
-  while (s.Step()) rows.push_back({s.Int(0), s.Int(1), s.Text(2), s.Text(3), s.Text(4), s.Text(5)});
-  return rows;
-}
+using Row = kerneltest::CommandRow;
+std::vector<Row> Rows(TestInstall& install) { return kerneltest::CommandRows(install); }
 std::vector<std::string> Words(TestInstall& install, const std::string& text) {
-  auto s = install.db().Prepare(
-      "SELECT w.word FROM WordGroups g JOIN Words w ON w.IdWord = g.IdWord JOIN Commands c ON c.IdCommand = g.IdCommand "
-      "WHERE c.userCommand = ? ORDER BY g.posWord");
-  s.Bind(text);
-  std::vector<std::string> out;
-  while (s.Step()) out.push_back(s.Text(0));
-  return out;
+  return kerneltest::CommandWords(install, text);
 }
 
 // Left Ctrl and left Shift held, the keys typed, both let go, through

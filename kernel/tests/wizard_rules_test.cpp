@@ -8,6 +8,7 @@
 
 #include "common/text_rules.h"
 #include "kernel/core/wizard_rules.h"
+#include "kernel/tests/stored_command.h"
 #include "store/database.h"
 #include "tests/support/temp_store.h"
 
@@ -20,34 +21,9 @@ using testsupport::TempStore;
 
 namespace {
 
-struct Row {
-  int type, typeMainObject;
-  std::optional<std::string> mainObject;
-  std::optional<int64_t> typeParameter;
-  std::optional<std::string> parameter;
-  std::string text;
-  std::optional<std::string> shortcut;
-  std::optional<int64_t> interval;
-  bool operator==(const Row&) const = default;
-};
-
-std::optional<Row> ReadRow(TempStore& t, int64_t id) {
-  auto s = t.db().Prepare(
-      "SELECT type, typeMainObject, mainObject, typeParameter, parameter, userCommand, shortcut, interval "
-      "FROM Commands WHERE IdCommand = ?");
-  s.Bind(id);
-  if (!s.Step()) return std::nullopt;
-  return Row{s.Int(0), s.Int(1), s.OptText(2), s.OptInt64(3), s.OptText(4), s.Text(5), s.OptText(6), s.OptInt64(7)};
-}
-
-std::vector<std::string> IndexedWords(const store::Database& db, int64_t id) {
-  auto s = db.Prepare(
-      "SELECT w.word FROM WordGroups g JOIN Words w ON w.IdWord = g.IdWord WHERE g.IdCommand = ? ORDER BY g.posWord");
-  s.Bind(id);
-  std::vector<std::string> out;
-  while (s.Step()) out.push_back(s.Text(0));
-  return out;
-}
+using Row = kerneltest::StoredCommand;
+using kerneltest::IndexedWords;
+std::optional<Row> ReadRow(TempStore& t, int64_t id) { return kerneltest::ReadCommand(t.db(), id); }
 
 int64_t Count(TempStore& t, const char* sql) { return *t.db().QueryInt(sql); }
 
