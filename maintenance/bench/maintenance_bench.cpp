@@ -21,18 +21,16 @@
 #include "maintenance/resource.h"
 #include "maintenance/tests/maintenance_test_support.h"
 #include "store/last_run.h"
+#include "tests/harness/bench_programs.h"
 
 using namespace std::chrono_literals;
-using Clock = std::chrono::steady_clock;
+using benchsupport::Clock;
+using benchsupport::Median;
+using benchsupport::MedianOf;
+using benchsupport::Ms;
+using benchsupport::TimeMs;
 
 namespace {
-
-double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
-
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v.empty() ? 0 : v[v.size() / 2];
-}
 
 void Pump() {
   MSG msg;
@@ -45,21 +43,20 @@ void Pump() {
 
 // From the start of maintenance.exe until its window shows the filled grid.
 double StartToGrid(harness::TestInstall& install, int expectedRows) {
-  const auto t0 = Clock::now();
-  auto p = install.Run(L"maintenance.exe", L"");
   HWND form = nullptr, list = nullptr;
-  harness::WaitFor(
-      [&] {
+  auto started = benchsupport::StartUntil(
+      install, L"maintenance.exe",
+      [&](const harness::Process& p) {
         if (!form) form = harness::FindProcessWindow(p.id(), maintenancetest::kForm, maintenancetest::kTitle);
         if (!form || !IsWindowVisible(form)) return false;
         if (!list) list = GetDlgItem(GetDlgItem(form, IDC_GRID), 1);
         return list && maintenancetest::RowCount(list) == expectedRows;
       },
-      120s, 1ms);
-  const double ms = Ms(Clock::now() - t0);
+      120s);
+  // Esc ends it as a user would (the layout saved), never a WM_CLOSE.
   if (form) PostMessageW(form, WM_KEYDOWN, VK_ESCAPE, 0);
-  if (!p.Wait(30s)) p.Kill();
-  return ms;
+  if (!started.process.Wait(30s)) started.process.Kill();
+  return started.ms;
 }
 
 struct Figures {
@@ -67,16 +64,13 @@ struct Figures {
   double summary = 0, correlated = 0, aggregate = 0;
 };
 
+// On a connection opened for each run, the opening not counted.
 template <typename Call>
 double Cold(harness::TestInstall& install, int runs, Call&& call) {
-  std::vector<double> ms;
-  for (int i = 0; i < runs; ++i) {
+  return MedianOf(runs, [&](int) {
     auto db = common::OpenStoreIn(install.folder());
-    const auto t0 = Clock::now();
-    call(db);
-    ms.push_back(Ms(Clock::now() - t0));
-  }
-  return Median(ms);
+    return TimeMs([&] { call(db); });
+  });
 }
 
 Figures Measure(int commands, int logRows, int runs) {
@@ -87,9 +81,7 @@ Figures Measure(int commands, int logRows, int runs) {
   int expected = commands;
   f.firstStart = StartToGrid(install, expected);  // makes the summary
   install.db().Exec("PRAGMA wal_checkpoint(TRUNCATE)");
-  std::vector<double> starts;
-  for (int i = 0; i < runs; ++i) starts.push_back(StartToGrid(install, expected));
-  f.start = Median(starts);
+  f.start = MedianOf(runs, [&](int) { return StartToGrid(install, expected); });
 
   if (commands > 0) {
     using maintenance::bench::CountRows;
@@ -165,7 +157,7 @@ Figures Measure(int commands, int logRows, int runs) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int runs = argc > 1 ? std::max(3, std::atoi(argv[1])) : 7;
+  const int runs = benchsupport::Runs(argc, argv, 7);
   INITCOMMONCONTROLSEX icc{sizeof icc, ICC_LISTVIEW_CLASSES};
   InitCommonControlsEx(&icc);
   maintenancetest::ClearSettings();

@@ -11,37 +11,25 @@
 #include "maintenance/bench/bench_store.h"
 #include "maintenance/core/grid_query.h"
 #include "store/last_run.h"
+#include "tests/harness/bench_support.h"
 #include "tests/support/temp_store.h"
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
-
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v.empty() ? 0 : v[v.size() / 2];
-}
 
 // Median over runs of `call` on a connection opened for that run (the key
 // derivation not counted).
 template <typename Call>
 double Cold(const testsupport::TempStore& s, int runs, Call&& call) {
-  std::vector<double> ms;
-  for (int i = 0; i < runs; ++i) {
+  return benchsupport::MedianOf(runs, [&](int) {
     auto db = store::Database::Open(s.path(), testsupport::kTestKey);
-    const auto t0 = Clock::now();
-    call(db);
-    ms.push_back(Ms(Clock::now() - t0));
-  }
-  return Median(ms);
+    return benchsupport::TimeMs([&] { call(db); });
+  });
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int runs = argc > 1 ? std::max(3, std::atoi(argv[1])) : 7;
+  const int runs = benchsupport::Runs(argc, argv, 7);
   std::printf("%-22s %10s %10s %10s %10s %10s %10s %10s\n", "commands / log rows", "fill once", "summary",
               "corr. MAX", "aggregate", "full list", "sort", "filter");
   for (const auto& [commands, logRows] : {std::pair{1000, 100000}, std::pair{1000, 1000000},
@@ -49,9 +37,7 @@ int main(int argc, char** argv) {
     testsupport::TempStore s;
     maintenance::bench::FillStore(s.db(), commands, logRows);
     s.db().Exec("PRAGMA wal_checkpoint(TRUNCATE)");
-    const auto t0 = Clock::now();
-    store::EnsureLastRuns(s.db());
-    const double fill = Ms(Clock::now() - t0);
+    const double fill = benchsupport::TimeMs([&] { store::EnsureLastRuns(s.db()); });
     s.db().Exec("PRAGMA wal_checkpoint(TRUNCATE)");
     using maintenance::bench::CountRows;
     const double summary = Cold(s, runs, [](auto& db) { CountRows(db, maintenance::bench::kSummaryLookup); });
