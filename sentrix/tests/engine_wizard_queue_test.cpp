@@ -24,7 +24,8 @@ std::wstring Lower(std::wstring s) {
   return s;
 }
 
-// Running processes whose image is the probe.
+// Running processes whose image is the probe and that this process started
+// (other tests, run at the same time, start probes of their own).
 int RunningProbes() {
   const std::wstring probe = Lower(harness::Probe::ProgramPath());
   const common::FileHandle snap(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
@@ -33,6 +34,7 @@ int RunningProbes() {
   PROCESSENTRY32W entry{};
   entry.dwSize = sizeof entry;
   for (BOOL more = Process32FirstW(snap.get(), &entry); more; more = Process32NextW(snap.get(), &entry)) {
+    if (entry.th32ParentProcessID != GetCurrentProcessId()) continue;
     const common::Handle process(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, entry.th32ProcessID));
     if (!process) continue;
     wchar_t path[MAX_PATH] = {};
