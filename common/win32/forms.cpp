@@ -29,6 +29,18 @@ LRESULT CALLBACK FrameProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   return DefWindowProcW(hwnd, msg, wp, lp);
 }
 
+// An absolute pointer position over the whole virtual screen.
+INPUT MouseAt(POINT p, DWORD flags) {
+  const int vx = GetSystemMetrics(SM_XVIRTUALSCREEN), vy = GetSystemMetrics(SM_YVIRTUALSCREEN);
+  const int vw = GetSystemMetrics(SM_CXVIRTUALSCREEN), vh = GetSystemMetrics(SM_CYVIRTUALSCREEN);
+  INPUT in{};
+  in.type = INPUT_MOUSE;
+  in.mi.dx = vw > 1 ? MulDiv(p.x - vx, 65535, vw - 1) : 0;
+  in.mi.dy = vh > 1 ? MulDiv(p.y - vy, 65535, vh - 1) : 0;
+  in.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_VIRTUALDESK | flags;
+  return in;
+}
+
 }  // namespace
 
 bool RegisterFrameClass(HINSTANCE instance) {
@@ -52,6 +64,45 @@ void PaintShading(HDC dc, const RECT& r) {
     Brush shade(CreateSolidBrush(RGB(200 - i * 3, 215 - i * 3, 235 - i * 2)));
     FillRect(dc, &band, shade.get());
   }
+}
+
+void SetTopmost(HWND window, bool on, bool activate) {
+  SetWindowPos(window, on ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
+               SWP_NOMOVE | SWP_NOSIZE | (activate ? 0 : SWP_NOACTIVATE));
+}
+
+bool ClickToTakeFocus(HWND window, POINT point) {
+  POINT back{};
+  if (!window || !GetCursorPos(&back)) return false;
+  HWND there = WindowFromPoint(point);
+  if (!there || GetAncestor(there, GA_ROOT) != window) return false;
+  // Every event carries its own position, so the click lands on the
+  // window and the pointer returns after it, in this order.
+  INPUT events[3] = {MouseAt(point, MOUSEEVENTF_LEFTDOWN), MouseAt(point, MOUSEEVENTF_LEFTUP), MouseAt(back, 0)};
+  return SendInput(3, events, sizeof(INPUT)) == 3;
+}
+
+POINT MiddleOf(HWND window) {
+  RECT r{};
+  GetWindowRect(window, &r);
+  return {(r.left + r.right + 1) / 2, (r.top + r.bottom + 1) / 2};
+}
+
+std::optional<POINT> TitleBarMiddleOf(HWND window) {
+  TITLEBARINFO title{};
+  title.cbSize = sizeof title;
+  if ((GetWindowLongPtrW(window, GWL_STYLE) & WS_CAPTION) != WS_CAPTION || !GetTitleBarInfo(window, &title) ||
+      (title.rgstate[0] & STATE_SYSTEM_INVISIBLE))
+    return std::nullopt;
+  const RECT& bar = title.rcTitleBar;
+  return POINT{(bar.left + bar.right) / 2, (bar.top + bar.bottom) / 2};
+}
+
+void BringForward(HWND window, HWND front) {
+  ShowWindow(window, SW_SHOWNORMAL);
+  SetTopmost(window, true, true);
+  SetTopmost(window, false, true);
+  SetForegroundWindow(front ? front : window);
 }
 
 }  // namespace common

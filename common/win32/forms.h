@@ -1,8 +1,11 @@
 // Pieces of the editor programs' forms: the frame that holds a form's boxes
-// and buttons, and the themed background's shading.
+// and buttons, the themed background's shading, and bringing a form in
+// front of the other programs' windows.
 #pragma once
 
 #include <windows.h>
+
+#include <optional>
 
 namespace common {
 
@@ -16,5 +19,26 @@ bool RegisterFrameClass(HINSTANCE instance);
 
 // The themed background: a quiet vertical shading, in bands, over `area`.
 void PaintShading(HDC dc, const RECT& area);
+
+// Topmost on or off, without moving or sizing the window; `activate` lets
+// the call activate it as well.
+void SetTopmost(HWND window, bool on, bool activate = false);
+
+// A click of our own that makes `window` the window of the last input, so
+// that the system lets it take the front: a left click at `point` (screen
+// coordinates) and the pointer back where it was, only when what lies under
+// the point is `window` or one of its children, so that the click never
+// reaches another program's window. True when it clicked.
+bool ClickToTakeFocus(HWND window, POINT point);
+// Where the click goes: the middle of the window's rectangle, or of its
+// title bar (none for a window without one).
+POINT MiddleOf(HWND window);
+std::optional<POINT> TitleBarMiddleOf(HWND window);
+
+// A running program's window, for a second start that finds it: shown
+// normally, raised above the others without staying topmost, and `front`
+// (the window itself when null: else the dialog it waits on) made the
+// foreground window.
+void BringForward(HWND window, HWND front = nullptr);
 
 }  // namespace common
