@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "common/win32/forms.h"
-#include "common/win32/dpi.h"
 #include "common/win32/reload_requests.h"
 #include "common/win32/settings.h"
 #include "common/win32/text.h"
@@ -36,61 +34,23 @@ FrmBatchEdit::~FrmBatchEdit() {
   if (HWND self = hwnd()) DestroyWindow(self);
 }
 
-void FrmBatchEdit::OnException(const char* what) noexcept { common::ReportUnexpected(hwnd(), what); }
-
-int FrmBatchEdit::Px(int twips) const { return common::TwipsToPixels(twips, dpi_); }
-int FrmBatchEdit::Tw(int pixels) const { return common::PixelsToTwips(pixels, dpi_); }
-
-SIZE FrmBatchEdit::FormTwips() const {
-  RECT r{};
-  GetWindowRect(hwnd(), &r);
-  return {Tw(r.right - r.left), Tw(r.bottom - r.top)};
-}
-
-SIZE FrmBatchEdit::ClientTwips() const {
-  RECT r{};
-  GetClientRect(hwnd(), &r);
-  return {Tw(r.right), Tw(r.bottom)};
-}
-
 bool FrmBatchEdit::Create(HINSTANCE instance) {
-  WNDCLASSEXW cls{};
-  cls.hInstance = instance;
-  cls.lpszClassName = kFormClass;
-  cls.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-  cls.hIcon = LoadIconW(nullptr, IDI_APPLICATION);
-  cls.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-  if (!RegisterClassOnce(cls)) return false;
-
-  dpi_ = common::DpiOf(options_.owner);
-  const int w = Px(std::max(settings_.formWidth, kMinBatchFormWidth));
-  const int h = Px(std::max(settings_.formHeight, kMinBatchFormHeight));
+  common::GridFormFrame frame;
+  frame.title = kBatchTitle;
+  frame.twips = {std::max(settings_.formWidth, kMinBatchFormWidth), std::max(settings_.formHeight, kMinBatchFormHeight)};
+  frame.minimumTwips = {kMinBatchFormWidth, kMinBatchFormHeight};
   // Centred over Maintenance's window, within the work area.
-  RECT owner{}, work{};
-  GetWindowRect(options_.owner, &owner);
-  SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
-  const int x = std::clamp<int>((owner.left + owner.right - w) / 2, work.left, std::max<int>(work.left, work.right - w));
-  const int y = std::clamp<int>((owner.top + owner.bottom - h) / 2, work.top, std::max<int>(work.top, work.bottom - h));
-  if (!WindowBase::Create(WS_EX_CONTROLPARENT, kFormClass, kBatchTitle, WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, x, y, w,
-                          h, options_.owner, nullptr, instance))
-    return false;
-  if (const UINT actual = common::DpiOf(hwnd()); actual != dpi_) {
-    dpi_ = actual;
-    SetWindowPos(hwnd(), nullptr, 0, 0, Px(std::max(settings_.formWidth, kMinBatchFormWidth)),
-                 Px(std::max(settings_.formHeight, kMinBatchFormHeight)), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-  }
+  frame.owner = options_.owner;
+  frame.themeOn = options_.themeOn;
+  if (!CreateForm(instance, frame)) return false;
   const std::vector<common::GridColumn> columns = {
       {L"Command", Px(settings_.commandWidth), true, false},
       {L"Shortcut", Px(settings_.shortcutWidth), true, false},
       {L"Reference To", Px(settings_.referenceWidth), true, false},
   };
-  if (!grid_.Create(hwnd(), IDC_BATCH_GRID, RECT{0, 0, 100, 100}, *this, {kBatchGridCaption, columns})) return false;
-  menu_.reset(CreatePopupMenu());
-  AppendMenuW(menu_.get(), MF_STRING, IDM_DECREASE, L"Decrease");
-  AppendMenuW(menu_.get(), MF_STRING, IDM_INCREASE, L"Increase");
-  created_ = true;
-  lastFormTwips_ = FormTwips();
-  ApplyLayout();
+  if (!CreateGrid(IDC_BATCH_GRID, kBatchGridCaption, columns)) return false;
+  SetContextMenu({{IDM_DECREASE, L"Decrease"}, {IDM_INCREASE, L"Increase"}});
+  StartLayout();
   Reload();
   return true;
 }
@@ -120,56 +80,14 @@ void FrmBatchEdit::ShowModal(HINSTANCE instance) {
   if (HWND self = hwnd()) DestroyWindow(self);
 }
 
-void FrmBatchEdit::ApplyLayout() {
-  if (!created_) return;
+void FrmBatchEdit::PlaceControls() {
   const SIZE client = ClientTwips();
-  const TwipRect r = LayoutBatchGrid(client.cx, client.cy, gridSize_);
-  MoveWindow(grid_.hwnd(), Px(r.left), Px(r.top), Px(r.width), Px(r.height), TRUE);
-  InvalidateRect(hwnd(), nullptr, TRUE);
+  Place(grid_.hwnd(), LayoutBatchGrid(client.cx, client.cy, gridSize_));
 }
 
-void FrmBatchEdit::OnSize() {
-  if (!created_ || IsIconic(hwnd())) return;
-  const SIZE now = FormTwips();
-  if (lastFormTwips_) gridSize_.Follow(now.cx - lastFormTwips_->cx, now.cy - lastFormTwips_->cy);
-  lastFormTwips_ = now;
-  ApplyLayout();
-}
-
-void FrmBatchEdit::OnDpiChanged(UINT dpi, const RECT& suggested) {
-  int widths[kBatchColumnCount];
-  for (int c = 0; c < kBatchColumnCount; ++c) widths[c] = Tw(grid_.ColumnWidth(c));
-  dpi_ = dpi;
-  grid_.SetDpi(dpi);
-  for (int c = 0; c < kBatchColumnCount; ++c) grid_.SetColumnWidth(c, Px(widths[c]));
-  lastFormTwips_.reset();
-  SetWindowPos(hwnd(), nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
-               suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
-  lastFormTwips_ = FormTwips();
-  ApplyLayout();
-}
-
-void FrmBatchEdit::Paint(HDC dc) {
-  RECT r;
-  GetClientRect(hwnd(), &r);
-  if (!options_.themeOn) {
-    FillRect(dc, &r, GetSysColorBrush(COLOR_BTNFACE));
-    return;
-  }
-  common::PaintShading(dc, r);
-}
+void FrmBatchEdit::FollowResize(int dWidth, int dHeight) { gridSize_.Follow(dWidth, dHeight); }
 
 // --- messages ---------------------------------------------------------------
-
-bool FrmBatchEdit::PreTranslate(MSG& msg) {
-  if (msg.hwnd != hwnd() && !IsChild(hwnd(), msg.hwnd)) return false;
-  if (msg.message == WM_KEYUP && msg.wParam == VK_F5) {
-    Reload();
-    return true;
-  }
-  if (msg.message == WM_KEYDOWN) return OnKeyDown(msg.hwnd, msg.wParam);
-  return false;
-}
 
 bool FrmBatchEdit::OnKeyDown(HWND target, WPARAM key) {
   switch (key) {
@@ -190,39 +108,13 @@ bool FrmBatchEdit::OnKeyDown(HWND target, WPARAM key) {
   return false;
 }
 
-LRESULT FrmBatchEdit::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
+LRESULT FrmBatchEdit::FormMessage(UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
     case WM_COMMAND:
       OnCommand(LOWORD(wp));
       return 0;
-    case WM_SIZE:
-      OnSize();
-      return 0;
-    case WM_GETMINMAXINFO: {
-      auto* info = reinterpret_cast<MINMAXINFO*>(lp);
-      info->ptMinTrackSize = {Px(kMinBatchFormWidth), Px(kMinBatchFormHeight)};
-      return 0;
-    }
-    case WM_DPICHANGED:
-      OnDpiChanged(HIWORD(wp), *reinterpret_cast<const RECT*>(lp));
-      return 0;
-    case WM_ERASEBKGND:
-      Paint(reinterpret_cast<HDC>(wp));
-      return 1;
     case WM_ACTIVATE:
       if (LOWORD(wp) != WA_INACTIVE) SetFocus(grid_.Editing() ? grid_.editor() : grid_.listView());
-      return 0;
-    case WM_KEYDOWN:
-      if (OnKeyDown(hwnd(), wp)) return 0;
-      break;
-    case WM_KEYUP:
-      if (wp == VK_F5) {
-        Reload();
-        return 0;
-      }
-      break;
-    case WM_CLOSE:
-      Close();
       return 0;
   }
   return DefaultProcedure(msg, wp, lp);
@@ -261,18 +153,17 @@ bool FrmBatchEdit::OnCellEdited(common::CellEdit& edit) {
   }
   switch (w.refusal) {
     case Refusal::kGone:
-      MessageBoxW(hwnd(), L"This command was deleted by another program meanwhile: nothing was written. The list is read again.",
-                  kMessageTitle, MB_OK | MB_ICONINFORMATION);
+      Message(L"This command was deleted by another program meanwhile: nothing was written. The list is read again.");
       // The editor goes with its row; the list is read once it has closed.
       reloadPending_ = true;
       grid_.CancelEdit();
       break;
     case Refusal::kStoreFailed:
-      MessageBoxW(hwnd(), (L"The change could not be written, and nothing of it was: " + common::Widen(w.detail)).c_str(),
-                  kMessageTitle, MB_OK | MB_ICONWARNING);
+      Message(L"The change could not be written, and nothing of it was: " + common::Widen(w.detail),
+              MB_OK | MB_ICONWARNING);
       break;
     default:
-      MessageBoxW(hwnd(), Text(IDS_REFUSED_VALUE).c_str(), kMessageTitle, MB_OK);
+      Message(Text(IDS_REFUSED_VALUE), MB_OK);
   }
   return false;
 }
@@ -284,17 +175,12 @@ void FrmBatchEdit::OnHeaderClicked(int column) {
   Reload();
 }
 
-void FrmBatchEdit::OnContextMenu(POINT screen) {
-  TrackPopupMenu(menu_.get(), TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RIGHTBUTTON, screen.x, screen.y, 0, hwnd(),
-                 nullptr);
-}
-
 void FrmBatchEdit::OnEditEnded() {
   if (reloadPending_) Reload();
 }
 
 void FrmBatchEdit::Reload() {
-  if (!created_ || done_) return;
+  if (!created() || done_) return;
   // An open editor keeps its text: the rows are read once it is done.
   if (grid_.Editing()) {
     reloadPending_ = true;
@@ -305,8 +191,7 @@ void FrmBatchEdit::Reload() {
   try {
     rows = query_.Run(db_);
   } catch (const std::exception& e) {
-    MessageBoxW(hwnd(), (L"The commands could not be read: " + common::Widen(e.what())).c_str(), kMessageTitle,
-                MB_OK | MB_ICONWARNING);
+    Message(L"The commands could not be read: " + common::Widen(e.what()), MB_OK | MB_ICONWARNING);
     return;
   }
   std::vector<common::GridRow> cells;
@@ -329,12 +214,9 @@ void FrmBatchEdit::SaveSettings() {
   s.shortcutWidth = Tw(grid_.ColumnWidth(kBatchShortcutColumn));
   s.referenceWidth = Tw(grid_.ColumnWidth(kBatchReferenceColumn));
   int gridWidth = gridSize_.width(), gridHeight = gridSize_.height();
-  WINDOWPLACEMENT place{};
-  place.length = sizeof place;
-  if (GetWindowPlacement(hwnd(), &place)) {
-    const RECT& normal = place.rcNormalPosition;
-    s.formWidth = Tw(normal.right - normal.left);
-    s.formHeight = Tw(normal.bottom - normal.top);
+  if (const auto restored = RestoredTwips()) {
+    s.formWidth = restored->cx;
+    s.formHeight = restored->cy;
     if (IsZoomed(hwnd())) {
       const SIZE now = FormTwips();
       gridWidth -= now.cx - s.formWidth;

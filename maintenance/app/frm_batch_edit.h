@@ -8,13 +8,10 @@
 #include <windows.h>
 
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <vector>
 
-#include "common/win32/grid.h"
-#include "common/win32/handles.h"
-#include "common/win32/window_base.h"
+#include "common/win32/grid_form.h"
 #include "maintenance/core/batch_edit.h"
 #include "maintenance/core/layout.h"
 #include "store/database.h"
@@ -31,7 +28,7 @@ struct BatchOptions {
   bool themeOn = false;
 };
 
-class FrmBatchEdit : public common::WindowBase, private common::GridEvents {
+class FrmBatchEdit : public common::GridForm {
  public:
   explicit FrmBatchEdit(BatchOptions options);
   ~FrmBatchEdit() override;
@@ -41,44 +38,29 @@ class FrmBatchEdit : public common::WindowBase, private common::GridEvents {
   void ShowModal(HINSTANCE instance);
 
  private:
-  LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp) override;
-  void OnException(const char* what) noexcept override;
+  LRESULT FormMessage(UINT msg, WPARAM wp, LPARAM lp) override;
 
   bool OnCellEdited(common::CellEdit& edit) override;
   void OnHeaderClicked(int column) override;
-  void OnContextMenu(POINT screen) override;
   void OnEditEnded() override;
 
   bool Create(HINSTANCE instance);
-  bool PreTranslate(MSG& msg);
-  bool OnKeyDown(HWND target, WPARAM key);
+  bool OnKeyDown(HWND target, WPARAM key) override;
   void OnCommand(int id);
-  void OnSize();
-  void OnDpiChanged(UINT dpi, const RECT& suggested);
-  void ApplyLayout();
-  void Paint(HDC dc);
+  void PlaceControls() override;
+  void FollowResize(int dWidth, int dHeight) override;
   // Reads the rows again; while a cell is being edited, once it is done.
-  void Reload();
-  void Close();
+  void Reload() override;
+  void Close() override;
   void SaveSettings();
-
-  int Px(int twips) const;
-  int Tw(int pixels) const;
-  SIZE FormTwips() const;
-  SIZE ClientTwips() const;
 
   BatchOptions options_;
   store::Database& db_;
   BatchQuery query_;
-  common::Grid grid_;
   BatchSettings settings_;
   GridSize gridSize_;
-  std::optional<SIZE> lastFormTwips_;
-  UINT dpi_ = 96;
-  bool created_ = false;
   bool done_ = false;
   bool reloadPending_ = false;
-  common::Menu menu_;
 };
 
 }  // namespace maintenance

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "common/win32/forms.h"
-#include "common/win32/dpi.h"
 #include "common/win32/process.h"
 #include "common/win32/reload_requests.h"
 #include "common/win32/settings.h"
@@ -21,28 +19,6 @@ constexpr UINT kSchedulePollMs = 100;
 
 constexpr int kButtonIds[5] = {IDC_EDIT, IDC_ALTER, IDC_EXECUTE, IDC_SCHEDULE, IDC_DELETE};
 constexpr UINT kButtonTexts[5] = {IDS_EDIT, IDS_ALTER, IDS_EXECUTE, IDS_SCHEDULE, IDS_DELETE};
-
-HWND Child(HWND parent, const wchar_t* cls, const std::wstring& text, DWORD style, int id, DWORD exStyle = 0) {
-  return CreateWindowExW(exStyle, cls, text.c_str(), WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0, parent,
-                         reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
-                         reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(parent, GWLP_HINSTANCE)), nullptr);
-}
-
-void Topmost(HWND window, bool on) {
-  SetWindowPos(window, on ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-}
-
-// An absolute pointer position over the whole virtual screen.
-INPUT MouseAt(POINT p, DWORD flags) {
-  const int vx = GetSystemMetrics(SM_XVIRTUALSCREEN), vy = GetSystemMetrics(SM_YVIRTUALSCREEN);
-  const int vw = GetSystemMetrics(SM_CXVIRTUALSCREEN), vh = GetSystemMetrics(SM_CYVIRTUALSCREEN);
-  INPUT in{};
-  in.type = INPUT_MOUSE;
-  in.mi.dx = vw > 1 ? MulDiv(p.x - vx, 65535, vw - 1) : 0;
-  in.mi.dy = vh > 1 ? MulDiv(p.y - vy, 65535, vh - 1) : 0;
-  in.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_VIRTUALDESK | flags;
-  return in;
-}
 
 std::string ReadSetting(std::string_view section, std::string_view key, std::string_view fallback) {
   return common::GetSetting(kGridSettingsApplication, section, key, fallback);
@@ -73,60 +49,17 @@ FrmDataGrid::~FrmDataGrid() {
   if (HWND self = hwnd()) DestroyWindow(self);
 }
 
-void FrmDataGrid::OnException(const char* what) noexcept { common::ReportUnexpected(hwnd(), what); }
-
-int FrmDataGrid::Px(int twips) const { return common::TwipsToPixels(twips, dpi_); }
-int FrmDataGrid::Tw(int pixels) const { return common::PixelsToTwips(pixels, dpi_); }
-
-SIZE FrmDataGrid::FormTwips() const {
-  RECT r{};
-  GetWindowRect(hwnd(), &r);
-  return {Tw(r.right - r.left), Tw(r.bottom - r.top)};
-}
-
-SIZE FrmDataGrid::ClientTwips() const {
-  RECT r{};
-  GetClientRect(hwnd(), &r);
-  return {Tw(r.right), Tw(r.bottom)};
-}
-
-std::wstring FrmDataGrid::BoxText(HWND box) const {
-  const int n = GetWindowTextLengthW(box);
-  std::wstring text(static_cast<size_t>(n) + 1, L'\0');
-  text.resize(static_cast<size_t>(std::max(GetWindowTextW(box, text.data(), n + 1), 0)));
-  return text;
-}
-
 // --- creation and layout ----------------------------------------------------
 
 bool FrmDataGrid::Create(HINSTANCE instance) {
-  WNDCLASSEXW cls{};
-  cls.hInstance = instance;
-  cls.lpszClassName = kFormClass;
-  cls.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-  cls.hIcon = LoadIconW(nullptr, IDI_APPLICATION);
-  cls.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-  if (!RegisterClassOnce(cls) || !common::RegisterFrameClass(instance)) return false;
-
-  dpi_ = common::DpiOf(nullptr);
-  RECT work{};
-  SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
-  const int w = Px(std::max(settings_.formWidth, kMinGridFormWidth));
-  const int h = Px(std::max(settings_.formHeight, kMinGridFormHeight));
-  const int x = work.left + std::max(0L, (work.right - work.left - w) / 2);
-  const int y = work.top + std::max(0L, (work.bottom - work.top - h) / 2);
-  if (!WindowBase::Create(WS_EX_CONTROLPARENT, kFormClass, kWindowTitle, WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, x, y,
-                          w, h, nullptr, nullptr, instance))
-    return false;
-  if (const UINT actual = common::DpiOf(hwnd()); actual != dpi_) {
-    dpi_ = actual;
-    SetWindowPos(hwnd(), nullptr, 0, 0, Px(std::max(settings_.formWidth, kMinGridFormWidth)),
-                 Px(std::max(settings_.formHeight, kMinGridFormHeight)), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-  }
+  common::GridFormFrame frame;
+  frame.title = kWindowTitle;
+  frame.twips = {std::max(settings_.formWidth, kMinGridFormWidth), std::max(settings_.formHeight, kMinGridFormHeight)};
+  frame.minimumTwips = {kMinGridFormWidth, kMinGridFormHeight};
+  frame.themeOn = options_.themeOn;
+  if (!CreateForm(instance, frame)) return false;
   CreateControls();
-  created_ = true;
-  lastFormTwips_ = FormTwips();
-  ApplyLayout();
+  StartLayout();
   grid_.SetSortIndicator(kLastExecutionColumn, true);
   Reload();
   return true;
@@ -139,11 +72,11 @@ void FrmDataGrid::CreateControls() {
       {Text(IDS_COLUMN_LAST_EXECUTION), Px(settings_.dateWidth), false, false},
       {Text(IDS_COLUMN_REFERENT_TO), Px(settings_.referentWidth), false, false},
   };
-  grid_.Create(hwnd(), IDC_GRID, RECT{0, 0, 100, 100}, *this, {kGridCaption, columns});
+  CreateGrid(IDC_GRID, kGridCaption, columns);
 
-  actionPanel_ = Child(hwnd(), common::kFrameClass, L"", WS_CLIPSIBLINGS, IDC_FRAME_ACTIONS, WS_EX_CONTROLPARENT);
-  confirmPanel_ = Child(hwnd(), common::kFrameClass, L"", WS_CLIPSIBLINGS, IDC_FRAME_CONFIRM, WS_EX_CONTROLPARENT);
-  filterPanel_ = Child(hwnd(), common::kFrameClass, L"", WS_CLIPSIBLINGS, IDC_FRAME_FILTER, WS_EX_CONTROLPARENT);
+  actionPanel_ = Panel(IDC_FRAME_ACTIONS);
+  confirmPanel_ = Panel(IDC_FRAME_CONFIRM);
+  filterPanel_ = Panel(IDC_FRAME_FILTER);
   for (int i = 0; i < 5; ++i)
     buttons_[i] = Child(actionPanel_, L"BUTTON", Text(kButtonTexts[i]), WS_TABSTOP | BS_PUSHBUTTON, kButtonIds[i]);
   askBox_ = Child(confirmPanel_, L"BUTTON", Text(IDS_CONFIRMATION_BOX), WS_TABSTOP | BS_AUTOCHECKBOX,
@@ -155,127 +88,31 @@ void FrmDataGrid::CreateControls() {
   shortcutBox_ =
       Child(filterPanel_, L"EDIT", L"", WS_TABSTOP | ES_AUTOHSCROLL, IDC_SHORTCUT_CONTAINS, WS_EX_CLIENTEDGE);
 
-  menu_.reset(CreatePopupMenu());
-  AppendMenuW(menu_.get(), MF_STRING, IDM_INCREASE, L"Increase");
-  AppendMenuW(menu_.get(), MF_STRING, IDM_DECREASE, L"Decrease");
-  ApplyFonts();
+  SetContextMenu({{IDM_INCREASE, L"Increase"}, {IDM_DECREASE, L"Decrease"}});
+  UseMessageFont({buttons_[0], buttons_[1], buttons_[2], buttons_[3], buttons_[4], askBox_, commandLabel_, commandBox_,
+                  shortcutLabel_, shortcutBox_});
 }
 
-void FrmDataGrid::ApplyFonts() {
-  font_.reset(common::CreateMessageFont(dpi_));
-  for (HWND control : {buttons_[0], buttons_[1], buttons_[2], buttons_[3], buttons_[4], askBox_, commandLabel_,
-                       commandBox_, shortcutLabel_, shortcutBox_})
-    SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), TRUE);
-}
-
-void FrmDataGrid::ApplyLayout() {
-  if (!created_) return;
+void FrmDataGrid::PlaceControls() {
   const SIZE client = ClientTwips();
   const GridFormLayout l = LayoutGridForm(client.cx, client.cy, gridSize_);
-  auto place = [this](HWND control, const TwipRect& r) {
-    MoveWindow(control, Px(r.left), Px(r.top), Px(r.width), Px(r.height), TRUE);
-  };
-  place(grid_.hwnd(), l.grid);
-  place(actionPanel_, l.actionPanel);
-  place(confirmPanel_, l.confirmPanel);
-  place(filterPanel_, l.filterPanel);
-  for (int i = 0; i < 5; ++i) place(buttons_[i], l.buttons[i]);
-  place(askBox_, l.confirmBox);
-  place(commandLabel_, l.commandLabel);
-  place(commandBox_, l.commandBox);
-  place(shortcutLabel_, l.shortcutLabel);
-  place(shortcutBox_, l.shortcutBox);
-  InvalidateRect(hwnd(), nullptr, TRUE);
+  Place(grid_.hwnd(), l.grid);
+  Place(actionPanel_, l.actionPanel);
+  Place(confirmPanel_, l.confirmPanel);
+  Place(filterPanel_, l.filterPanel);
+  for (int i = 0; i < 5; ++i) Place(buttons_[i], l.buttons[i]);
+  Place(askBox_, l.confirmBox);
+  Place(commandLabel_, l.commandLabel);
+  Place(commandBox_, l.commandBox);
+  Place(shortcutLabel_, l.shortcutLabel);
+  Place(shortcutBox_, l.shortcutBox);
 }
 
-void FrmDataGrid::OnSize() {
-  if (!created_ || IsIconic(hwnd())) return;
-  const SIZE now = FormTwips();
-  if (lastFormTwips_) gridSize_.Follow(now.cx - lastFormTwips_->cx, now.cy - lastFormTwips_->cy);
-  lastFormTwips_ = now;
-  ApplyLayout();
-}
+void FrmDataGrid::FollowResize(int dWidth, int dHeight) { gridSize_.Follow(dWidth, dHeight); }
 
-void FrmDataGrid::OnDpiChanged(UINT dpi, const RECT& suggested) {
-  int widths[kColumnCount];
-  for (int c = 0; c < kColumnCount; ++c) widths[c] = Tw(grid_.ColumnWidth(c));
-  dpi_ = dpi;
-  ApplyFonts();
-  grid_.SetDpi(dpi);
-  for (int c = 0; c < kColumnCount; ++c) grid_.SetColumnWidth(c, Px(widths[c]));
-  // Sizes in twips stay: the grid does not follow this change.
-  lastFormTwips_.reset();
-  SetWindowPos(hwnd(), nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
-               suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
-  lastFormTwips_ = FormTwips();
-  ApplyLayout();
-}
-
-void FrmDataGrid::Paint(HDC dc) {
-  RECT r;
-  GetClientRect(hwnd(), &r);
-  if (!options_.themeOn) {
-    FillRect(dc, &r, GetSysColorBrush(COLOR_BTNFACE));
-    return;
-  }
-  common::PaintShading(dc, r);
-}
-
-void FrmDataGrid::Show() {
-  ShowWindow(hwnd(), settings_.maximized ? SW_SHOWMAXIMIZED : SW_SHOW);
-  UpdateWindow(hwnd());
-  Topmost(hwnd(), true);
-  SetForegroundWindow(hwnd());
-  if (GetForegroundWindow() != hwnd()) {
-    // The system kept another window in front: a click of our own on our
-    // title bar makes this the window of the last input. Only where the
-    // point shows this window, never onto another one; the pointer goes back.
-    TITLEBARINFO title{};
-    title.cbSize = sizeof title;
-    POINT back{};
-    if (GetTitleBarInfo(hwnd(), &title) && GetCursorPos(&back)) {
-      const RECT& bar = title.rcTitleBar;
-      const POINT middle = {(bar.left + bar.right) / 2, (bar.top + bar.bottom) / 2};
-      HWND under = WindowFromPoint(middle);
-      if (under && GetAncestor(under, GA_ROOT) == hwnd()) {
-        INPUT events[3] = {MouseAt(middle, MOUSEEVENTF_LEFTDOWN), MouseAt(middle, MOUSEEVENTF_LEFTUP),
-                           MouseAt(back, 0)};
-        SendInput(3, events, sizeof(INPUT));
-      }
-    }
-    SetForegroundWindow(hwnd());
-  }
-}
-
-void FrmDataGrid::OnActivate(bool active) {
-  if (!active) {
-    HWND focus = GetFocus();
-    if (focus && IsChild(hwnd(), focus)) lastFocus_ = focus;
-    return;
-  }
-  if (!activatedOnce_) {
-    // The first time: no longer topmost, and the cursor in the command filter.
-    activatedOnce_ = true;
-    Topmost(hwnd(), false);
-    SetFocus(commandBox_);
-    return;
-  }
-  SetFocus(lastFocus_ && IsWindow(lastFocus_) && IsChild(hwnd(), lastFocus_) && IsWindowEnabled(lastFocus_)
-               ? lastFocus_
-               : commandBox_);
-}
+void FrmDataGrid::Show() { ShowInFront(settings_.maximized ? SW_SHOWMAXIMIZED : SW_SHOW); }
 
 // --- messages ---------------------------------------------------------------
-
-bool FrmDataGrid::PreTranslate(MSG& msg) {
-  if (msg.hwnd != hwnd() && !IsChild(hwnd(), msg.hwnd)) return false;
-  if (msg.message == WM_KEYUP && msg.wParam == VK_F5) {
-    Reload();
-    return true;
-  }
-  if (msg.message == WM_KEYDOWN) return OnKeyDown(msg.hwnd, msg.wParam);
-  return false;
-}
 
 bool FrmDataGrid::OnKeyDown(HWND target, WPARAM key) {
   switch (key) {
@@ -299,39 +136,15 @@ bool FrmDataGrid::OnKeyDown(HWND target, WPARAM key) {
   return false;
 }
 
-LRESULT FrmDataGrid::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
+LRESULT FrmDataGrid::FormMessage(UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
     case WM_COMMAND:
       OnCommand(LOWORD(wp), HIWORD(wp));
       return 0;
-    case WM_SIZE:
-      OnSize();
-      return 0;
-    case WM_GETMINMAXINFO: {
-      auto* info = reinterpret_cast<MINMAXINFO*>(lp);
-      info->ptMinTrackSize = {Px(kMinGridFormWidth), Px(kMinGridFormHeight)};
-      return 0;
-    }
-    case WM_DPICHANGED:
-      OnDpiChanged(HIWORD(wp), *reinterpret_cast<const RECT*>(lp));
-      return 0;
-    case WM_ERASEBKGND:
-      Paint(reinterpret_cast<HDC>(wp));
-      return 1;
     case WM_ACTIVATE:
-      OnActivate(LOWORD(wp) != WA_INACTIVE);
+      // The cursor goes to the command filter the first time.
+      KeepFocus(LOWORD(wp) != WA_INACTIVE, commandBox_);
       return 0;
-    // Keys that reach the window itself: posted by other programs, or
-    // handed on while the batch editor's own loop runs.
-    case WM_KEYDOWN:
-      if (OnKeyDown(hwnd(), wp)) return 0;
-      break;
-    case WM_KEYUP:
-      if (wp == VK_F5) {
-        Reload();
-        return 0;
-      }
-      break;
     case WM_TIMER:
       if (wp == kScheduleTimer) OnScheduleTimer();
       return 0;
@@ -341,9 +154,6 @@ LRESULT FrmDataGrid::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
         Reload();
       }
       break;
-    case WM_CLOSE:
-      Close();
-      return 0;
     case WM_DESTROY:
       KillTimer(hwnd(), kScheduleTimer);
       PostQuitMessage(0);
@@ -407,15 +217,10 @@ void FrmDataGrid::OnRowDoubleClicked(int32_t id) {
   EditAction();
 }
 
-void FrmDataGrid::OnContextMenu(POINT screen) {
-  TrackPopupMenu(menu_.get(), TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RIGHTBUTTON, screen.x, screen.y, 0, hwnd(),
-                 nullptr);
-}
-
 // --- loading ----------------------------------------------------------------
 
 void FrmDataGrid::Reload() {
-  if (!created_ || closing_) return;
+  if (!created() || closing_) return;
   std::vector<CommandRow> rows;
   try {
     rows = query_.Run(db_);
@@ -569,7 +374,7 @@ void FrmDataGrid::OnScheduleTimer() {
     KillTimer(hwnd(), kScheduleTimer);
     return;
   }
-  if (FindWindowW(kFormClass, awaitedTitle_.c_str()) || GetTickCount64() >= awaitUntil_) ScheduleNext();
+  if (FindWindowW(common::kFormClass, awaitedTitle_.c_str()) || GetTickCount64() >= awaitUntil_) ScheduleNext();
 }
 
 void FrmDataGrid::EndSchedule() {
@@ -618,14 +423,11 @@ void FrmDataGrid::SaveSettings() {
   s.askBeforeDelete = SendMessageW(askBox_, BM_GETCHECK, 0, 0) == BST_CHECKED;
   s.maximized = IsZoomed(hwnd()) != FALSE;
   int gridWidth = gridSize_.width(), gridHeight = gridSize_.height();
-  WINDOWPLACEMENT place{};
-  place.length = sizeof place;
-  if (GetWindowPlacement(hwnd(), &place)) {
+  if (const auto restored = RestoredTwips()) {
     // A maximized window keeps the size it is restored to, and the grid
     // the size it has in that window.
-    const RECT& normal = place.rcNormalPosition;
-    s.formWidth = Tw(normal.right - normal.left);
-    s.formHeight = Tw(normal.bottom - normal.top);
+    s.formWidth = restored->cx;
+    s.formHeight = restored->cy;
     if (s.maximized) {
       const SIZE now = FormTwips();
       gridWidth -= now.cx - s.formWidth;
@@ -638,10 +440,6 @@ void FrmDataGrid::SaveSettings() {
   s.cantIncrease = saved.cantIncrease();
   WriteGridSettings(s, &WriteSetting);
   settings_ = s;
-}
-
-void FrmDataGrid::Message(const std::wstring& text, UINT flags) {
-  MessageBoxW(hwnd(), text.c_str(), kMessageTitle, flags);
 }
 
 }  // namespace maintenance

@@ -8,14 +8,11 @@
 #include <windows.h>
 
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
-#include "common/win32/grid.h"
-#include "common/win32/handles.h"
-#include "common/win32/window_base.h"
+#include "common/win32/grid_form.h"
 #include "maintenance/app/texts.h"
 #include "maintenance/core/grid_query.h"
 #include "maintenance/core/layout.h"
@@ -23,10 +20,9 @@
 
 namespace maintenance {
 
-inline constexpr const wchar_t* kFormClass = L"ThunderRT6FormDC";
 inline constexpr const wchar_t* kWindowTitle = L"Orvane Maintenance";
 inline constexpr const wchar_t* kGridCaption = L"Orvane Commands";
-inline constexpr const wchar_t* kMessageTitle = L"Orvane";
+inline constexpr const wchar_t* kMessageTitle = common::kGridMessageTitle;
 
 // How long Schedule waits for each schedule editor's window before it
 // goes on with the next command.
@@ -38,7 +34,7 @@ struct FormOptions {
   store::Database* db = nullptr;  // kept by the caller for the window's life
 };
 
-class FrmDataGrid : public common::WindowBase, private common::GridEvents {
+class FrmDataGrid : public common::GridForm {
  public:
   explicit FrmDataGrid(FormOptions options);
   ~FrmDataGrid() override;
@@ -48,36 +44,27 @@ class FrmDataGrid : public common::WindowBase, private common::GridEvents {
   bool Create(HINSTANCE instance);
   // Shows the window in front of the others.
   void Show();
-  // The message loop hands every message here first: the window's keys
-  // (Esc, Delete, F5, the wheel's Up and Down) wherever the focus is.
-  bool PreTranslate(MSG& msg);
-
-  common::Grid& grid() noexcept { return grid_; }
 
  private:
-  LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp) override;
-  void OnException(const char* what) noexcept override;
+  LRESULT FormMessage(UINT msg, WPARAM wp, LPARAM lp) override;
 
   // The grid's events. The grid is read-only: no cell is ever written.
   bool OnCellEdited(common::CellEdit&) override { return false; }
   void OnHeaderClicked(int column) override;
   void OnRowDoubleClicked(int32_t id) override;
-  void OnContextMenu(POINT screen) override;
 
   void CreateControls();
-  void ApplyLayout();
-  void OnSize();
-  void OnDpiChanged(UINT dpi, const RECT& suggested);
-  void ApplyFonts();
+  void PlaceControls() override;
+  void FollowResize(int dWidth, int dHeight) override;
   void OnCommand(int id, int code);
-  void OnActivate(bool active);
-  bool OnKeyDown(HWND target, WPARAM key);
+  // The window's keys (Esc, Delete, the wheel's Up and Down) wherever the
+  // focus is.
+  bool OnKeyDown(HWND target, WPARAM key) override;
   void OnFilterChanged(int id);
-  void Paint(HDC dc);
 
   // Reads the rows of the current query again; the selection and the
   // current row follow their commands.
-  void Reload();
+  void Reload() override;
 
   // The five actions, and the Delete key.
   void EditAction();
@@ -98,30 +85,17 @@ class FrmDataGrid : public common::WindowBase, private common::GridEvents {
   // The action's question, when "Confirmation ?" is ticked; true for Yes.
   bool Ask(UINT question);
   bool Start(const wchar_t* program, const std::string& arguments);
-  void Close();
+  void Close() override;
   void SaveSettings();
-  void Message(const std::wstring& text, UINT flags = MB_OK | MB_ICONINFORMATION);
-  std::wstring BoxText(HWND box) const;
-
-  int Px(int twips) const;
-  int Tw(int pixels) const;
-  SIZE FormTwips() const;
-  SIZE ClientTwips() const;
 
   FormOptions options_;
   store::Database& db_;
-  common::Grid grid_;
   GridQuery query_;
   std::unordered_map<int32_t, int> types_;  // each shown row's type
   LastRunFormat lastRunText_;
   GridSettings settings_;
   GridSize gridSize_;
-  std::optional<SIZE> lastFormTwips_;
-  UINT dpi_ = 96;
-  bool created_ = false;
-  bool activatedOnce_ = false;
   bool closing_ = false;
-  HWND lastFocus_ = nullptr;
 
   // Schedule's run through its commands.
   std::vector<int32_t> scheduleIds_;
@@ -134,8 +108,6 @@ class FrmDataGrid : public common::WindowBase, private common::GridEvents {
   HWND buttons_[5] = {};
   HWND askBox_ = nullptr;
   HWND commandLabel_ = nullptr, commandBox_ = nullptr, shortcutLabel_ = nullptr, shortcutBox_ = nullptr;
-  common::Font font_;
-  common::Menu menu_;
 };
 
 }  // namespace maintenance

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <mutex>
 
-#include "common/win32/forms.h"
-#include "common/win32/dpi.h"
 #include "common/win32/process.h"
 #include "common/win32/reload_requests.h"
 #include "common/win32/settings.h"
@@ -21,28 +19,6 @@ constexpr UINT kMsgRowsLoaded = WM_APP + 1;
 constexpr std::chrono::seconds kLoaderStopDeadline{2};
 // The Id column is not among the remembered widths.
 constexpr int kIdColumnTwips = 900;
-
-HWND Child(HWND parent, const wchar_t* cls, const wchar_t* text, DWORD style, int id, DWORD exStyle = 0) {
-  return CreateWindowExW(exStyle, cls, text, WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0, parent,
-                         reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
-                         reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(parent, GWLP_HINSTANCE)), nullptr);
-}
-
-void Topmost(HWND window, bool on) {
-  SetWindowPos(window, on ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-}
-
-// An absolute pointer position over the whole virtual screen.
-INPUT MouseAt(POINT p, DWORD flags) {
-  const int vx = GetSystemMetrics(SM_XVIRTUALSCREEN), vy = GetSystemMetrics(SM_YVIRTUALSCREEN);
-  const int vw = GetSystemMetrics(SM_CXVIRTUALSCREEN), vh = GetSystemMetrics(SM_CYVIRTUALSCREEN);
-  INPUT in{};
-  in.type = INPUT_MOUSE;
-  in.mi.dx = vw > 1 ? MulDiv(p.x - vx, 65535, vw - 1) : 0;
-  in.mi.dy = vh > 1 ? MulDiv(p.y - vy, 65535, vh - 1) : 0;
-  in.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_VIRTUALDESK | flags;
-  return in;
-}
 
 std::string ReadSetting(std::string_view section, std::string_view key, std::string_view fallback) {
   return common::GetSetting(kSettingsApplication, section, key, fallback);
@@ -82,17 +58,6 @@ FrmDataGrid::~FrmDataGrid() {
   if (HWND self = hwnd()) DestroyWindow(self);
 }
 
-void FrmDataGrid::OnException(const char* what) noexcept { common::ReportUnexpected(hwnd(), what); }
-
-int FrmDataGrid::Px(int twips) const { return common::TwipsToPixels(twips, dpi_); }
-int FrmDataGrid::Tw(int pixels) const { return common::PixelsToTwips(pixels, dpi_); }
-
-SIZE FrmDataGrid::FormTwips() const {
-  RECT r{};
-  GetWindowRect(hwnd(), &r);
-  return {Tw(r.right - r.left), Tw(r.bottom - r.top)};
-}
-
 bool FrmDataGrid::Ready() const {
   std::lock_guard<std::mutex> guard(store_->lock);
   return store_->db != nullptr;
@@ -106,32 +71,14 @@ bool FrmDataGrid::Checked(int id) const {
 // --- creation and layout ----------------------------------------------------
 
 bool FrmDataGrid::Create(HINSTANCE instance) {
-  WNDCLASSEXW cls{};
-  cls.hInstance = instance;
-  cls.lpszClassName = kFormClass;
-  cls.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-  cls.hIcon = LoadIconW(nullptr, IDI_APPLICATION);
-  cls.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-  if (!RegisterClassOnce(cls) || !common::RegisterFrameClass(instance)) return false;
-
-  dpi_ = common::DpiOf(nullptr);
-  RECT work{};
-  SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
-  const int w = Px(settings_.formWidth), h = Px(settings_.formHeight);
-  const int x = work.left + std::max(0L, (work.right - work.left - w) / 2);
-  const int y = work.top + std::max(0L, (work.bottom - work.top - h) / 2);
-  if (!WindowBase::Create(WS_EX_CONTROLPARENT, kFormClass, kWindowTitle, WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, x, y,
-                          w, h, nullptr, nullptr, instance))
-    return false;
-  if (const UINT actual = common::DpiOf(hwnd()); actual != dpi_) {
-    dpi_ = actual;
-    SetWindowPos(hwnd(), nullptr, 0, 0, Px(settings_.formWidth), Px(settings_.formHeight),
-                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-  }
+  common::GridFormFrame frame;
+  frame.title = kWindowTitle;
+  frame.twips = {settings_.formWidth, settings_.formHeight};
+  frame.minimumTwips = {kMinFormWidth, kMinFormHeight};
+  frame.themeOn = options_.themeOn;
+  if (!CreateForm(instance, frame)) return false;
   CreateControls();
-  created_ = true;
-  lastFormTwips_ = FormTwips();
-  ApplyLayout();
+  StartLayout();
   return true;
 }
 
@@ -154,11 +101,11 @@ void FrmDataGrid::CreateControls() {
       {L"Referent To", Px(settings_.referenceWidth), true, false},
       {L"Times captured", Px(settings_.intervalWidth), true, true},
   };
-  grid_.Create(hwnd(), IDC_GRID, RECT{0, 0, 100, 100}, *this, {kGridCaption, columns});
+  CreateGrid(IDC_GRID, kGridCaption, columns);
 
-  askPanel_ = Child(hwnd(), common::kFrameClass, L"", WS_CLIPSIBLINGS, IDC_FRAME_ASK, WS_EX_CONTROLPARENT);
-  cleanPanel_ = Child(hwnd(), common::kFrameClass, L"", WS_CLIPSIBLINGS, IDC_FRAME_CLEAN, WS_EX_CONTROLPARENT);
-  filterPanel_ = Child(hwnd(), common::kFrameClass, L"", WS_CLIPSIBLINGS, IDC_FRAME_FILTER, WS_EX_CONTROLPARENT);
+  askPanel_ = Panel(IDC_FRAME_ASK);
+  cleanPanel_ = Panel(IDC_FRAME_CLEAN);
+  filterPanel_ = Panel(IDC_FRAME_FILTER);
 
   filterLabel_ = Child(filterPanel_, L"STATIC", L"Comand contains :", SS_LEFT | SS_CENTERIMAGE, IDC_FILTER_LABEL);
   filter_ = Child(filterPanel_, L"EDIT", L"", WS_TABSTOP | ES_AUTOHSCROLL, IDC_FILTER, WS_EX_CLIENTEDGE);
@@ -174,44 +121,32 @@ void FrmDataGrid::CreateControls() {
   SendMessageW(askBox_, BM_SETCHECK, settings_.askBeforeActivate ? BST_CHECKED : BST_UNCHECKED, 0);
   SendMessageW(cleanBox_, BM_SETCHECK, settings_.askClean ? BST_CHECKED : BST_UNCHECKED, 0);
 
-  menu_.reset(CreatePopupMenu());
-  AppendMenuW(menu_.get(), MF_STRING, IDM_INCREASE, L"Increase");
-  AppendMenuW(menu_.get(), MF_STRING, IDM_DECREASE, L"Decrease");
-  ApplyFonts();
+  SetContextMenu({{IDM_INCREASE, L"Increase"}, {IDM_DECREASE, L"Decrease"}});
+  UseMessageFont({filterLabel_, filter_, activate_, parametrize_, hide_, unhide_, askBox_, cleanBox_});
 }
 
-void FrmDataGrid::ApplyFonts() {
-  font_.reset(common::CreateMessageFont(dpi_));
-  for (HWND control : {filterLabel_, filter_, activate_, parametrize_, hide_, unhide_, askBox_, cleanBox_})
-    SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), TRUE);
-}
-
-void FrmDataGrid::ApplyLayout() {
-  if (!created_) return;
+void FrmDataGrid::PlaceControls() {
   const SIZE form = FormTwips();
   const Layout l = LayoutFor(form.cx, form.cy, gridSize_.width(), gridSize_.height());
-  auto place = [this](HWND control, const TwipRect& r) {
-    MoveWindow(control, Px(r.left), Px(r.top), Px(r.width), Px(r.height), TRUE);
-  };
-  place(grid_.hwnd(), l.grid);
-  place(askPanel_, l.askPanel);
-  place(cleanPanel_, l.cleanPanel);
-  place(filterPanel_, l.filterPanel);
+  Place(grid_.hwnd(), l.grid);
+  Place(askPanel_, l.askPanel);
+  Place(cleanPanel_, l.cleanPanel);
+  Place(filterPanel_, l.filterPanel);
   const TwipRect box{120, 90, kPanelWidth - 200, kPanelHeight - 180};
-  place(askBox_, box);
-  place(cleanBox_, box);
+  Place(askBox_, box);
+  Place(cleanBox_, box);
 
   // Inside the filter panel: the label and the box above, the buttons below.
   const int pad = 100, width = l.filterPanel.width;
   int labelWidth = 1500;
   {
     common::WindowDC dc(filterLabel_);
-    common::SelectedObject font(dc.get(), font_.get());
+    common::SelectedObject selected(dc.get(), font());
     SIZE text{};
     if (GetTextExtentPoint32W(dc.get(), L"Comand contains :", 17, &text)) labelWidth = Tw(text.cx) + 60;
   }
-  place(filterLabel_, {pad, 75, labelWidth, 300});
-  place(filter_, {pad + labelWidth, 60, std::max(width - 2 * pad - labelWidth, 0), 330});
+  Place(filterLabel_, pad, 75, labelWidth, 300);
+  Place(filter_, pad + labelWidth, 60, std::max(width - 2 * pad - labelWidth, 0), 330);
   const int gap = 90, row = 500, height = 360;
   const int weights[4] = {2, 4, 2, 2};
   const int span = std::max(width - 2 * pad - 3 * gap, 0);
@@ -219,92 +154,16 @@ void FrmDataGrid::ApplyLayout() {
   HWND buttons[4] = {activate_, parametrize_, hide_, unhide_};
   for (int i = 0; i < 4; ++i) {
     const int w = span * weights[i] / 10;
-    place(buttons[i], {left, row, w, height});
+    Place(buttons[i], left, row, w, height);
     left += w + gap;
   }
-  InvalidateRect(hwnd(), nullptr, TRUE);
 }
 
-void FrmDataGrid::OnSize() {
-  if (!created_ || IsIconic(hwnd())) return;
-  const SIZE now = FormTwips();
-  if (lastFormTwips_) gridSize_.Follow(now.cx - lastFormTwips_->cx, now.cy - lastFormTwips_->cy);
-  lastFormTwips_ = now;
-  ApplyLayout();
-}
+void FrmDataGrid::FollowResize(int dWidth, int dHeight) { gridSize_.Follow(dWidth, dHeight); }
 
-void FrmDataGrid::OnDpiChanged(UINT dpi, const RECT& suggested) {
-  int widths[kColumnCount];
-  for (int c = 0; c < kColumnCount; ++c) widths[c] = Tw(grid_.ColumnWidth(c));
-  dpi_ = dpi;
-  ApplyFonts();
-  grid_.SetDpi(dpi);
-  for (int c = 0; c < kColumnCount; ++c) grid_.SetColumnWidth(c, Px(widths[c]));
-  // The outer size in twips stays: the grid does not follow this change.
-  lastFormTwips_.reset();
-  SetWindowPos(hwnd(), nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
-               suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
-  lastFormTwips_ = FormTwips();
-  ApplyLayout();
-}
-
-void FrmDataGrid::Paint(HDC dc) {
-  RECT r;
-  GetClientRect(hwnd(), &r);
-  if (!options_.themeOn) {
-    FillRect(dc, &r, GetSysColorBrush(COLOR_BTNFACE));
-    return;
-  }
-  common::PaintShading(dc, r);
-}
-
-void FrmDataGrid::Show() {
-  ShowWindow(hwnd(), SW_SHOW);
-  UpdateWindow(hwnd());
-  Topmost(hwnd(), true);
-  // A click of our own on the title bar makes this the window of the last
-  // input, so that the system lets it take the front; the pointer goes back.
-  TITLEBARINFO title{};
-  title.cbSize = sizeof title;
-  POINT back{};
-  if (GetTitleBarInfo(hwnd(), &title) && GetCursorPos(&back)) {
-    const RECT& bar = title.rcTitleBar;
-    const POINT middle = {(bar.left + bar.right) / 2, (bar.top + bar.bottom) / 2};
-    INPUT events[3] = {MouseAt(middle, MOUSEEVENTF_LEFTDOWN), MouseAt(middle, MOUSEEVENTF_LEFTUP), MouseAt(back, 0)};
-    SendInput(3, events, sizeof(INPUT));
-  }
-  SetForegroundWindow(hwnd());
-}
-
-void FrmDataGrid::OnActivate(bool active) {
-  if (!active) {
-    HWND focus = GetFocus();
-    if (focus && IsChild(hwnd(), focus)) lastFocus_ = focus;
-    return;
-  }
-  if (!activatedOnce_) {
-    // The first time: no longer topmost, and the cursor in the filter box.
-    activatedOnce_ = true;
-    Topmost(hwnd(), false);
-    SetFocus(filter_);
-    return;
-  }
-  SetFocus(lastFocus_ && IsWindow(lastFocus_) && IsChild(hwnd(), lastFocus_) ? lastFocus_ : filter_);
-}
+void FrmDataGrid::Show() { ShowInFront(SW_SHOW); }
 
 // --- messages ---------------------------------------------------------------
-
-bool FrmDataGrid::PreTranslate(MSG& msg) {
-  if (msg.hwnd != hwnd() && !IsChild(hwnd(), msg.hwnd)) return false;
-  if (msg.message == WM_KEYUP && msg.wParam == VK_F5) {
-    // Read again what other programs wrote. An open editor is not
-    // disturbed: the reload follows when it closes.
-    Reload();
-    return true;
-  }
-  if (msg.message == WM_KEYDOWN) return OnKeyDown(msg.hwnd, msg.wParam);
-  return false;
-}
 
 bool FrmDataGrid::OnKeyDown(HWND target, WPARAM key) {
   switch (key) {
@@ -327,42 +186,17 @@ bool FrmDataGrid::OnKeyDown(HWND target, WPARAM key) {
   return false;
 }
 
-LRESULT FrmDataGrid::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
+LRESULT FrmDataGrid::FormMessage(UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
     case WM_COMMAND:
       OnCommand(LOWORD(wp), HIWORD(wp));
       return 0;
-    case WM_SIZE:
-      OnSize();
-      return 0;
-    case WM_GETMINMAXINFO: {
-      auto* info = reinterpret_cast<MINMAXINFO*>(lp);
-      info->ptMinTrackSize = {Px(kMinFormWidth), Px(kMinFormHeight)};
-      return 0;
-    }
-    case WM_DPICHANGED:
-      OnDpiChanged(HIWORD(wp), *reinterpret_cast<const RECT*>(lp));
-      return 0;
-    case WM_ERASEBKGND:
-      Paint(reinterpret_cast<HDC>(wp));
-      return 1;
     case WM_ACTIVATE:
-      OnActivate(LOWORD(wp) != WA_INACTIVE);
+      // The cursor goes to the filter box the first time.
+      KeepFocus(LOWORD(wp) != WA_INACTIVE, filter_);
       return 0;
-    case WM_KEYDOWN:
-      if (OnKeyDown(hwnd(), wp)) return 0;
-      break;
-    case WM_KEYUP:
-      if (wp == VK_F5) {
-        Reload();
-        return 0;
-      }
-      break;
     case kMsgRowsLoaded:
       OnRowsLoaded(lp);
-      return 0;
-    case WM_CLOSE:
-      Close();
       return 0;
     case WM_DESTROY: {
       loader_.Stop(common::Worker::Queued::kDrop, kLoaderStopDeadline);
@@ -394,10 +228,7 @@ void FrmDataGrid::OnCommand(int id, int code) {
       if (code == EN_CHANGE) {
         // A pending edit is written first; if it is refused, the new list
         // follows once the edit is written or dropped.
-        const int n = GetWindowTextLengthW(filter_);
-        std::wstring text(static_cast<size_t>(n) + 1, L'\0');
-        text.resize(static_cast<size_t>(GetWindowTextW(filter_, text.data(), n + 1)));
-        query_.SetFilter(common::Narrow(text));
+        query_.SetFilter(common::Narrow(BoxText(filter_)));
         grid_.SetSortIndicator(-1, false);
         if (grid_.CommitEdit()) Reload();
         else reloadPending_ = true;
@@ -453,11 +284,6 @@ void FrmDataGrid::OnRowDoubleClicked(int32_t id) {
   if (!grid_.CommitEdit()) return;
   grid_.SelectOnly(id);
   Activate(Activation::kActivate);
-}
-
-void FrmDataGrid::OnContextMenu(POINT screen) {
-  TrackPopupMenu(menu_.get(), TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RIGHTBUTTON, screen.x, screen.y, 0, hwnd(),
-                 nullptr);
 }
 
 void FrmDataGrid::OnEditEnded() {
@@ -629,12 +455,10 @@ void FrmDataGrid::SaveSettings() {
   s.intervalWidth = Tw(grid_.ColumnWidth(kTimesCapturedColumn));
   s.askBeforeActivate = Checked(IDC_ASK_BEFORE_ACTIVATION);
   s.askClean = Checked(IDC_DELETE_ALL_ON_EXIT);
-  WINDOWPLACEMENT place{};
-  place.length = sizeof place;
-  if (GetWindowPlacement(hwnd(), &place)) {
+  if (const auto restored = RestoredTwips()) {
     // A maximized window keeps the size it is restored to.
-    s.formWidth = Tw(place.rcNormalPosition.right - place.rcNormalPosition.left);
-    s.formHeight = Tw(place.rcNormalPosition.bottom - place.rcNormalPosition.top);
+    s.formWidth = restored->cx;
+    s.formHeight = restored->cy;
   }
   s.gridWidth = gridSize_.width();
   s.gridHeight = gridSize_.height();
@@ -646,10 +470,6 @@ void FrmDataGrid::SaveSettings() {
 void FrmDataGrid::ReportProblems(const std::vector<RowProblem>& problems, const wchar_t* heading) {
   if (problems.empty()) return;
   Message(common::Widen(DescribeProblems(problems, common::Narrow(heading))));
-}
-
-void FrmDataGrid::Message(const std::wstring& text, UINT flags) {
-  MessageBoxW(hwnd(), text.c_str(), L"Orvane", flags);
 }
 
 }  // namespace prospects

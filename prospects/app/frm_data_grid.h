@@ -10,13 +10,10 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
-#include "common/win32/grid.h"
-#include "common/win32/handles.h"
-#include "common/win32/window_base.h"
+#include "common/win32/grid_form.h"
 #include "common/worker.h"
 #include "prospects/core/layout.h"
 #include "prospects/core/prospect_actions.h"
@@ -25,7 +22,6 @@
 
 namespace prospects {
 
-inline constexpr const wchar_t* kFormClass = L"ThunderRT6FormDC";
 inline constexpr const wchar_t* kWindowTitle = L"Orvane Command Prospects";
 inline constexpr const wchar_t* kGridCaption = L"Orvane Prospects";
 inline constexpr const wchar_t* kRefusedWrite = L"Already used value or invalid character(s)";
@@ -37,7 +33,7 @@ struct FormOptions {
   std::function<store::Database()> openStore;
 };
 
-class FrmDataGrid : public common::WindowBase, private common::GridEvents {
+class FrmDataGrid : public common::GridForm {
  public:
   explicit FrmDataGrid(FormOptions options);
   ~FrmDataGrid() override;
@@ -49,52 +45,38 @@ class FrmDataGrid : public common::WindowBase, private common::GridEvents {
   void OpenStore();
   // Shows the window in front of the others.
   void Show();
-  // The message loop hands every message here first: the window's keys
-  // (Esc, Delete, F5, the wheel's Up and Down) wherever the focus is.
-  bool PreTranslate(MSG& msg);
-
-  common::Grid& grid() noexcept { return grid_; }
 
  private:
-  LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp) override;
-  void OnException(const char* what) noexcept override;
+  LRESULT FormMessage(UINT msg, WPARAM wp, LPARAM lp) override;
 
   // The grid's events.
   bool OnCellEdited(common::CellEdit& edit) override;
   void OnHeaderClicked(int column) override;
   void OnRowDoubleClicked(int32_t id) override;
-  void OnContextMenu(POINT screen) override;
   void OnEditEnded() override;
 
   void CreateControls();
-  void ApplyLayout();
-  void OnSize();
-  void OnDpiChanged(UINT dpi, const RECT& suggested);
-  void ApplyFonts();
+  void PlaceControls() override;
+  void FollowResize(int dWidth, int dHeight) override;
   void OnCommand(int id, int code);
-  void OnActivate(bool active);
-  bool OnKeyDown(HWND target, WPARAM key);
-  void Paint(HDC dc);
+  // The window's keys (Esc, Delete, the wheel's Up and Down) wherever the
+  // focus is.
+  bool OnKeyDown(HWND target, WPARAM key) override;
 
-  void Reload();
+  void Reload() override;
   void OnRowsLoaded(LPARAM result);
   void Activate(Activation how);
   void Hide();
   bool DeleteKey();
   void Unhide();
-  void Close();
+  void Close() override;
   void SaveSettings();
   // The selected rows' ids, or the current row's when none is selected.
   std::vector<int32_t> SelectionOrCurrent();
   void ReportProblems(const std::vector<RowProblem>& problems, const wchar_t* heading);
-  void Message(const std::wstring& text, UINT flags = MB_OK | MB_ICONINFORMATION);
   bool Checked(int id) const;
   // The store is open.
   bool Ready() const;
-
-  int Px(int twips) const;
-  int Tw(int pixels) const;
-  SIZE FormTwips() const;
 
   struct Store;
   FormOptions options_;
@@ -103,22 +85,14 @@ class FrmDataGrid : public common::WindowBase, private common::GridEvents {
   uint32_t generation_ = 0;
   bool reloadPending_ = false;
 
-  common::Grid grid_;
   ProspectQuery query_;
   Settings settings_;
   GridSize gridSize_;
-  std::optional<SIZE> lastFormTwips_;
-  UINT dpi_ = 96;
-  bool created_ = false;
-  bool activatedOnce_ = false;
-  HWND lastFocus_ = nullptr;
 
   HWND askPanel_ = nullptr, cleanPanel_ = nullptr, filterPanel_ = nullptr;
   HWND filterLabel_ = nullptr, filter_ = nullptr;
   HWND activate_ = nullptr, parametrize_ = nullptr, hide_ = nullptr, unhide_ = nullptr;
   HWND askBox_ = nullptr, cleanBox_ = nullptr;
-  common::Font font_;
-  common::Menu menu_;
 };
 
 }  // namespace prospects
