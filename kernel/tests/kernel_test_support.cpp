@@ -10,6 +10,7 @@
 #include "common/win32/handles.h"
 #include "kernel/resource.h"
 #include "tally/tally.h"
+#include "tests/harness/icon_match.h"
 
 namespace kerneltest {
 
@@ -78,47 +79,7 @@ std::vector<std::string> CommandWords(harness::TestInstall& install, const std::
   return out;
 }
 
-namespace {
-
-// The icon drawn on an opaque background that no icon pixel of ours has.
-std::vector<uint32_t> Drawn(HICON icon, int width, int height) {
-  std::vector<uint32_t> pixels(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof info.bmiHeader;
-  info.bmiHeader.biWidth = width;
-  info.bmiHeader.biHeight = -height;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  void* bits = nullptr;
-  common::WindowDC screen(nullptr);
-  HDC dc = CreateCompatibleDC(screen.get());
-  {
-    const common::Bitmap bitmap(CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
-    const common::SelectedObject selected(dc, bitmap.get());
-    if (bits) {
-      std::fill_n(static_cast<uint32_t*>(bits), pixels.size(), 0x00FF00FFu);
-      DrawIconEx(dc, 0, 0, icon, width, height, 0, nullptr, DI_NORMAL);
-      GdiFlush();
-      std::memcpy(pixels.data(), bits, pixels.size() * sizeof(uint32_t));
-    }
-  }
-  DeleteDC(dc);
-  return pixels;
-}
-
-}  // namespace
-
-bool IsKernelIcon(HICON icon) {
-  ICONINFO info{};
-  if (!icon || !GetIconInfo(icon, &info)) return false;
-  const common::Bitmap mask(info.hbmMask), colour(info.hbmColor);
-  BITMAP bm{};
-  GetObjectW(mask.get(), sizeof bm, &bm);
-  const int width = bm.bmWidth, height = colour ? bm.bmHeight : bm.bmHeight / 2;
-  const common::Icon ours(static_cast<HICON>(
-      LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDI_KERNEL), IMAGE_ICON, width, height, 0)));
-  return ours && width > 0 && Drawn(icon, width, height) == Drawn(ours.get(), width, height);
-}
+bool IsKernelIcon(HICON icon) { return harness::IconMatchesResource(icon, GetModuleHandleW(nullptr), IDI_KERNEL); }
 
 HWND FindCommandsTree(const Walk& walk, HWND* secondFrame, HWND* firstTree) {
   HWND form = FindWindowW(walk.formClass, L"Orvane Kernel");

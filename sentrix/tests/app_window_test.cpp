@@ -17,6 +17,7 @@
 #include "sentrix/app/resource.h"
 #include "sentrix/app/service_window.h"
 #include "sentrix/tests/app_test_support.h"
+#include "tests/harness/icon_match.h"
 #include "tests/harness/wine_harness.h"
 
 namespace {
@@ -613,25 +614,8 @@ TEST_F(ServiceWindowTest, CloseConfirmedShutsDown) {
   EXPECT_TRUE(QuitPosted());
 }
 
-// An icon drawn on a magenta ground.
-apptest::Pixels IconPixels(HICON icon, int width, int height) {
-  return apptest::Pixels(width, height, [&](HDC dc) { DrawIconEx(dc, 0, 0, icon, width, height, 0, nullptr, DI_NORMAL); });
-}
-
 // The icon looks exactly like Orvane's idle icon at its size.
-bool IsProgramIcon(HICON icon) {
-  if (!icon) return false;
-  ICONINFO info{};
-  if (!GetIconInfo(icon, &info)) return false;
-  const common::Bitmap maskBits(info.hbmMask), colourBits(info.hbmColor);
-  BITMAP mask{};
-  GetObjectW(maskBits.get(), sizeof mask, &mask);
-  const int width = mask.bmWidth;
-  const int height = colourBits ? mask.bmHeight : mask.bmHeight / 2;
-  const common::Icon ours(static_cast<HICON>(
-      LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDI_IDLE), IMAGE_ICON, width, height, 0)));
-  return ours && IconPixels(icon, width, height) == IconPixels(ours.get(), width, height);
-}
+bool IsProgramIcon(HICON icon) { return harness::IconMatchesResource(icon, GetModuleHandleW(nullptr), IDI_IDLE); }
 
 void CheckAndEndAboutBox(HWND owner, bool* seen) {
   HWND box = apptest::WaitForOwnWindow(L"#32770", L"About Orvane Professional");

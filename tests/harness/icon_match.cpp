@@ -1,0 +1,52 @@
+#include "tests/harness/icon_match.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "common/win32/handles.h"
+
+namespace harness {
+
+namespace {
+
+std::vector<uint32_t> Drawn(HICON icon, int width, int height) {
+  std::vector<uint32_t> pixels(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = -height;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  void* bits = nullptr;
+  common::WindowDC screen(nullptr);
+  common::MemoryDC dc(CreateCompatibleDC(screen.get()));
+  const common::Bitmap bitmap(CreateDIBSection(dc.get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+  if (!bits) return {};
+  const common::SelectedObject selected(dc.get(), bitmap.get());
+  std::fill_n(static_cast<uint32_t*>(bits), pixels.size(), 0x00FF00FFu);  // magenta
+  DrawIconEx(dc.get(), 0, 0, icon, width, height, 0, nullptr, DI_NORMAL);
+  GdiFlush();
+  std::memcpy(pixels.data(), bits, pixels.size() * sizeof(uint32_t));
+  return pixels;
+}
+
+}  // namespace
+
+bool IconMatchesResource(HICON icon, HMODULE module, int id) {
+  ICONINFO info{};
+  if (!icon || !GetIconInfo(icon, &info)) return false;
+  const common::Bitmap mask(info.hbmMask), colour(info.hbmColor);
+  BITMAP bm{};
+  GetObjectW(mask.get(), sizeof bm, &bm);
+  const int width = bm.bmWidth, height = colour ? bm.bmHeight : bm.bmHeight / 2;
+  if (width <= 0 || height <= 0) return false;
+  const common::Icon ours(
+      static_cast<HICON>(LoadImageW(module, MAKEINTRESOURCEW(id), IMAGE_ICON, width, height, 0)));
+  if (!ours) return false;
+  const auto shown = Drawn(icon, width, height);
+  return !shown.empty() && shown == Drawn(ours.get(), width, height);
+}
+
+}  // namespace harness

@@ -1,0 +1,13 @@
+// Whether a window shows one of our own icons: the icon compared pixel for
+// pixel with an icon resource of a module.
+#pragma once
+
+#include <windows.h>
+
+namespace harness {
+
+// The icon looks exactly like the icon resource `id` of `module` loaded at
+// the icon's own size, both drawn on a ground no icon of ours uses.
+bool IconMatchesResource(HICON icon, HMODULE module, int id);
+
+}  // namespace harness
