@@ -198,6 +198,7 @@ class TestForm : public common::GridForm {
     if (!CreateGrid(kGridId, L"Test", {{L"Text", 100, true, false}})) return false;
     box_ = Child(hwnd(), L"EDIT", L"", WS_TABSTOP | ES_AUTOHSCROLL, kBoxId, WS_EX_CLIENTEDGE);
     UseMessageFont({box_});
+    SetFirstFocus(box_);
     StartLayout();
     grid_.SetRows({{1, {"one"}}, {2, {"two"}}});
     return true;
@@ -214,13 +215,6 @@ class TestForm : public common::GridForm {
   void Reload() override { ++reloads; }
   void Close() override { DestroyWindow(hwnd()); }
   bool OnKeyDown(HWND, WPARAM) override { return false; }
-  LRESULT FormMessage(UINT msg, WPARAM wp, LPARAM lp) override {
-    if (msg == WM_ACTIVATE) {
-      KeepFocus(LOWORD(wp) != WA_INACTIVE, box_);
-      return 0;
-    }
-    return DefaultProcedure(msg, wp, lp);
-  }
   HWND box_ = nullptr;
 };
 

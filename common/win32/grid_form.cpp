@@ -174,7 +174,7 @@ void GridForm::ShowInFront(int showCommand) {
   SetForegroundWindow(hwnd());
 }
 
-void GridForm::KeepFocus(bool active, HWND first) {
+void GridForm::OnActivate(bool active) {
   if (!active) {
     HWND focus = GetFocus();
     if (focus && IsChild(hwnd(), focus)) lastFocus_ = focus;
@@ -183,12 +183,12 @@ void GridForm::KeepFocus(bool active, HWND first) {
   if (!activatedOnce_) {
     activatedOnce_ = true;
     SetTopmost(hwnd(), false);
-    SetFocus(first);
+    SetFocus(firstFocus_);
     return;
   }
   SetFocus(lastFocus_ && IsWindow(lastFocus_) && IsChild(hwnd(), lastFocus_) && IsWindowEnabled(lastFocus_)
                ? lastFocus_
-               : first);
+               : firstFocus_);
 }
 
 // --- messages ---------------------------------------------------------------
@@ -216,6 +216,12 @@ int GridForm::RunMessages() {
 
 LRESULT GridForm::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
+    case WM_COMMAND:
+      OnCommand(LOWORD(wp), HIWORD(wp));
+      return 0;
+    case WM_ACTIVATE:
+      OnActivate(LOWORD(wp) != WA_INACTIVE);
+      return 0;
     case WM_SIZE:
       OnSize();
       return 0;

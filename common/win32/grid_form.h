@@ -89,13 +89,12 @@ class GridForm : public WindowBase, private GridEvents {
   void SetContextMenu(std::initializer_list<std::pair<UINT, const wchar_t*>> items);
 
   // Shown with `showCommand` in front of the other windows: topmost until
-  // its first activation (KeepFocus), and when the system keeps another
+  // its first activation (OnActivate), and when the system keeps another
   // program in front, a click of our own on the title bar.
   void ShowInFront(int showCommand);
-  // For WM_ACTIVATE: the first activation ends the topmost state and puts
-  // the focus in `first`; later ones give it back to the control that had
-  // it (else `first`).
-  void KeepFocus(bool active, HWND first);
+  // The control that takes the focus at the first activation, and again
+  // when the one that had it is gone or disabled.
+  void SetFirstFocus(HWND control) noexcept { firstFocus_ = control; }
 
   int Px(int twips) const;
   int Tw(int pixels) const;
@@ -116,6 +115,12 @@ class GridForm : public WindowBase, private GridEvents {
   virtual bool OnKeyDown(HWND target, WPARAM key) = 0;
   // The window's outer size changed by this much (twips), by the user.
   virtual void FollowResize(int /*dWidth*/, int /*dHeight*/) {}
+  // A command of a control or of the menu.
+  virtual void OnCommand(int /*id*/, int /*code*/) {}
+  // The window is activated or deactivated. By default the first
+  // activation ends the topmost state of ShowInFront and puts the focus in
+  // the first control; later ones give it back to the control that had it.
+  virtual void OnActivate(bool active);
   // Messages the common frame leaves to the form.
   virtual LRESULT FormMessage(UINT msg, WPARAM wp, LPARAM lp) { return DefaultProcedure(msg, wp, lp); }
 
@@ -141,6 +146,7 @@ class GridForm : public WindowBase, private GridEvents {
   bool themeOn_ = false;
   bool created_ = false;
   bool activatedOnce_ = false;
+  HWND firstFocus_ = nullptr;
   HWND lastFocus_ = nullptr;
   int columnCount_ = 0;
   std::optional<SIZE> lastFormTwips_;

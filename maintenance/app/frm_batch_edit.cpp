@@ -108,19 +108,11 @@ bool FrmBatchEdit::OnKeyDown(HWND target, WPARAM key) {
   return false;
 }
 
-LRESULT FrmBatchEdit::FormMessage(UINT msg, WPARAM wp, LPARAM lp) {
-  switch (msg) {
-    case WM_COMMAND:
-      OnCommand(LOWORD(wp));
-      return 0;
-    case WM_ACTIVATE:
-      if (LOWORD(wp) != WA_INACTIVE) SetFocus(grid_.Editing() ? grid_.editor() : grid_.listView());
-      return 0;
-  }
-  return DefaultProcedure(msg, wp, lp);
+void FrmBatchEdit::OnActivate(bool active) {
+  if (active) SetFocus(grid_.Editing() ? grid_.editor() : grid_.listView());
 }
 
-void FrmBatchEdit::OnCommand(int id) {
+void FrmBatchEdit::OnCommand(int id, int) {
   switch (id) {
     case IDCANCEL:
       Close();

@@ -38,15 +38,14 @@ class FrmBatchEdit : public common::GridForm {
   void ShowModal(HINSTANCE instance);
 
  private:
-  LRESULT FormMessage(UINT msg, WPARAM wp, LPARAM lp) override;
-
   bool OnCellEdited(common::CellEdit& edit) override;
   void OnHeaderClicked(int column) override;
   void OnEditEnded() override;
 
   bool Create(HINSTANCE instance);
   bool OnKeyDown(HWND target, WPARAM key) override;
-  void OnCommand(int id);
+  void OnCommand(int id, int code) override;
+  void OnActivate(bool active) override;
   void PlaceControls() override;
   void FollowResize(int dWidth, int dHeight) override;
   // Reads the rows again; while a cell is being edited, once it is done.

@@ -88,6 +88,8 @@ void FrmDataGrid::CreateControls() {
   shortcutBox_ =
       Child(filterPanel_, L"EDIT", L"", WS_TABSTOP | ES_AUTOHSCROLL, IDC_SHORTCUT_CONTAINS, WS_EX_CLIENTEDGE);
 
+  // The cursor goes to the command filter the first time.
+  SetFirstFocus(commandBox_);
   SetContextMenu({{IDM_INCREASE, L"Increase"}, {IDM_DECREASE, L"Decrease"}});
   UseMessageFont({buttons_[0], buttons_[1], buttons_[2], buttons_[3], buttons_[4], askBox_, commandLabel_, commandBox_,
                   shortcutLabel_, shortcutBox_});
@@ -138,13 +140,6 @@ bool FrmDataGrid::OnKeyDown(HWND target, WPARAM key) {
 
 LRESULT FrmDataGrid::FormMessage(UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
-    case WM_COMMAND:
-      OnCommand(LOWORD(wp), HIWORD(wp));
-      return 0;
-    case WM_ACTIVATE:
-      // The cursor goes to the command filter the first time.
-      KeepFocus(LOWORD(wp) != WA_INACTIVE, commandBox_);
-      return 0;
     case WM_TIMER:
       if (wp == kScheduleTimer) OnScheduleTimer();
       return 0;

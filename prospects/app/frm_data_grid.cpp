@@ -121,6 +121,8 @@ void FrmDataGrid::CreateControls() {
   SendMessageW(askBox_, BM_SETCHECK, settings_.askBeforeActivate ? BST_CHECKED : BST_UNCHECKED, 0);
   SendMessageW(cleanBox_, BM_SETCHECK, settings_.askClean ? BST_CHECKED : BST_UNCHECKED, 0);
 
+  // The cursor goes to the filter box the first time.
+  SetFirstFocus(filter_);
   SetContextMenu({{IDM_INCREASE, L"Increase"}, {IDM_DECREASE, L"Decrease"}});
   UseMessageFont({filterLabel_, filter_, activate_, parametrize_, hide_, unhide_, askBox_, cleanBox_});
 }
@@ -188,13 +190,6 @@ bool FrmDataGrid::OnKeyDown(HWND target, WPARAM key) {
 
 LRESULT FrmDataGrid::FormMessage(UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
-    case WM_COMMAND:
-      OnCommand(LOWORD(wp), HIWORD(wp));
-      return 0;
-    case WM_ACTIVATE:
-      // The cursor goes to the filter box the first time.
-      KeepFocus(LOWORD(wp) != WA_INACTIVE, filter_);
-      return 0;
     case kMsgRowsLoaded:
       OnRowsLoaded(lp);
       return 0;

@@ -58,7 +58,7 @@ class FrmDataGrid : public common::GridForm {
   void CreateControls();
   void PlaceControls() override;
   void FollowResize(int dWidth, int dHeight) override;
-  void OnCommand(int id, int code);
+  void OnCommand(int id, int code) override;
   // The window's keys (Esc, Delete, the wheel's Up and Down) wherever the
   // focus is.
   bool OnKeyDown(HWND target, WPARAM key) override;
