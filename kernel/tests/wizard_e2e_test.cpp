@@ -327,10 +327,13 @@ TEST_F(ResourceWizard, ExplorersFolderStartsTheEditorsFolderChooser) {
   HWND editor = WaitForForm(wizard.process(), L"Editing command \"my data\"");
   ASSERT_NE(editor, nullptr);
   EXPECT_TRUE(WaitFor([&] { return !IsWindow(wizard.form()); })) << "the wizard closed";
-  HWND chooser = nullptr;
-  ASSERT_TRUE(WaitFor([&] { return (chooser = harness::FindProcessWindow(wizard.process().id(), L"#32770", nullptr)); }));
-  HWND tree = FindWindowExW(chooser, nullptr, WC_TREEVIEWW, nullptr);
-  ASSERT_NE(tree, nullptr);
+  // The chooser's window exists a moment before its controls do.
+  HWND chooser = nullptr, tree = nullptr;
+  ASSERT_TRUE(WaitFor([&] {
+    chooser = harness::FindProcessWindow(wizard.process().id(), L"#32770", nullptr);
+    tree = chooser ? FindWindowExW(chooser, nullptr, WC_TREEVIEWW, nullptr) : nullptr;
+    return tree != nullptr;
+  })) << "the folder chooser with its tree";
   EXPECT_TRUE(WaitFor([&] {
     auto caret = reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_GETNEXTITEM, TVGN_CARET, 0));
     if (!caret) return false;
