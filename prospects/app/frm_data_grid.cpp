@@ -17,8 +17,6 @@ namespace {
 constexpr UINT kMsgRowsLoaded = WM_APP + 1;
 
 constexpr std::chrono::seconds kLoaderStopDeadline{2};
-// The Id column is not among the remembered widths.
-constexpr int kIdColumnTwips = 900;
 
 std::string ReadSetting(std::string_view section, std::string_view key, std::string_view fallback) {
   return common::GetSetting(kSettingsApplication, section, key, fallback);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 
+#include "common/column_widths.h"
 #include "common/text_rules.h"
 
 namespace prospects {
@@ -35,6 +36,9 @@ bool Flag(const SettingReader& read, const char* key, bool fallback) {
 
 Settings ReadSettings(const SettingReader& read) {
   Settings s;
+  bool widthsStored = false;
+  for (const char* key : {"Command", "Shortcut", "Reference", "Interval"})
+    widthsStored = widthsStored || !read(kGridSection, key, "").empty();
   s.commandWidth = Size(read, kGridSection, "Command", s.commandWidth);
   s.shortcutWidth = Size(read, kGridSection, "Shortcut", s.shortcutWidth);
   s.referenceWidth = Size(read, kGridSection, "Reference", s.referenceWidth);
@@ -46,6 +50,11 @@ Settings ReadSettings(const SettingReader& read) {
   s.cantIncrease = Flag(read, "CantIncrease", s.cantIncrease);
   s.formWidth = std::max(Size(read, kFormSection, "Width", s.formWidth), kMinFormWidth);
   s.formHeight = std::max(Size(read, kFormSection, "Height", s.formHeight), kMinFormHeight);
+  // The default widths are wider together than the grid: with none
+  // remembered every column starts in sight.
+  if (!widthsStored)
+    common::FitWidths({&s.commandWidth, &s.shortcutWidth, &s.referenceWidth, &s.intervalWidth},
+                      s.gridWidth - common::kGridChromeTwips - kIdColumnTwips);
   return s;
 }
 

@@ -41,6 +41,8 @@ using SettingWriter = std::function<void(std::string_view, std::string_view, std
 Settings ReadSettings(const SettingReader& read);
 void WriteSettings(const Settings& settings, const SettingWriter& write);
 
+// The Id column is not among the remembered widths.
+inline constexpr int kIdColumnTwips = 900;
 inline constexpr int kMinFormWidth = 10785;
 inline constexpr int kMinFormHeight = 6150;
 inline constexpr int kPanelWidth = 2415;

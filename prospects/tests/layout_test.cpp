@@ -3,6 +3,7 @@
 #include <map>
 #include <string>
 
+#include "common/column_widths.h"
 #include "prospects/core/layout.h"
 
 namespace {
@@ -31,11 +32,28 @@ struct MemorySettings {
 TEST(ProspectsSettings, DefaultsWithoutStoredValues) {
   MemorySettings store;
   const Settings s = prospects::ReadSettings(store.Reader());
-  EXPECT_EQ(s, Settings{});
-  EXPECT_EQ(s.commandWidth, 2220);
-  EXPECT_EQ(s.shortcutWidth, 2055);
-  EXPECT_EQ(s.referenceWidth, 5804);
-  EXPECT_EQ(s.intervalWidth, 800);
+  // The column widths (2220, 2055, 5804, 800) are wider together than the
+  // grid beside its Id column: they share its room in their proportions.
+  const Settings d;
+  const int room = d.gridWidth - common::kGridChromeTwips - prospects::kIdColumnTwips;
+  const int sum = s.commandWidth + s.shortcutWidth + s.referenceWidth + s.intervalWidth;
+  EXPECT_LE(sum, room);
+  EXPECT_GE(sum, room - 4);
+  EXPECT_NEAR(s.referenceWidth, 5804.0 * room / (2220 + 2055 + 5804 + 800), 1.0);
+  EXPECT_LT(s.intervalWidth, 800);
+  Settings widthsAside = s;
+  widthsAside.commandWidth = d.commandWidth;
+  widthsAside.shortcutWidth = d.shortcutWidth;
+  widthsAside.referenceWidth = d.referenceWidth;
+  widthsAside.intervalWidth = d.intervalWidth;
+  EXPECT_EQ(widthsAside, Settings{});
+  // One width remembered: the others keep their defaults.
+  MemorySettings one;
+  one.Writer()("FlexGrid", "Interval", "900");
+  const Settings kept = prospects::ReadSettings(one.Reader());
+  EXPECT_EQ(kept.intervalWidth, 900);
+  EXPECT_EQ(kept.commandWidth, 2220);
+  EXPECT_EQ(kept.referenceWidth, 5804);
   EXPECT_TRUE(s.askBeforeActivate);
   EXPECT_FALSE(s.askClean);
   EXPECT_EQ(s.gridWidth, 10520);

@@ -13,6 +13,7 @@
 #include "common/win32/dpi.h"
 #include "common/win32/settings.h"
 #include "common/win32/text.h"
+#include "prospects/core/layout.h"
 #include "prospects/resource.h"
 #include "prospects/tests/prospects_process.h"
 #include "tests/harness/wine_harness.h"
@@ -467,9 +468,16 @@ TEST_F(ProspectsEndToEnd, TheMenuSizesTheGridAndTheLayoutIsRemembered) {
     const char* key;
     const char* value;
   } saved[] = {{"FlexGrid", "Width", "9397"},   {"FlexGrid", "Height", "4013"}, {"FlexGrid", "CantIncrease", "0"},
-               {"FlexGrid", "Command", "2220"}, {"FlexGrid", "AskBeforeActivate", "1"}, {"FlexGrid", "AskClean", "0"},
+               {"FlexGrid", "AskBeforeActivate", "1"}, {"FlexGrid", "AskClean", "0"},
                {"Form", "Width", "10785"},      {"Form", "Height", "6150"}};
   for (const auto& e : saved) EXPECT_EQ(common::GetSetting("Orvane Prospects", e.section, e.key), e.value) << e.key;
+  // The column as wide as a first start made it, through the pixels it was shown in.
+  const int firstWidth =
+      prospects::ReadSettings([](std::string_view, std::string_view, std::string_view fallback) {
+        return std::string(fallback);
+      }).commandWidth;
+  EXPECT_EQ(common::GetSetting("Orvane Prospects", "FlexGrid", "Command"),
+            std::to_string(common::PixelsToTwips(common::TwipsToPixels(firstWidth, dpi), dpi)));
   // Closed while minimized: nothing is written and nothing asked, though
   // "Delete all on exit" is ticked.
   ProspectsProcess p(install_);
