@@ -14,77 +14,26 @@
 #include "common/win32/grid_form.h"
 #include "common/win32/handles.h"
 #include "common/win32/window_base.h"
+#include "tests/harness/click_counter.h"
 #include "tests/harness/wine_harness.h"
 
 using namespace std::chrono_literals;
 
 namespace {
 
-constexpr wchar_t kClass[] = L"OrvaneFormsClickCounter";
-
-void Pump() {
-  MSG msg;
-  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-    TranslateMessage(&msg);
-    DispatchMessageW(&msg);
-  }
-}
+using harness::Around;
+using harness::ClickCounter;
 
 bool PumpUntil(const std::function<bool()>& cond, std::chrono::milliseconds deadline = 5s) {
   return harness::WaitFor(
       [&] {
-        Pump();
+        harness::PumpMessages();
         return cond();
       },
       deadline, 10ms);
 }
 
 bool Topmost(HWND window) { return (GetWindowLongPtrW(window, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0; }
-
-RECT Around(POINT p, int half) { return {p.x - half, p.y - half, p.x + half, p.y + half}; }
-
-// A window that counts the left clicks it gets, on its frame or inside.
-class ClickCounter : public common::WindowBase {
- public:
-  bool Open(const wchar_t* title, RECT place, DWORD style, DWORD exStyle = 0) {
-    WNDCLASSEXW wc{};
-    wc.hInstance = GetModuleHandleW(nullptr);
-    wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
-    wc.lpszClassName = kClass;
-    if (!RegisterClassOnce(wc)) return false;
-    return Create(exStyle, kClass, title, style | WS_VISIBLE, place.left, place.top, place.right - place.left,
-                  place.bottom - place.top, nullptr, nullptr, wc.hInstance) != nullptr;
-  }
-  int clicks = 0;
-
- protected:
-  LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp) override {
-    if (msg == WM_LBUTTONDOWN) {
-      ++clicks;
-      return 0;
-    }
-    // A press on the title bar would start a move: counted, and not passed on.
-    if (msg == WM_NCLBUTTONDOWN) {
-      ++clicks;
-      if (wp == HTCAPTION) {
-        SetForegroundWindow(hwnd());
-        return 0;
-      }
-    }
-    return DefaultProcedure(msg, wp, lp);
-  }
-};
-
-INPUT MouseAt(POINT p, DWORD flags) {
-  const int vw = GetSystemMetrics(SM_CXVIRTUALSCREEN), vh = GetSystemMetrics(SM_CYVIRTUALSCREEN);
-  INPUT in{};
-  in.type = INPUT_MOUSE;
-  in.mi.dx = MulDiv(p.x - GetSystemMetrics(SM_XVIRTUALSCREEN), 65535, vw - 1);
-  in.mi.dy = MulDiv(p.y - GetSystemMetrics(SM_YVIRTUALSCREEN), 65535, vh - 1);
-  in.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_VIRTUALDESK | flags;
-  return in;
-}
 
 class GridFormFront : public ::testing::Test {
  protected:
@@ -105,13 +54,7 @@ class GridFormFront : public ::testing::Test {
 
   // Clicks the sentinel and waits until it has the click: the input is
   // handled in order, so any click made before it has been handled too.
-  void ClickSentinel() {
-    const int before = sentinel_.clicks;
-    const POINT p = common::MiddleOf(sentinel_.hwnd());
-    INPUT events[2] = {MouseAt(p, MOUSEEVENTF_LEFTDOWN), MouseAt(p, MOUSEEVENTF_LEFTUP)};
-    ASSERT_EQ(SendInput(2, events, sizeof(INPUT)), 2u);
-    ASSERT_TRUE(PumpUntil([&] { return sentinel_.clicks > before; })) << "the sentinel's click arrives";
-  }
+  void ClickSentinel() { ASSERT_TRUE(harness::ClickAndWait(sentinel_)) << "the sentinel's click arrives"; }
 
   ClickCounter sentinel_, other_, target_;
 };

@@ -29,17 +29,6 @@ LRESULT CALLBACK FrameProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   return DefWindowProcW(hwnd, msg, wp, lp);
 }
 
-// An absolute pointer position over the whole virtual screen.
-INPUT MouseAt(POINT p, DWORD flags) {
-  const int vx = GetSystemMetrics(SM_XVIRTUALSCREEN), vy = GetSystemMetrics(SM_YVIRTUALSCREEN);
-  const int vw = GetSystemMetrics(SM_CXVIRTUALSCREEN), vh = GetSystemMetrics(SM_CYVIRTUALSCREEN);
-  INPUT in{};
-  in.type = INPUT_MOUSE;
-  in.mi.dx = vw > 1 ? MulDiv(p.x - vx, 65535, vw - 1) : 0;
-  in.mi.dy = vh > 1 ? MulDiv(p.y - vy, 65535, vh - 1) : 0;
-  in.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_VIRTUALDESK | flags;
-  return in;
-}
 
 }  // namespace
 
@@ -71,6 +60,17 @@ void SetTopmost(HWND window, bool on, bool activate) {
                SWP_NOMOVE | SWP_NOSIZE | (activate ? 0 : SWP_NOACTIVATE));
 }
 
+INPUT MouseEventAt(POINT p, DWORD flags) {
+  const int vx = GetSystemMetrics(SM_XVIRTUALSCREEN), vy = GetSystemMetrics(SM_YVIRTUALSCREEN);
+  const int vw = GetSystemMetrics(SM_CXVIRTUALSCREEN), vh = GetSystemMetrics(SM_CYVIRTUALSCREEN);
+  INPUT in{};
+  in.type = INPUT_MOUSE;
+  in.mi.dx = vw > 1 ? MulDiv(p.x - vx, 65535, vw - 1) : 0;
+  in.mi.dy = vh > 1 ? MulDiv(p.y - vy, 65535, vh - 1) : 0;
+  in.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_VIRTUALDESK | flags;
+  return in;
+}
+
 bool ClickToTakeFocus(HWND window, POINT point) {
   POINT back{};
   if (!window || !GetCursorPos(&back)) return false;
@@ -78,7 +78,8 @@ bool ClickToTakeFocus(HWND window, POINT point) {
   if (!there || GetAncestor(there, GA_ROOT) != window) return false;
   // Every event carries its own position, so the click lands on the
   // window and the pointer returns after it, in this order.
-  INPUT events[3] = {MouseAt(point, MOUSEEVENTF_LEFTDOWN), MouseAt(point, MOUSEEVENTF_LEFTUP), MouseAt(back, 0)};
+  INPUT events[3] = {MouseEventAt(point, MOUSEEVENTF_LEFTDOWN), MouseEventAt(point, MOUSEEVENTF_LEFTUP),
+                     MouseEventAt(back, 0)};
   return SendInput(3, events, sizeof(INPUT)) == 3;
 }
 

@@ -30,6 +30,9 @@ void SetTopmost(HWND window, bool on, bool activate = false);
 // the point is `window` or one of its children, so that the click never
 // reaches another program's window. True when it clicked.
 bool ClickToTakeFocus(HWND window, POINT point);
+// A pointer event for SendInput at a point of the screen (any monitor): a
+// move there, with `flags` (MOUSEEVENTF_LEFTDOWN ...) added.
+INPUT MouseEventAt(POINT screen, DWORD flags);
 // Where the click goes: the middle of the window's rectangle, or of its
 // title bar (none for a window without one).
 POINT MiddleOf(HWND window);

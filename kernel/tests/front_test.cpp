@@ -6,60 +6,21 @@
 
 #include <memory>
 
-#include "common/win32/window_base.h"
+#include "common/win32/forms.h"
 #include "kernel/bring_to_front.h"
 #include "kernel/frm_commands.h"
 #include "kernel/tests/kernel_test_support.h"
+#include "tests/harness/click_counter.h"
 
 using kerneltest::PumpUntil;
 
 namespace {
 
-constexpr wchar_t kClass[] = L"OrvaneClickCounter";
+using harness::Around;
+using harness::ClickCounter;
 
-// A window that counts the left clicks it gets.
-class ClickCounter : public common::WindowBase {
- public:
-  bool Open(const wchar_t* title, RECT place, DWORD exStyle = 0, HWND parent = nullptr) {
-    WNDCLASSEXW wc{};
-    wc.hInstance = GetModuleHandleW(nullptr);
-    wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
-    wc.lpszClassName = kClass;
-    if (!RegisterClassOnce(wc)) return false;
-    const DWORD style = (parent ? WS_CHILD : WS_POPUP | WS_BORDER) | WS_VISIBLE;
-    return Create(exStyle, kClass, title, style, place.left, place.top, place.right - place.left,
-                  place.bottom - place.top, parent, nullptr, wc.hInstance) != nullptr;
-  }
-  int clicks = 0;
-
- protected:
-  LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp) override {
-    if (msg == WM_LBUTTONDOWN) {
-      ++clicks;
-      return 0;
-    }
-    return DefaultProcedure(msg, wp, lp);
-  }
-};
-
-POINT MiddleOf(HWND window) {
-  RECT r{};
-  GetWindowRect(window, &r);
-  return {(r.left + r.right + 1) / 2, (r.top + r.bottom + 1) / 2};
-}
-
-RECT Around(POINT p, int half) { return {p.x - half, p.y - half, p.x + half, p.y + half}; }
-
-INPUT MouseAt(POINT p, DWORD flags) {
-  const int vw = GetSystemMetrics(SM_CXVIRTUALSCREEN), vh = GetSystemMetrics(SM_CYVIRTUALSCREEN);
-  INPUT in{};
-  in.type = INPUT_MOUSE;
-  in.mi.dx = MulDiv(p.x - GetSystemMetrics(SM_XVIRTUALSCREEN), 65535, vw - 1);
-  in.mi.dy = MulDiv(p.y - GetSystemMetrics(SM_YVIRTUALSCREEN), 65535, vh - 1);
-  in.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_VIRTUALDESK | flags;
-  return in;
-}
+// Top-level windows of these tests: popups with a border.
+constexpr DWORD kPopup = WS_POPUP | WS_BORDER;
 
 class FocusClick : public ::testing::Test {
  protected:
@@ -67,22 +28,16 @@ class FocusClick : public ::testing::Test {
     const int cx = GetSystemMetrics(SM_CXSCREEN), cy = GetSystemMetrics(SM_CYSCREEN);
     // The sentinel sits in a corner, above everything; the window that has
     // the front at first sits in the other corner.
-    ASSERT_TRUE(sentinel_.Open(L"sentinel", {cx - 60, cy - 60, cx - 10, cy - 10}, WS_EX_TOPMOST));
-    ASSERT_TRUE(other_.Open(L"other", {10, 10, 60, 60}));
-    ASSERT_TRUE(target_.Open(L"target", {cx / 2 - 200, cy / 2 - 150, cx / 2 + 200, cy / 2 + 150}));
+    ASSERT_TRUE(sentinel_.Open(L"sentinel", {cx - 60, cy - 60, cx - 10, cy - 10}, kPopup, WS_EX_TOPMOST));
+    ASSERT_TRUE(other_.Open(L"other", {10, 10, 60, 60}, kPopup));
+    ASSERT_TRUE(target_.Open(L"target", {cx / 2 - 200, cy / 2 - 150, cx / 2 + 200, cy / 2 + 150}, kPopup));
     SetForegroundWindow(other_.hwnd());
     ASSERT_TRUE(PumpUntil([&] { return GetForegroundWindow() == other_.hwnd(); }));
   }
 
   // Clicks the sentinel and waits until it has the click: the input is
   // handled in order, so any click made before it has been handled too.
-  void ClickSentinel() {
-    const int before = sentinel_.clicks;
-    const POINT p = MiddleOf(sentinel_.hwnd());
-    INPUT events[2] = {MouseAt(p, MOUSEEVENTF_LEFTDOWN), MouseAt(p, MOUSEEVENTF_LEFTUP)};
-    ASSERT_EQ(SendInput(2, events, sizeof(INPUT)), 2u);
-    ASSERT_TRUE(PumpUntil([&] { return sentinel_.clicks > before; })) << "the sentinel's click arrives";
-  }
+  void ClickSentinel() { ASSERT_TRUE(harness::ClickAndWait(sentinel_)) << "the sentinel's click arrives"; }
 
   ClickCounter sentinel_, other_, target_;
 };
@@ -91,8 +46,8 @@ class FocusClick : public ::testing::Test {
 
 TEST_F(FocusClick, AWindowOverTheMiddleGetsNoClick) {
   ClickCounter cover;
-  ASSERT_TRUE(cover.Open(L"cover", Around(MiddleOf(target_.hwnd()), 30), WS_EX_TOPMOST));
-  ASSERT_EQ(WindowFromPoint(MiddleOf(target_.hwnd())), cover.hwnd());
+  ASSERT_TRUE(cover.Open(L"cover", Around(common::MiddleOf(target_.hwnd()), 30), kPopup, WS_EX_TOPMOST));
+  ASSERT_EQ(WindowFromPoint(common::MiddleOf(target_.hwnd())), cover.hwnd());
   POINT before{}, after{};
   GetCursorPos(&before);
   EXPECT_FALSE(kernel::ClickToTakeFocus(target_.hwnd()));
@@ -107,7 +62,7 @@ TEST_F(FocusClick, AWindowOverTheMiddleGetsNoClick) {
 TEST_F(FocusClick, AHiddenWindowIsNotClickedThrough) {
   ShowWindow(target_.hwnd(), SW_HIDE);
   ClickCounter below;
-  ASSERT_TRUE(below.Open(L"below", Around(MiddleOf(target_.hwnd()), 30)));
+  ASSERT_TRUE(below.Open(L"below", Around(common::MiddleOf(target_.hwnd()), 30), kPopup));
   EXPECT_FALSE(kernel::ClickToTakeFocus(target_.hwnd()));
   ASSERT_NO_FATAL_FAILURE(ClickSentinel());
   EXPECT_EQ(below.clicks, 0);
@@ -121,7 +76,7 @@ TEST_F(FocusClick, WithNothingOverItTheWindowOrItsChildIsClickedAndTakesTheFront
       RECT client{};
       GetClientRect(target_.hwnd(), &client);
       POINT centre{client.right / 2, client.bottom / 2};
-      ASSERT_TRUE(child.Open(L"child", Around(centre, 40), 0, target_.hwnd()));
+      ASSERT_TRUE(child.Open(L"child", Around(centre, 40), WS_CHILD, 0, target_.hwnd()));
     }
     SetForegroundWindow(other_.hwnd());
     ASSERT_TRUE(PumpUntil([&] { return GetForegroundWindow() == other_.hwnd(); }));
@@ -157,7 +112,7 @@ TEST_F(FocusClick, TheEditorTakesTheFrontAndTheTreeTheFocusWithoutClickingOthers
   // Over the middle of the screen, where the editor opens.
   ClickCounter cover;
   const POINT centre{GetSystemMetrics(SM_CXSCREEN) / 2, GetSystemMetrics(SM_CYSCREEN) / 2};
-  ASSERT_TRUE(cover.Open(L"cover", Around(centre, 30), WS_EX_TOPMOST));
+  ASSERT_TRUE(cover.Open(L"cover", Around(centre, 30), kPopup, WS_EX_TOPMOST));
   kernel::ModStructs state;
   state.quitWithLastForm = false;
   kerneltest::ClearKernelSettings();

@@ -4,6 +4,7 @@
 
 #include <stdexcept>
 
+#include "common/win32/forms.h"
 #include "common/win32/handles.h"
 #include "common/win32/settings.h"
 #include "maintenance/resource.h"
@@ -58,17 +59,6 @@ INPUT Key(WORD vk, bool up) {
   in.type = INPUT_KEYBOARD;
   in.ki.wVk = vk;
   in.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
-  return in;
-}
-
-INPUT MouseAt(POINT p, DWORD flags) {
-  const int vw = GetSystemMetrics(SM_CXVIRTUALSCREEN), vh = GetSystemMetrics(SM_CYVIRTUALSCREEN);
-  const int vx = GetSystemMetrics(SM_XVIRTUALSCREEN), vy = GetSystemMetrics(SM_YVIRTUALSCREEN);
-  INPUT in{};
-  in.type = INPUT_MOUSE;
-  in.mi.dx = MulDiv(p.x - vx, 65535, vw - 1);
-  in.mi.dy = MulDiv(p.y - vy, 65535, vh - 1);
-  in.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_VIRTUALDESK | flags;
   return in;
 }
 
@@ -244,10 +234,10 @@ void SetText(HWND window, const std::wstring& text) {
 void ClickAt(POINT screen, bool right, DWORD modifiersVk, bool twice) {
   std::vector<INPUT> in;
   if (modifiersVk) in.push_back(Key(static_cast<WORD>(modifiersVk), false));
-  in.push_back(MouseAt(screen, 0));
+  in.push_back(common::MouseEventAt(screen, 0));
   for (int i = 0; i < (twice ? 2 : 1); ++i) {
-    in.push_back(MouseAt(screen, right ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_LEFTDOWN));
-    in.push_back(MouseAt(screen, right ? MOUSEEVENTF_RIGHTUP : MOUSEEVENTF_LEFTUP));
+    in.push_back(common::MouseEventAt(screen, right ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_LEFTDOWN));
+    in.push_back(common::MouseEventAt(screen, right ? MOUSEEVENTF_RIGHTUP : MOUSEEVENTF_LEFTUP));
   }
   if (modifiersVk) in.push_back(Key(static_cast<WORD>(modifiersVk), true));
   SendInput(static_cast<UINT>(in.size()), in.data(), sizeof(INPUT));
