@@ -8,7 +8,7 @@ keycap with its prompt chevron. Kernel's icon is that keycap in Kernel's own
 green, so that its windows and taskbar button read as Orvane's and still
 stand apart from Sentrix's tray icon. Writes OUT_ICO with the same sizes.
 """
-import importlib.util
+import runpy
 import sys
 
 FACE = (38, 150, 94)
@@ -17,11 +17,10 @@ RIM = (18, 82, 50, 255)
 
 def main():
     script, out = sys.argv[1], sys.argv[2]
-    spec = importlib.util.spec_from_file_location("suite_icons", script)
-    suite = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(suite)
-    images = [(size, suite.ico_image(suite.draw(size, FACE, RIM, False))) for size in suite.SIZES]
-    suite.write_ico(out, images)
+    suite = runpy.run_path(script)  # its own main does not run
+    draw, ico_image = suite["draw"], suite["ico_image"]
+    images = [(size, ico_image(draw(size, FACE, RIM, False))) for size in suite["SIZES"]]
+    suite["write_ico"](out, images)
 
 
 if __name__ == "__main__":
