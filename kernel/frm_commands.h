@@ -13,6 +13,7 @@
 #include <string_view>
 #include <type_traits>
 
+#include "common/win32/date_text.h"
 #include "common/win32/handles.h"
 #include "common/win32/window_base.h"
 #include "kernel/window_classes.h"
@@ -131,6 +132,8 @@ class FrmCommands : public KernelForm {
   void EnableActions(bool enabled);
   bool HasTarget() const;
   std::string DisplayDate(std::string_view storeDate) const;
+  // The shown form of the store's dates, formatted once per day and minute in a load.
+  mutable common::ShortDateTime dateText_;
   // The actions.
   void DeleteSelected();
   void ExecuteCurrent();

@@ -13,7 +13,6 @@
 #include "kernel/input_box.h"
 #include "kernel/resource.h"
 #include "store/command_rules.h"
-#include "store/datetime.h"
 
 namespace kernel {
 
@@ -83,27 +82,7 @@ void FrmCommands::EnableActions(bool enabled) {
 
 bool FrmCommands::HasTarget() const { return tree_.Selected() != nullptr || state_.startedWithCommandLine; }
 
-std::string FrmCommands::DisplayDate(std::string_view storeDate) const {
-  auto moment = store::ParseDateTime(storeDate);
-  if (!moment) return std::string(storeDate);
-  SYSTEMTIME st{};
-  st.wYear = static_cast<WORD>(moment->year);
-  st.wMonth = static_cast<WORD>(moment->month);
-  st.wDay = static_cast<WORD>(moment->day);
-  st.wHour = static_cast<WORD>(moment->hour);
-  st.wMinute = static_cast<WORD>(moment->minute);
-  st.wSecond = static_cast<WORD>(moment->second);
-  wchar_t date[128] = {}, time[128] = {}, format[80] = {};
-  if (!GetDateFormatEx(LOCALE_NAME_USER_DEFAULT, DATE_SHORTDATE, &st, nullptr, date, 128, nullptr))
-    return std::string(storeDate);
-  // The user's short time format; the long one without seconds where the
-  // system has none.
-  int n = GetLocaleInfoEx(LOCALE_NAME_USER_DEFAULT, LOCALE_SSHORTTIME, format, 80) > 0
-              ? GetTimeFormatEx(LOCALE_NAME_USER_DEFAULT, 0, &st, format, time, 128)
-              : 0;
-  if (n == 0) n = GetTimeFormatEx(LOCALE_NAME_USER_DEFAULT, TIME_NOSECONDS, &st, nullptr, time, 128);
-  return common::Narrow(std::wstring(date) + (n > 0 ? L" " + std::wstring(time) : L""));
-}
+std::string FrmCommands::DisplayDate(std::string_view storeDate) const { return dateText_(storeDate); }
 
 // --- Loading --------------------------------------------------------------------
 
@@ -113,6 +92,7 @@ void FrmCommands::loadTreeView(int32_t parentId, HTREEITEM parent) {
     return;
   }
   if (!state_.db) return;
+  dateText_.Forget();  // the regional settings may have changed since the last load
   LabelOptions options{state_.viewShortcuts, state_.viewScheduledTimes,
                        [this](std::string_view d) { return DisplayDate(d); }};
   data_ = LoadCommandTree(*state_.db, options);

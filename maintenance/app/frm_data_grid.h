@@ -12,6 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "common/win32/date_text.h"
 #include "common/win32/grid_form.h"
 #include "maintenance/app/texts.h"
 #include "maintenance/core/grid_query.h"
@@ -92,7 +93,7 @@ class FrmDataGrid : public common::GridForm {
   store::Database& db_;
   GridQuery query_;
   std::unordered_map<int32_t, int> types_;  // each shown row's type
-  LastRunFormat lastRunText_;
+  common::ShortDateTime lastRunText_;
   GridSettings settings_;
   GridSize gridSize_;
   bool closing_ = false;
