@@ -722,40 +722,37 @@ LRESULT Grid::OnEditorMessage(UINT msg, WPARAM wp, LPARAM lp, bool& handled) {
   return 0;
 }
 
-LRESULT CALLBACK Grid::ListProc(HWND window, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR data) {
-  auto* self = reinterpret_cast<Grid*>(data);
+// A message of one of the subclassed children, handed to `handler` with
+// exceptions kept inside; what it leaves goes on to the child's own procedure.
+LRESULT Grid::Subclassed(HWND window, UINT msg, WPARAM wp, LPARAM lp, SUBCLASSPROC self,
+                         LRESULT (Grid::*handler)(UINT, WPARAM, LPARAM, bool&)) {
   bool handled = false;
   LRESULT result = 0;
   try {
-    result = self->OnListMessage(msg, wp, lp, handled);
+    result = (this->*handler)(msg, wp, lp, handled);
   } catch (const std::exception& e) {
-    self->OnException(e.what());
+    OnException(e.what());
     return 0;
   } catch (...) {
-    self->OnException(nullptr);
+    OnException(nullptr);
     return 0;
   }
-  if (msg == WM_NCDESTROY) RemoveWindowSubclass(window, &Grid::ListProc, kSubclassId);
+  if (msg == WM_NCDESTROY) RemoveWindowSubclass(window, self, kSubclassId);
   return handled ? result : DefSubclassProc(window, msg, wp, lp);
+}
+
+LRESULT CALLBACK Grid::ListProc(HWND window, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR data) {
+  return reinterpret_cast<Grid*>(data)->Subclassed(window, msg, wp, lp, &Grid::ListProc, &Grid::OnListMessage);
 }
 
 LRESULT CALLBACK Grid::EditorProc(HWND window, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR data) {
   auto* self = reinterpret_cast<Grid*>(data);
-  bool handled = false;
-  LRESULT result = 0;
-  if (self->editor_ == window) {
-    try {
-      result = self->OnEditorMessage(msg, wp, lp, handled);
-    } catch (const std::exception& e) {
-      self->OnException(e.what());
-      return 0;
-    } catch (...) {
-      self->OnException(nullptr);
-      return 0;
-    }
+  // A closed editor's last messages belong to no cell.
+  if (self->editor_ != window) {
+    if (msg == WM_NCDESTROY) RemoveWindowSubclass(window, &Grid::EditorProc, kSubclassId);
+    return DefSubclassProc(window, msg, wp, lp);
   }
-  if (msg == WM_NCDESTROY) RemoveWindowSubclass(window, &Grid::EditorProc, kSubclassId);
-  return handled ? result : DefSubclassProc(window, msg, wp, lp);
+  return self->Subclassed(window, msg, wp, lp, &Grid::EditorProc, &Grid::OnEditorMessage);
 }
 
 }  // namespace common

@@ -143,6 +143,8 @@ class Grid : public WindowBase {
  private:
   static LRESULT CALLBACK ListProc(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);
   static LRESULT CALLBACK EditorProc(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);
+  LRESULT Subclassed(HWND window, UINT msg, WPARAM wp, LPARAM lp, SUBCLASSPROC self,
+                     LRESULT (Grid::*handler)(UINT, WPARAM, LPARAM, bool&));
   LRESULT OnListMessage(UINT msg, WPARAM wp, LPARAM lp, bool& handled);
   LRESULT OnEditorMessage(UINT msg, WPARAM wp, LPARAM lp, bool& handled);
   LRESULT OnNotify(NMHDR* header);

@@ -375,22 +375,18 @@ void FrmDataGrid::Activate(Activation how) {
 void FrmDataGrid::Hide() {
   if (!Ready() || !grid_.CurrentId()) return;
   if (!grid_.CommitEdit()) return;
-  const std::vector<int32_t> ids = SelectionOrCurrent();
-  Outcome out;
-  {
-    std::lock_guard<std::mutex> guard(store_->lock);
-    out = HideProspects(*store_->db, ids);
-  }
-  grid_.RemoveRows(out.done);
-  Reload();
-  ReportProblems(out.problems, L"These prospects were not hidden:");
+  HideRows(SelectionOrCurrent());
 }
 
 bool FrmDataGrid::DeleteKey() {
   // Only the rows of a grid that has the focus, with no editor open.
   if (!Ready() || !grid_.HasFocus() || grid_.Editing()) return false;
   const std::vector<int32_t> ids = grid_.SelectedIds();
-  if (ids.empty()) return true;
+  if (!ids.empty()) HideRows(ids);
+  return true;
+}
+
+void FrmDataGrid::HideRows(const std::vector<int32_t>& ids) {
   Outcome out;
   {
     std::lock_guard<std::mutex> guard(store_->lock);
@@ -399,7 +395,6 @@ bool FrmDataGrid::DeleteKey() {
   grid_.RemoveRows(out.done);
   Reload();
   ReportProblems(out.problems, L"These prospects were not hidden:");
-  return true;
 }
 
 void FrmDataGrid::Unhide() {

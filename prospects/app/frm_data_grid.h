@@ -68,6 +68,8 @@ class FrmDataGrid : public common::GridForm {
   void Activate(Activation how);
   void Hide();
   bool DeleteKey();
+  // Hides these prospects and takes their rows out.
+  void HideRows(const std::vector<int32_t>& ids);
   void Unhide();
   void Close() override;
   void SaveSettings();
