@@ -28,25 +28,12 @@ struct Store {
     return id;
   }
   int32_t Group(const std::string& text, std::initializer_list<int32_t> members) {
-    db().Run("INSERT INTO Commands (type, typeMainObject, typeParameter, userCommand) VALUES (1, 0, 0, ?)", text);
-    const auto id = static_cast<int32_t>(db().LastInsertId());
-    for (int32_t m : members)
-      db().Run("INSERT INTO CommandGroups (IdCommandHead, IdCommandLinked) VALUES (?, ?)", id, m);
+    const auto id = static_cast<int32_t>(t.AddGroup(text, {members.begin(), members.end()}));
     store::IndexCommandWords(db(), text);
     return id;
   }
-  std::set<int64_t> Commands() {
-    std::set<int64_t> ids;
-    auto s = db().Prepare("SELECT IdCommand FROM Commands");
-    while (s.Step()) ids.insert(s.Int64(0));
-    return ids;
-  }
-  std::set<Link> Links() {
-    std::set<Link> links;
-    auto s = db().Prepare("SELECT IdCommandHead, IdCommandLinked FROM CommandGroups");
-    while (s.Step()) links.emplace(s.Int64(0), s.Int64(1));
-    return links;
-  }
+  std::set<int64_t> Commands() { return t.CommandIds(); }
+  std::set<Link> Links() { return t.GroupLinks(); }
   int64_t Positions(int32_t id) {
     return *db().QueryInt("SELECT count(*) FROM WordGroups WHERE IdCommand = ?", id);
   }

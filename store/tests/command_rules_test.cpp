@@ -26,27 +26,15 @@ struct Store {
     return id;
   }
   int64_t Group(const std::string& text, std::initializer_list<int64_t> members) {
-    db().Run("INSERT INTO Commands (type, typeMainObject, typeParameter, userCommand) VALUES (1, 0, 0, ?)", text);
-    int64_t id = db().LastInsertId();
-    for (int64_t m : members) Join(id, m);
+    const int64_t id = t.AddGroup(text, members);
     store::IndexCommandWords(db(), text);
     return id;
   }
   void Join(int64_t head, int64_t member) {
     db().Run("INSERT INTO CommandGroups (IdCommandHead, IdCommandLinked) VALUES (?, ?)", head, member);
   }
-  std::set<int64_t> Commands() {
-    std::set<int64_t> ids;
-    auto s = db().Prepare("SELECT IdCommand FROM Commands");
-    while (s.Step()) ids.insert(s.Int64(0));
-    return ids;
-  }
-  std::set<Link> Links() {
-    std::set<Link> links;
-    auto s = db().Prepare("SELECT IdCommandHead, IdCommandLinked FROM CommandGroups");
-    while (s.Step()) links.emplace(s.Int64(0), s.Int64(1));
-    return links;
-  }
+  std::set<int64_t> Commands() { return t.CommandIds(); }
+  std::set<Link> Links() { return t.GroupLinks(); }
   std::set<int64_t> Indexed() {
     std::set<int64_t> ids;
     auto s = db().Prepare("SELECT DISTINCT IdCommand FROM WordGroups");

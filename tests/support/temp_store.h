@@ -1,8 +1,12 @@
 // A fresh store in a temporary folder for core tests.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
+#include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "store/database.h"
 
@@ -22,6 +26,11 @@ class TempStore {
   store::Database& db() { return db_; }
   // A simple command row; returns its id.
   int64_t AddCommand(const std::string& text, int type = 0, int kind = 0, const std::string& path = "c:\\x.exe");
+  // A group command with these members, in this order; returns its id.
+  int64_t AddGroup(const std::string& text, const std::vector<int64_t>& members);
+  // Every command's id, and every (group, member) link.
+  std::set<int64_t> CommandIds();
+  std::set<std::pair<int64_t, int64_t>> GroupLinks();
 
  private:
   std::filesystem::path folder_;
