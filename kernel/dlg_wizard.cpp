@@ -35,11 +35,6 @@ HWND Child(HWND parent, const wchar_t* cls, const wchar_t* text, DWORD style, in
                          reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr), nullptr);
 }
 
-std::wstring TextOf(HWND w) {
-  std::wstring text(static_cast<size_t>(GetWindowTextLengthW(w)) + 1, L'\0');
-  text.resize(static_cast<size_t>(GetWindowTextW(w, text.data(), static_cast<int>(text.size()))));
-  return text;
-}
 
 bool Checked(HWND box) { return SendMessageW(box, BM_GETCHECK, 0, 0) == BST_CHECKED; }
 
@@ -280,7 +275,7 @@ int DlgWizard::Box(const std::string& text, const wchar_t* title, UINT flags) {
 
 void DlgWizard::Register() {
   if (closing_) return;
-  const std::string typed = common::Narrow(TextOf(controls_.txtCmdFinal));
+  const std::string typed = common::Narrow(common::WindowText(controls_.txtCmdFinal));
   WizardRegistration result;
   try {
     result = RegisterWizardCommand(*state_.db, resource_, typed);

@@ -19,12 +19,7 @@ namespace kernel {
 
 namespace {
 
-std::wstring TextOf(HWND w) {
-  std::wstring text(static_cast<size_t>(GetWindowTextLengthW(w)) + 1, L'\0');
-  text.resize(static_cast<size_t>(GetWindowTextW(w, text.data(), static_cast<int>(text.size()))));
-  return text;
-}
-std::string Utf8Of(HWND w) { return common::Narrow(TextOf(w)); }
+std::string Utf8Of(HWND w) { return common::Narrow(common::WindowText(w)); }
 void SetUtf8(HWND w, std::string_view text) { SetWindowTextW(w, common::Widen(text).c_str()); }
 
 std::string ComboText(HWND combo) {
@@ -263,7 +258,7 @@ void FrmCommands::SimpleRegister() {
   if (state_.commandLineIsProgram) {
     // The presets keep the stored parameter: a start from Maintenance must
     // not lose it.
-    const std::wstring parameter = TextOf(controls_.txtParameterText);
+    const std::wstring parameter = common::WindowText(controls_.txtParameterText);
     if (common::EndsWithIgnoringCase(tail, "EXPLORER.EXE")) {
       SetObjectType("Folder");
       SetParameterType("(None)");

@@ -1,5 +1,6 @@
 #include "kernel/input_box.h"
 
+#include "common/win32/text.h"
 #include "kernel/resource.h"
 
 namespace kernel {
@@ -28,9 +29,7 @@ INT_PTR CALLBACK InputProc(HWND dialog, UINT msg, WPARAM wp, LPARAM lp) noexcept
         auto* data = reinterpret_cast<InputData*>(GetWindowLongPtrW(dialog, DWLP_USER));
         if (LOWORD(wp) == IDOK && data) {
           HWND edit = GetDlgItem(dialog, IDC_INPUT_TEXT);
-          std::wstring text(static_cast<size_t>(GetWindowTextLengthW(edit)) + 1, L'\0');
-          text.resize(static_cast<size_t>(GetWindowTextW(edit, text.data(), static_cast<int>(text.size()))));
-          data->text = std::move(text);
+          data->text = common::WindowText(edit);
         }
         EndDialog(dialog, LOWORD(wp));
         return TRUE;

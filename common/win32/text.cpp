@@ -45,4 +45,13 @@ std::string SystemErrorText(unsigned long error) {
   return text.empty() ? "Windows error " + std::to_string(error) + "." : Narrow(text) + " " + code;
 }
 
+std::wstring WindowText(HWND window) {
+  const int n = GetWindowTextLengthW(window);
+  if (n <= 0) return {};
+  std::wstring text(static_cast<size_t>(n) + 1, L'\0');
+  const int got = GetWindowTextW(window, text.data(), n + 1);
+  text.resize(got > 0 ? static_cast<size_t>(got) : 0);
+  return text;
+}
+
 }  // namespace common

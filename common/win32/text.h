@@ -2,6 +2,8 @@
 // boundaries.
 #pragma once
 
+#include <windows.h>
+
 #include <string>
 #include <string_view>
 
@@ -16,5 +18,8 @@ std::string FromAnsi(std::string_view ansi);
 // The system's text for an error code, with the code: "File not found. (error 2)";
 // "Windows error N." when the system has none.
 std::string SystemErrorText(unsigned long error);
+
+// A window's or control's whole text.
+std::wstring WindowText(HWND window);
 
 }  // namespace common

@@ -25,6 +25,7 @@ namespace prompt {
 namespace {
 
 using common::Narrow;
+using common::WindowText;
 using common::Widen;
 
 constexpr UINT_PTR kTrackTimer = 1;
@@ -37,12 +38,6 @@ constexpr COLORREF kLightGrey = RGB(0xE0, 0xE0, 0xE0);
 
 constexpr DWORD kStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
 constexpr DWORD kExStyle = WS_EX_TOPMOST;
-
-std::wstring WindowText(HWND w) {
-  std::wstring text(static_cast<size_t>(GetWindowTextLengthW(w)) + 1, L'\0');
-  text.resize(static_cast<size_t>(GetWindowTextW(w, text.data(), static_cast<int>(text.size()))));
-  return text;
-}
 
 Key KeyOf(WPARAM vk) {
   static constexpr std::pair<WPARAM, Key> kKeys[] = {

@@ -29,11 +29,7 @@ WPARAM NextTicket() {
 // The text box's text, cut to its first kFeedbackTextLimit characters (a
 // surrogate pair is not cut in half).
 std::wstring TextOf(HWND edit) {
-  const int length = GetWindowTextLengthW(edit);
-  if (length <= 0) return {};
-  std::wstring text(static_cast<size_t>(length) + 1, L'\0');
-  const int n = GetWindowTextW(edit, text.data(), length + 1);
-  text.resize(static_cast<size_t>(n > 0 ? n : 0));
+  std::wstring text = common::WindowText(edit);
   if (text.size() > kFeedbackTextLimit) {
     size_t keep = kFeedbackTextLimit;
     if (IS_HIGH_SURROGATE(text[keep - 1])) --keep;
