@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "common/win32/dpi.h"
+#include "common/win32/forms.h"
 #include "common/win32/reload_requests.h"
 #include "common/win32/text.h"
 #include "kernel/bring_to_front.h"
@@ -31,8 +32,7 @@ constexpr const wchar_t* kUpdateTitle = L"Update ?";
 HWND Child(HWND parent, const wchar_t* cls, const wchar_t* text, DWORD style, int id, DWORD exStyle = 0) {
   // Each control paints only what no sibling covers: the themed background
   // lies below them all.
-  return CreateWindowExW(exStyle, cls, text, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | style, 0, 0, 0, 0, parent,
-                         reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr), nullptr);
+  return common::CreateChild(parent, cls, text, WS_VISIBLE | WS_CLIPSIBLINGS | style, id, exStyle);
 }
 
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "common/win32/forms.h"
 #include "common/win32/settings.h"
 #include "common/win32/text.h"
 #include "kernel/bring_to_front.h"
@@ -27,8 +28,7 @@ constexpr int kTreeHeightWithGroupTwips = 2200;
 }  // namespace
 
 HWND Child(HWND parent, const wchar_t* cls, DWORD style, int id, DWORD exStyle) {
-  return CreateWindowExW(exStyle, cls, L"", WS_CHILD | WS_CLIPSIBLINGS | style, 0, 0, 0, 0, parent,
-                         reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr), nullptr);
+  return common::CreateChild(parent, cls, L"", WS_CLIPSIBLINGS | style, id, exStyle);
 }
 
 void Place(HWND w, int x, int y, int cx, int cy) {

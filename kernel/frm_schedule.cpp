@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "common/win32/dpi.h"
+#include "common/win32/forms.h"
 #include "common/win32/text.h"
 #include "kernel/core/command_editing.h"
 #include "kernel/resource.h"
@@ -41,8 +42,7 @@ constexpr int kFirstAdvancedLabel = 3;
 bool TakesEscape(UINT message, WPARAM key) { return message == WM_KEYDOWN && key == VK_ESCAPE; }
 
 HWND Child(HWND parent, const wchar_t* cls, const wchar_t* text, DWORD style, int id, DWORD exStyle = 0) {
-  return CreateWindowExW(exStyle, cls, text, WS_CHILD | WS_CLIPSIBLINGS | style, 0, 0, 0, 0, parent,
-                         reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr), nullptr);
+  return common::CreateChild(parent, cls, text, WS_CLIPSIBLINGS | style, id, exStyle);
 }
 
 std::optional<int> Selection(HWND list) {

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "common/win32/dpi.h"
+#include "common/win32/forms.h"
 #include "common/win32/text.h"
 #include "kernel/art/keyboard_art.h"
 #include "kernel/core/command_editing.h"
@@ -44,8 +45,7 @@ void Place(HWND w, const RECT& r) {
 }
 
 HWND Child(HWND parent, const wchar_t* cls, const wchar_t* text, DWORD style, int id) {
-  return CreateWindowExW(0, cls, text, WS_CHILD | WS_CLIPSIBLINGS | style, 0, 0, 0, 0, parent,
-                         reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr), nullptr);
+  return common::CreateChild(parent, cls, text, WS_CLIPSIBLINGS | style, id);
 }
 
 }  // namespace

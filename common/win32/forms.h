@@ -20,6 +20,10 @@ bool RegisterFrameClass(HINSTANCE instance);
 // The themed background: a quiet vertical shading, in bands, over `area`.
 void PaintShading(HDC dc, const RECT& area);
 
+// A child control of `parent`, made with the parent's module instance;
+// WS_CHILD is added to `style`.
+HWND CreateChild(HWND parent, const wchar_t* cls, const wchar_t* text, DWORD style, int id, DWORD exStyle = 0);
+
 // Topmost on or off, without moving or sizing the window; `activate` lets
 // the call activate it as well.
 void SetTopmost(HWND window, bool on, bool activate = false);

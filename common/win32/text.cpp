@@ -54,4 +54,11 @@ std::wstring WindowText(HWND window) {
   return text;
 }
 
+std::wstring ResourceText(HINSTANCE module, UINT id) {
+  // With a zero length the call hands out the resource's own read-only text.
+  const wchar_t* text = nullptr;
+  const int length = LoadStringW(module, id, reinterpret_cast<wchar_t*>(&text), 0);
+  return length > 0 && text ? std::wstring(text, static_cast<size_t>(length)) : std::wstring();
+}
+
 }  // namespace common

@@ -22,4 +22,7 @@ std::string SystemErrorText(unsigned long error);
 // A window's or control's whole text.
 std::wstring WindowText(HWND window);
 
+// Text `id` of a module's string table ("" when it has none).
+std::wstring ResourceText(HINSTANCE module, UINT id);
+
 }  // namespace common

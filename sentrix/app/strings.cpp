@@ -5,12 +5,7 @@
 
 namespace sentrix {
 
-std::wstring LoadText(HINSTANCE instance, UINT id) {
-  // With a zero length the call hands out the resource's own read-only text.
-  const wchar_t* text = nullptr;
-  const int length = LoadStringW(instance, id, reinterpret_cast<wchar_t*>(&text), 0);
-  return length > 0 && text ? std::wstring(text, static_cast<size_t>(length)) : std::wstring();
-}
+std::wstring LoadText(HINSTANCE instance, UINT id) { return common::ResourceText(instance, id); }
 
 KeyHelpTexts LoadKeyHelpTexts(HINSTANCE instance) {
   std::array<std::string, 5> endings;
