@@ -15,6 +15,7 @@
 #include "common/win32/handles.h"
 #include "common/win32/window_base.h"
 #include "tests/harness/click_counter.h"
+#include "tests/harness/icon_match.h"
 #include "tests/harness/wine_harness.h"
 
 using namespace std::chrono_literals;
@@ -132,9 +133,10 @@ class TestForm : public common::GridForm {
   ~TestForm() override {
     if (HWND self = hwnd()) DestroyWindow(self);
   }
-  bool Open() {
+  bool Open(int icon = 0) {
     common::GridFormFrame frame;
     frame.title = L"Orvane grid form test";
+    frame.icon = icon;
     frame.twips = {6000, 4500};
     frame.minimumTwips = {3000, 2000};
     if (!CreateForm(GetModuleHandleW(nullptr), frame)) return false;
@@ -223,6 +225,20 @@ TEST_F(GridFormFront, TheFormKeepsItsTwipsItsMinimumAndF5Reloads) {
   SendMessageW(form.hwnd(), WM_KEYUP, VK_F5, 0);
   SendMessageW(form.hwnd(), WM_KEYUP, VK_F4, 0);
   EXPECT_EQ(form.reloads, 2);
+}
+
+TEST_F(GridFormFront, AFormWithoutAnIconOfItsOwnShowsTheSystemsApplicationIcon) {
+  const int stock = static_cast<int>(reinterpret_cast<UINT_PTR>(IDI_APPLICATION));
+  // No icon named, and one this program does not hold.
+  for (int icon : {0, 4321}) {
+    TestForm form;
+    ASSERT_TRUE(form.Open(icon)) << icon;
+    for (WPARAM which : {WPARAM{ICON_BIG}, WPARAM{ICON_SMALL}}) {
+      const auto shown = reinterpret_cast<HICON>(SendMessageW(form.hwnd(), WM_GETICON, which, 0));
+      EXPECT_NE(shown, nullptr) << icon << ", size " << which;
+      EXPECT_TRUE(harness::IconMatchesResource(shown, nullptr, stock)) << icon << ", size " << which;
+    }
+  }
 }
 
 namespace {

@@ -14,6 +14,16 @@ namespace {
 constexpr DWORD kFirstWindowWaitMs = 10000;
 constexpr DWORD kFirstWindowPollMs = 50;
 
+// Shared, so that the window and the class keep it for the whole run and
+// nobody destroys it.
+HICON FormIcon(HINSTANCE instance, int id, int widthMetric, int heightMetric) {
+  HICON icon = nullptr;
+  if (id != 0)
+    icon = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(id), IMAGE_ICON, GetSystemMetrics(widthMetric),
+                                         GetSystemMetrics(heightMetric), LR_SHARED));
+  return icon ? icon : LoadIconW(nullptr, IDI_APPLICATION);
+}
+
 }  // namespace
 
 // --- creation -----------------------------------------------------------------
@@ -23,7 +33,10 @@ bool GridForm::CreateForm(HINSTANCE instance, const GridFormFrame& frame) {
   cls.hInstance = instance;
   cls.lpszClassName = kFormClass;
   cls.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-  cls.hIcon = LoadIconW(nullptr, IDI_APPLICATION);
+  const HICON bigIcon = FormIcon(instance, frame.icon, SM_CXICON, SM_CYICON);
+  const HICON smallIcon = FormIcon(instance, frame.icon, SM_CXSMICON, SM_CYSMICON);
+  cls.hIcon = bigIcon;
+  cls.hIconSm = smallIcon;
   cls.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
   if (!RegisterClassOnce(cls) || !RegisterFrameClass(instance)) return false;
 
@@ -46,6 +59,10 @@ bool GridForm::CreateForm(HINSTANCE instance, const GridFormFrame& frame) {
   if (!WindowBase::Create(WS_EX_CONTROLPARENT, kFormClass, frame.title, WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, x, y, w,
                           h, frame.owner, nullptr, instance))
     return false;
+  // The class is registered once for every form of the process: each
+  // window carries its own form's icons.
+  SendMessageW(hwnd(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(bigIcon));
+  SendMessageW(hwnd(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon));
   // It opened on a monitor of another DPI: the same twips there.
   if (const UINT actual = DpiOf(hwnd()); actual != dpi_) {
     dpi_ = actual;

@@ -42,6 +42,11 @@ struct GridFormFrame {
   // without one, centred on the work area.
   HWND owner = nullptr;
   bool themeOn = false;  // the themed shading, else the plain button face
+  // The program's icon resource (in the instance that creates the form) for
+  // the title bar, the task switcher and the taskbar button, at the large
+  // and the small size; 0 or one that cannot be loaded: the system's
+  // application icon.
+  int icon = 0;
 };
 
 class GridForm : public WindowBase, private GridEvents {
