@@ -1,6 +1,10 @@
 // Control, menu and string ids of Maintenance's windows.
 #pragma once
 
+// Maintenance's icon: the program's and its two windows' (the grid and the
+// batch editor).
+#define IDI_MAINTENANCE 100
+
 // frmDataGrid's child windows.
 #define IDC_GRID 1001               // DBGrid1
 #define IDC_FRAME_ACTIONS 1002      // Frame1

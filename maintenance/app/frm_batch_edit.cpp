@@ -42,6 +42,7 @@ bool FrmBatchEdit::Create(HINSTANCE instance) {
   // Centred over Maintenance's window, within the work area.
   frame.owner = options_.owner;
   frame.themeOn = options_.themeOn;
+  frame.icon = IDI_MAINTENANCE;
   if (!CreateForm(instance, frame)) return false;
   const std::vector<common::GridColumn> columns = {
       {L"Command", Px(settings_.commandWidth), true, false},

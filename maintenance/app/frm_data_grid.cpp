@@ -57,6 +57,7 @@ bool FrmDataGrid::Create(HINSTANCE instance) {
   frame.twips = {std::max(settings_.formWidth, kMinGridFormWidth), std::max(settings_.formHeight, kMinGridFormHeight)};
   frame.minimumTwips = {kMinGridFormWidth, kMinGridFormHeight};
   frame.themeOn = options_.themeOn;
+  frame.icon = IDI_MAINTENANCE;
   if (!CreateForm(instance, frame)) return false;
   CreateControls();
   StartLayout();
