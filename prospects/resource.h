@@ -1,6 +1,9 @@
 // Control and command ids of Prospects' window.
 #pragma once
 
+// Prospects' icon: the program's, its window's and its taskbar button's.
+#define IDI_PROSPECTS 100
+
 // frmDataGrid's child windows.
 #define IDC_GRID 1001               // DBGrid1
 #define IDC_FRAME_ASK 1002          // Frame1

@@ -74,6 +74,7 @@ bool FrmDataGrid::Create(HINSTANCE instance) {
   frame.twips = {settings_.formWidth, settings_.formHeight};
   frame.minimumTwips = {kMinFormWidth, kMinFormHeight};
   frame.themeOn = options_.themeOn;
+  frame.icon = IDI_PROSPECTS;
   if (!CreateForm(instance, frame)) return false;
   CreateControls();
   StartLayout();
