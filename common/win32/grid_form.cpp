@@ -4,6 +4,7 @@
 
 #include "common/win32/dpi.h"
 #include "common/win32/forms.h"
+#include "common/win32/text.h"
 
 namespace common {
 
@@ -84,9 +85,7 @@ void GridForm::StartLayout() {
 }
 
 HWND GridForm::Child(HWND parent, const wchar_t* cls, const std::wstring& text, DWORD style, int id, DWORD exStyle) {
-  return CreateWindowExW(exStyle, cls, text.c_str(), WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0, parent,
-                         reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
-                         reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(parent, GWLP_HINSTANCE)), nullptr);
+  return CreateChild(parent, cls, text.c_str(), WS_VISIBLE | style, id, exStyle);
 }
 
 HWND GridForm::Panel(int id) { return Child(hwnd(), kFrameClass, L"", WS_CLIPSIBLINGS, id, WS_EX_CONTROLPARENT); }
@@ -279,12 +278,6 @@ void GridForm::OnContextMenu(POINT screen) {
                  nullptr);
 }
 
-std::wstring GridForm::BoxText(HWND box) {
-  const int n = GetWindowTextLengthW(box);
-  std::wstring text(static_cast<size_t>(n) + 1, L'\0');
-  text.resize(static_cast<size_t>(std::max(GetWindowTextW(box, text.data(), n + 1), 0)));
-  return text;
-}
 
 void GridForm::Message(const std::wstring& text, UINT flags) {
   MessageBoxW(hwnd(), text.c_str(), kGridMessageTitle, flags);

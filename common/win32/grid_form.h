@@ -109,7 +109,6 @@ class GridForm : public WindowBase, private GridEvents {
   // The outer size the window is restored to (also while it is maximized).
   std::optional<SIZE> RestoredTwips() const;
 
-  static std::wstring BoxText(HWND box);
   void Message(const std::wstring& text, UINT flags = MB_OK | MB_ICONINFORMATION);
 
   // The form's own parts.

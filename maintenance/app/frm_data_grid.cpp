@@ -192,7 +192,7 @@ void FrmDataGrid::OnCommand(int id, int code) {
 }
 
 void FrmDataGrid::OnFilterChanged(int id) {
-  const std::string text = common::Narrow(BoxText(id == IDC_COMMAND_CONTAINS ? commandBox_ : shortcutBox_));
+  const std::string text = common::Narrow(common::WindowText(id == IDC_COMMAND_CONTAINS ? commandBox_ : shortcutBox_));
   if (id == IDC_COMMAND_CONTAINS) query_.SetCommandFilter(text);
   else query_.SetShortcutFilter(text);
   grid_.SetSortIndicator(-1, false);

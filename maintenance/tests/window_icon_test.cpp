@@ -22,16 +22,6 @@ namespace {
 
 const int kStockIcon = static_cast<int>(reinterpret_cast<UINT_PTR>(IDI_APPLICATION));
 
-// The width and height of an icon in pixels; {0, 0} when it is no icon.
-SIZE IconPixels(HICON icon) {
-  ICONINFO info{};
-  if (!icon || !GetIconInfo(icon, &info)) return {0, 0};
-  const common::Bitmap mask(info.hbmMask), colour(info.hbmColor);
-  BITMAP bm{};
-  GetObjectW(mask.get(), sizeof bm, &bm);
-  return {bm.bmWidth, colour ? bm.bmHeight : bm.bmHeight / 2};
-}
-
 struct Shown {
   HICON big = nullptr, small_ = nullptr;  // WM_GETICON
   HICON classBig = nullptr, classSmall = nullptr;
@@ -60,7 +50,7 @@ void ExpectMaintenanceIcons(const Shown& shown, const char* window) {
                         Case{"the class's small icon", shown.classSmall, small_}}) {
     EXPECT_TRUE(harness::IconMatchesResource(c.icon, self, IDI_MAINTENANCE)) << window << ": " << c.what;
     EXPECT_FALSE(harness::IconMatchesResource(c.icon, nullptr, kStockIcon)) << window << ": " << c.what;
-    const SIZE pixels = IconPixels(c.icon);
+    const SIZE pixels = harness::IconSize(c.icon);
     EXPECT_EQ(pixels.cx, c.size.cx) << window << ": " << c.what;
     EXPECT_EQ(pixels.cy, c.size.cy) << window << ": " << c.what;
   }

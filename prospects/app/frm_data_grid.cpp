@@ -222,7 +222,7 @@ void FrmDataGrid::OnCommand(int id, int code) {
       if (code == EN_CHANGE) {
         // A pending edit is written first; if it is refused, the new list
         // follows once the edit is written or dropped.
-        query_.SetFilter(common::Narrow(BoxText(filter_)));
+        query_.SetFilter(common::Narrow(common::WindowText(filter_)));
         grid_.SetSortIndicator(-1, false);
         if (grid_.CommitEdit()) Reload();
         else reloadPending_ = true;

@@ -16,16 +16,6 @@ namespace {
 
 const int kStockIcon = static_cast<int>(reinterpret_cast<UINT_PTR>(IDI_APPLICATION));
 
-// The width and height of an icon in pixels; {0, 0} when it is no icon.
-SIZE IconPixels(HICON icon) {
-  ICONINFO info{};
-  if (!icon || !GetIconInfo(icon, &info)) return {0, 0};
-  const common::Bitmap mask(info.hbmMask), colour(info.hbmColor);
-  BITMAP bm{};
-  GetObjectW(mask.get(), sizeof bm, &bm);
-  return {bm.bmWidth, colour ? bm.bmHeight : bm.bmHeight / 2};
-}
-
 }  // namespace
 
 TEST(ProspectsIcons, TheComparisonKnowsTheStockIconAndTellsItFromProspects) {
@@ -56,7 +46,7 @@ TEST(ProspectsIcons, TheWindowCarriesProspectsIconAtBothSizes) {
         Case{"the class's small icon", reinterpret_cast<HICON>(GetClassLongPtrW(window, GCLP_HICONSM)), small_}}) {
     EXPECT_TRUE(harness::IconMatchesResource(c.icon, GetModuleHandleW(nullptr), IDI_PROSPECTS)) << c.what;
     EXPECT_FALSE(harness::IconMatchesResource(c.icon, nullptr, kStockIcon)) << c.what;
-    const SIZE pixels = IconPixels(c.icon);
+    const SIZE pixels = harness::IconSize(c.icon);
     EXPECT_EQ(pixels.cx, c.size.cx) << c.what;
     EXPECT_EQ(pixels.cy, c.size.cy) << c.what;
   }

@@ -34,13 +34,19 @@ std::vector<uint32_t> Drawn(HICON icon, int width, int height) {
 
 }  // namespace
 
-bool IconMatchesResource(HICON icon, HMODULE module, int id) {
+SIZE IconSize(HICON icon) {
   ICONINFO info{};
-  if (!icon || !GetIconInfo(icon, &info)) return false;
+  if (!icon || !GetIconInfo(icon, &info)) return {0, 0};
   const common::Bitmap mask(info.hbmMask), colour(info.hbmColor);
   BITMAP bm{};
   GetObjectW(mask.get(), sizeof bm, &bm);
-  const int width = bm.bmWidth, height = colour ? bm.bmHeight : bm.bmHeight / 2;
+  // A monochrome icon keeps its AND and XOR masks one above the other.
+  return {bm.bmWidth, colour ? bm.bmHeight : bm.bmHeight / 2};
+}
+
+bool IconMatchesResource(HICON icon, HMODULE module, int id) {
+  const SIZE size = IconSize(icon);
+  const int width = size.cx, height = size.cy;
   if (width <= 0 || height <= 0) return false;
   const common::Icon ours(
       static_cast<HICON>(LoadImageW(module, MAKEINTRESOURCEW(id), IMAGE_ICON, width, height, 0)));

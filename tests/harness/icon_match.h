@@ -10,4 +10,7 @@ namespace harness {
 // the icon's own size, both drawn on a ground no icon of ours uses.
 bool IconMatchesResource(HICON icon, HMODULE module, int id);
 
+// The icon's size in pixels; 0 x 0 for no icon.
+SIZE IconSize(HICON icon);
+
 }  // namespace harness
