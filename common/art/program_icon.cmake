@@ -23,3 +23,22 @@ function(orvane_program_icon variable name)
     VERBATIM)
   set(${variable} "${icon}" PARENT_SCOPE)
 endfunction()
+
+# orvane_program_resources(TARGET SCRIPT ICON NAME FACE R,G,B RIM R,G,B
+# [DEPENDS FILE...]): the object library TARGET of a program's resource
+# script, which the program and the tests that open its windows in their own
+# process link; NAME.ico is drawn for it (orvane_program_icon). DEPENDS names
+# the other files the script takes (its manifest, resource.h), in the
+# calling folder.
+function(orvane_program_resources target script)
+  cmake_parse_arguments(R "" "ICON;FACE;RIM" "DEPENDS" ${ARGN})
+  orvane_program_icon(icon ${R_ICON} FACE ${R_FACE} RIM ${R_RIM})
+  get_filename_component(folder "${icon}" DIRECTORY)
+  add_library(${target} OBJECT ${script})
+  target_include_directories(${target} PRIVATE "${PROJECT_SOURCE_DIR}" "${folder}")
+  set(depends "${icon}")
+  foreach(file ${R_DEPENDS})
+    list(APPEND depends "${CMAKE_CURRENT_SOURCE_DIR}/${file}")
+  endforeach()
+  set_source_files_properties(${script} PROPERTIES OBJECT_DEPENDS "${depends}")
+endfunction()
