@@ -117,8 +117,8 @@ bool SentrixApp::ReopenStore() {
   return OpenStore();
 }
 
-void SentrixApp::AdjustScheduledTimes() {
-  if (store_) store_->AdjustScheduledTimes();
+bool SentrixApp::AdjustScheduledTimes() {
+  return store_ && storeOpen_ && store_->AdjustScheduledTimes() == StoreResult::kDone;
 }
 
 bool SentrixApp::ListLog(HWND listBox, const std::string& from, const std::string& to, uint32_t& error) {

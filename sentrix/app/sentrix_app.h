@@ -40,7 +40,7 @@ class SentrixApp : public ServiceProcess {
   bool StoreOpen() const override { return storeOpen_; }
   uint32_t StoreOpenError() const override { return storeError_; }
   bool ReopenStore() override;
-  void AdjustScheduledTimes() override;
+  bool AdjustScheduledTimes() override;
   bool ListLog(HWND listBox, const std::string& from, const std::string& to, uint32_t& error) override;
   FeedbackMailer* Mailer() override { return mailer_.get(); }
   void CloseDropEvent() override;

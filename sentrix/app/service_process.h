@@ -38,7 +38,8 @@ class ServiceProcess {
   virtual uint32_t StoreOpenError() const = 0;
   // Opens the store unless it is open; true once it is.
   virtual bool ReopenStore() = 0;
-  virtual void AdjustScheduledTimes() = 0;
+  // CAdjustScheduledTimes; true once it has moved the schedules on.
+  virtual bool AdjustScheduledTimes() = 0;
   // The log viewer's listing through CListLog: the runs of the period (two
   // period strings in the system code page) into the list box. False with
   // the reason (a store_error number) when it could not list; a store

@@ -90,9 +90,10 @@ void ServiceWindow::StartServices() {
   };
   dropBar_ = std::make_unique<DropBar>(instance_, hwnd(), std::move(drop));
   // Schedules that passed while Sentrix was not running move on before the
-  // first tick runs any; without a store that waits for its first open.
-  if (process_.StoreOpen()) process_.AdjustScheduledTimes();
-  else adjustPending_ = true;
+  // first tick runs any. Until that has succeeded (no store yet, or one held
+  // by another program) nothing is gathered: each tick tries it again first.
+  adjustPending_ = true;
+  if (process_.StoreOpen()) AdjustOverdue();
   SetTimer(hwnd(), kSchedulerTimer, kSchedulerPeriodMs, nullptr);
   SetTimer(hwnd(), kQuickTipsTimer, 1000, nullptr);
 }
@@ -244,17 +245,21 @@ void ServiceWindow::OnTimer(UINT_PTR id) {
 }
 
 void ServiceWindow::OnSchedulerTick() {
-  // The store first: a tick that finds it open again runs what is due at once.
+  // The store first: a tick that finds it open again runs what is due at once,
+  // once the start-up's adjustment has moved the overdue schedules on.
   RetryStore();
+  if (adjustPending_ && !(process_.StoreOpen() && AdjustOverdue())) return;
   if (engine_) engine_->OnSchedulerTick();
+}
+
+bool ServiceWindow::AdjustOverdue() {
+  if (process_.AdjustScheduledTimes()) adjustPending_ = false;
+  return !adjustPending_;
 }
 
 void ServiceWindow::RetryStore() {
   if (process_.StoreOpen()) return;
-  if (process_.ReopenStore() && adjustPending_) {
-    adjustPending_ = false;
-    process_.AdjustScheduledTimes();
-  }
+  process_.ReopenStore();
   ShowStoreState();
 }
 

@@ -76,6 +76,8 @@ class ServiceWindow : public common::WindowBase, public Host {
   void OnTimer(UINT_PTR id);
   void OnSchedulerTick();
   void RetryStore();
+  // The start-up's CAdjustScheduledTimes; true once it has succeeded.
+  bool AdjustOverdue();
   void ShowStoreState();
   bool OnCommand(unsigned id);
   void OnTrayNotify(UINT mouseMessage);
@@ -113,7 +115,7 @@ class ServiceWindow : public common::WindowBase, public Host {
   bool taskbarPresent_ = false;
   UINT taskbarCreatedMessage_ = 0;
   std::wstring productName_;
-  bool adjustPending_ = false;   // the start-up's schedule adjustment waits for the store
+  bool adjustPending_ = false;   // the start-up's schedule adjustment has not succeeded yet
   bool raisedTopmost_ = false;   // the console is topmost because a double click raised it
   bool shutDown_ = false;
 };

@@ -427,6 +427,57 @@ class SentrixWithoutStore : public SentrixE2E {
   }
 };
 
+// The store held by another connection while Sentrix starts: its start-up
+// adjustment is refused, and no tick gathers the overdue rows before the
+// adjustment has moved them on.
+TEST_F(SentrixE2E, OverdueRowsDoNotRunWhenTheStartUpAdjustmentWasRefused) {
+  StoreOption(L"hasRegSuccess", 1);
+  DeleteFileW((Folder() + L"QUILLFEN.EXE").c_str());  // only Sentrix's runs reach the probe
+  StoreSql(install_, LR"x("INSERT INTO Commands (type, typeMainObject, mainObject, userCommand, firstdate, interval) VALUES (0, 0, ?, ?, ?, 0)" C:\none.exe "once long ago" "2001-01-01 10:00:00")x");
+  StoreSql(install_, LR"x("INSERT INTO Commands (type, typeMainObject, mainObject, userCommand, firstdate, interval) VALUES (0, 0, ?, ?, ?, 60)" C:\none.exe "hourly since long ago" "2001-01-01 10:30:00")x");
+  StoreSql(install_, LR"x("INSERT INTO Commands (type, typeMainObject, mainObject, userCommand, shortcut) VALUES (0, 0, ?, ?, ?)" C:\none.exe "run by shortcut" K2)x");
+  const std::string shortcutId =
+      OnlyValue(StoreSql(install_, LR"x("SELECT IdCommand FROM Commands WHERE userCommand = ?" "run by shortcut")x"));
+  ASSERT_FALSE(shortcutId.empty());
+
+  // Another connection holds the write lock; readers go on (WAL), so the
+  // store opens but nothing can be moved on.
+  install_.db().Exec("BEGIN IMMEDIATE");
+  auto& run = Start(L"");
+  HWND window = apptest::SentrixWindowOf(run);
+  ASSERT_NE(window, nullptr);
+  EXPECT_TRUE(apptest::WaitForTrayTip(L"Orvane")) << "the store opened";
+  // Sent: answered once the start-up, and its refused adjustment, are over.
+  DWORD_PTR result = 0;
+  ASSERT_TRUE(SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 20000, &result));
+  for (int i = 0; i < 2; ++i)
+    ASSERT_TRUE(SendMessageTimeoutW(window, WM_TIMER, 11, 0, SMTO_ABORTIFHUNG, 20000, &result));
+  install_.db().Exec("ROLLBACK");
+
+  // The first tick after the release moves the rows on instead of running them.
+  ASSERT_TRUE(SendMessageTimeoutW(window, WM_TIMER, 11, 0, SMTO_ABORTIFHUNG, 20000, &result));
+  install_.Reopen();
+  EXPECT_FALSE(install_.db()
+                   .QueryText("SELECT firstdate FROM Commands WHERE userCommand = ?", std::string("once long ago"))
+                   .has_value())
+      << "a one-shot schedule long past is dropped";
+  const auto hourly =
+      install_.db().QueryText("SELECT firstdate FROM Commands WHERE userCommand = ?", std::string("hourly since long ago"));
+  ASSERT_TRUE(hourly.has_value());
+  const auto now = install_.db().QueryText("SELECT strftime('%Y-%m-%d %H:%M:%S', 'now', 'localtime')");
+  ASSERT_TRUE(now.has_value());
+  EXPECT_GT(*hourly, *now) << "the repeating schedule moves on to its next step after now";
+  EXPECT_EQ(hourly->substr(14), "30:00") << "on its own step";
+  ASSERT_TRUE(SendMessageTimeoutW(window, WM_TIMER, 11, 0, SMTO_ABORTIFHUNG, 20000, &result));
+
+  // A shortcut typed afterwards is the first run that reaches the probe.
+  apptest::TypeChord("K2");
+  ASSERT_TRUE(probe_.WaitForRecords(1));
+  const auto records = probe_.Records();
+  EXPECT_EQ(records[0].commandLine, std::wstring(12, L' ') + L"-" + common::Widen(shortcutId));
+  EXPECT_EQ(records.size(), 1u);
+}
+
 TEST_F(SentrixWithoutStore, MissingStoreIsSaidAndShortcutsWorkOnceItAppears) {
   StartWithoutThenBringBack(L"kernel.mdb", sentrix::store_error::kFileNotFound);
 }

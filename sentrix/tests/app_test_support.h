@@ -64,7 +64,9 @@ class FakeProcess : public sentrix::ServiceProcess {
   // Notes "reopen"; each call takes the next of `reopenErrors` (0 opens the
   // store); once they run out the store stays as it is.
   bool ReopenStore() override;
-  void AdjustScheduledTimes() override { Note("adjust"); }
+  // Notes "adjust"; each call takes the next of `adjustResults` (true: the
+  // schedules moved on); once they run out it succeeds.
+  bool AdjustScheduledTimes() override;
   // Notes "list log <from>|<to>" and hands over to `listLog` (none: lists nothing).
   bool ListLog(HWND listBox, const std::string& from, const std::string& to, uint32_t& error) override;
   sentrix::FeedbackMailer* Mailer() override { return mailer.get(); }
@@ -88,6 +90,7 @@ class FakeProcess : public sentrix::ServiceProcess {
   bool storeOpen = true;
   uint32_t storeError = 0;
   std::vector<uint32_t> reopenErrors;
+  std::vector<bool> adjustResults;
   std::function<bool(HWND, const std::string&, const std::string&, uint32_t&)> listLog;
   std::unique_ptr<sentrix::FeedbackMailer> mailer;
   sentrix::SentrixOptions saved;  // what SaveOptions last saw

@@ -776,9 +776,10 @@ TEST_F(ServiceWindowTest, ClosedStoreIsShownInTipAndOneBalloonAndTriedAgainEachT
   EXPECT_TRUE(apptest::WaitForTrayTip(TroubleTip(2)));
   EXPECT_TRUE(apptest::WaitForTrayBalloon(balloon));
 
-  // A tick that still finds it closed: the new reason in the tip, no second balloon.
+  // A tick that still finds it closed: the new reason in the tip, no second
+  // balloon, and nothing gathered before the start-up's adjustment.
   Tick(hwnd());
-  EXPECT_EQ(process_.Calls(), (std::vector<std::string>{"reopen", "gather"}));
+  EXPECT_EQ(process_.Calls(), (std::vector<std::string>{"reopen"}));
   ASSERT_TRUE(window_->tray()->Flush(10000));
   EXPECT_EQ(CallsWith(NIF_TIP).back().tip, TroubleTip(170));
   EXPECT_EQ(CallsWith(NIF_INFO).size(), 1u);
@@ -787,14 +788,14 @@ TEST_F(ServiceWindowTest, ClosedStoreIsShownInTipAndOneBalloonAndTriedAgainEachT
   // The tick that opens it: the tip is "Orvane" again, and the start-up's
   // adjustment runs before the tick's own gathering.
   Tick(hwnd());
-  EXPECT_EQ(process_.Calls(), (std::vector<std::string>{"reopen", "gather", "reopen", "adjust", "gather"}));
+  EXPECT_EQ(process_.Calls(), (std::vector<std::string>{"reopen", "reopen", "adjust", "gather"}));
   ASSERT_TRUE(window_->tray()->Flush(10000));
   EXPECT_EQ(CallsWith(NIF_TIP).back().tip, L"Orvane");
   EXPECT_TRUE(apptest::WaitForTrayTip(L"Orvane"));
 
   // Open now: ticks only gather, and busy and idle keep the plain tip.
   Tick(hwnd());
-  EXPECT_EQ(process_.Calls().size(), 6u);
+  EXPECT_EQ(process_.Calls().size(), 5u);
   EXPECT_EQ(process_.Calls().back(), "gather");
   Command(32786);  // a start shows the busy icon, then the idle one
   ASSERT_TRUE(window_->tray()->Flush(10000));
@@ -815,6 +816,19 @@ TEST_F(ServiceWindowTest, OpenStoreKeepsThePlainTipAndIsNotOpenedAgain) {
   EXPECT_EQ(calls[0].tip, L"Orvane");
   EXPECT_TRUE(CallsWith(NIF_INFO).empty());
   EXPECT_TRUE(apptest::WaitForTrayTip(L"Orvane"));
+}
+
+TEST_F(ServiceWindowTest, RefusedAdjustmentIsTriedAgainOnEachTickAndNothingIsGatheredBefore) {
+  process_.adjustResults = {false, false, true};  // the store held by another program twice
+  Create();
+  EXPECT_EQ(process_.Calls(), std::vector<std::string>{"adjust"});
+  Tick(hwnd());
+  EXPECT_EQ(process_.Calls(), (std::vector<std::string>{"adjust", "adjust"}));
+  Tick(hwnd());
+  EXPECT_EQ(process_.Calls(), (std::vector<std::string>{"adjust", "adjust", "adjust", "gather"}));
+  Tick(hwnd());
+  EXPECT_EQ(process_.Calls(), (std::vector<std::string>{"adjust", "adjust", "adjust", "gather", "gather"}))
+      << "once done, the adjustment is not made again";
 }
 
 TEST_F(ServiceWindowTest, TroubleTheEngineReportsShowsAsABalloon) {
