@@ -1,9 +1,13 @@
 // Storelink.dll as its callers see it. The exports are standard-call
-// functions under their decorated names; strings are zero-terminated bytes
-// in the system code page. Callers bind them with GetProcAddress by the
-// names below, or declare them as at the end and link the CMake target
-// storelink_import (libStorelink_import.a), whose imports name the
-// decorated exports.
+// functions under their decorated names; strings are zero-terminated UTF-8,
+// the store's own encoding. Storelink and its one caller, Sentrix, are both
+// ours, so the `char*` interface carries UTF-8 rather than the system code
+// page, which cannot hold every path (a folder named in Cyrillic or CJK on
+// a Western system). CListLog's period strings are read byte by byte at
+// fixed places; their fields are ASCII digits. Callers bind the exports
+// with GetProcAddress by the names below, or declare them as at the end and
+// link the CMake target storelink_import (libStorelink_import.a), whose
+// imports name the decorated exports.
 #pragma once
 
 #include <windows.h>
@@ -37,7 +41,8 @@ using AdjustScheduledTimesFn = int(WINAPI*)();
 // ids: kDueIdsSize bytes. Each call writes as many whole ids as fit and
 // moves on exactly those; call again until the list comes back empty.
 using GatherScheduledCommandsFn = int(WINAPI*)(char* ids);
-// from, to: "" or "YYYY/MM/DD HH:MM".
+// from, to: "" or "YYYY/MM/DD HH:MM", each byte one place (a separator
+// may be any single byte).
 using ListLogFn = int(WINAPI*)(HWND listBox, const char* from, const char* to);
 // kind is not used (the service passes 2).
 using AddSpecialCommandFn = int(WINAPI*)(int kind, const char* name, const char* path, int count);

@@ -74,7 +74,7 @@ StoreResult StoreLink::ExistsCommand(const std::string& shortcut, std::string& i
   if (!exists_) return StoreResult::kFailed;
   std::array<char, kIdsSize> buffer{};
   SetLastError(0);
-  const int found = exists_(common::ToAnsi(shortcut).c_str(), buffer.data());
+  const int found = exists_(shortcut.c_str(), buffer.data());
   const DWORD error = GetLastError();
   buffer.back() = '\0';
   ids = TextOf(buffer);
@@ -99,7 +99,7 @@ StoreResult StoreLink::GatherScheduledCommands(std::string& ids) {
 StoreResult StoreLink::AddSpecialCommand(const std::string& name, const std::string& path, int32_t count) {
   if (!addSpecial_) return StoreResult::kFailed;
   SetLastError(0);
-  return ResultOf(addSpecial_(2, common::ToAnsi(name).c_str(), common::ToAnsi(path).c_str(), count));
+  return ResultOf(addSpecial_(2, name.c_str(), path.c_str(), count));
 }
 
 }  // namespace sentrix

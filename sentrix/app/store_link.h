@@ -1,5 +1,5 @@
 // Storelink.dll as Sentrix uses it: loaded from the programs' folder and
-// bound by its decorated export names. A missing library or export makes
+// bound by its decorated export names; names and paths go over as UTF-8. A missing library or export makes
 // the calls fail quietly, as Storelink's own failures do.
 #pragma once
 

@@ -1,5 +1,5 @@
-// The exports of Storelink.dll. Each converts its byte strings between the
-// system code page and the store's UTF-8, takes the local time once, and
+// The exports of Storelink.dll. Each takes its strings as UTF-8, as the
+// store holds them, takes the local time once, and
 // hands over to the one store object of the process. No exception leaves
 // an export: failures come back as results and the thread's last error.
 #include <windows.h>
@@ -35,8 +35,8 @@ struct StoreObject {
 };
 StoreObject g_store;
 
-// A C string from the caller, null read as empty.
-std::string FromCaller(const char* text) { return text ? common::FromAnsi(text) : std::string(); }
+// A UTF-8 C string from the caller, null read as empty.
+std::string FromCaller(const char* text) { return text ? std::string(text) : std::string(); }
 
 void ClearIds(char* ids) {
   if (ids) std::memset(ids, 0, 4);
