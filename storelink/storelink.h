@@ -46,6 +46,9 @@ using GatherScheduledCommandsFn = int(WINAPI*)(char* ids);
 using ListLogFn = int(WINAPI*)(HWND listBox, const char* from, const char* to);
 // kind is not used (the service passes 2).
 using AddSpecialCommandFn = int(WINAPI*)(int kind, const char* name, const char* path, int count);
+// count: receives how many commands the user has (every row but the
+// prospects); 0 on failure. The resident service asks at its first start.
+using CountCommandsFn = int(WINAPI*)(int* count);
 
 inline constexpr const char* kOpenDatabase = "_COpenDatabase@0";
 inline constexpr const char* kCloseDatabase = "_CCloseDatabase@0";
@@ -54,6 +57,7 @@ inline constexpr const char* kAdjustScheduledTimes = "_CAdjustScheduledTimes@0";
 inline constexpr const char* kGatherScheduledCommands = "_CGatherScheduledCommands@4";
 inline constexpr const char* kListLog = "_CListLog@12";
 inline constexpr const char* kAddSpecialCommand = "_CAddSpecialCommand@16";
+inline constexpr const char* kCountCommands = "_CCountCommands@4";
 
 }  // namespace storelink::api
 
@@ -65,4 +69,5 @@ int WINAPI CAdjustScheduledTimes() noexcept;
 int WINAPI CGatherScheduledCommands(char* ids) noexcept;
 int WINAPI CListLog(HWND listBox, const char* from, const char* to) noexcept;
 int WINAPI CAddSpecialCommand(int kind, const char* name, const char* path, int count) noexcept;
+int WINAPI CCountCommands(int* count) noexcept;
 }

@@ -121,6 +121,23 @@ bool SentrixApp::AdjustScheduledTimes() {
   return store_ && storeOpen_ && store_->AdjustScheduledTimes() == StoreResult::kDone;
 }
 
+// Beside the options, per user; written when the offer is made, so that it
+// is made once even when Sentrix does not end well.
+constexpr const char* kStartMenuOffered = "StartMenuOffered";
+
+bool SentrixApp::StartMenuOfferDue() {
+  if (!store_ || !storeOpen_) return false;
+  uint32_t offered = 0;
+  registry::RGGetValue(kStartMenuOffered, nullptr, &offered);
+  if (offered != 0) return false;
+  int32_t commands = 0;
+  return store_->CountCommands(commands) == StoreResult::kDone && commands == 0;
+}
+
+void SentrixApp::NoteStartMenuOffered() {
+  registry::RGSetValue(kStartMenuOffered, registry::kTypeNumber, nullptr, 1);
+}
+
 bool SentrixApp::ListLog(HWND listBox, const std::string& from, const std::string& to, uint32_t& error) {
   if (!ReopenStore()) {
     error = storeClosed_ ? store_error::kNotReady : storeError_;

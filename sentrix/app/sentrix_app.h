@@ -42,6 +42,8 @@ class SentrixApp : public ServiceProcess {
   bool ReopenStore() override;
   bool AdjustScheduledTimes() override;
   bool ListLog(HWND listBox, const std::string& from, const std::string& to, uint32_t& error) override;
+  bool StartMenuOfferDue() override;
+  void NoteStartMenuOffered() override;
   FeedbackMailer* Mailer() override { return mailer_.get(); }
   void CloseDropEvent() override;
   void DestroyMailer() override;

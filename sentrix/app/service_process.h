@@ -46,6 +46,12 @@ class ServiceProcess {
   // that is not open is asked for first.
   virtual bool ListLog(HWND listBox, const std::string& from, const std::string& to, uint32_t& error) = 0;
 
+  // Whether to offer the Start-menu programs as commands: the store is open,
+  // the user has no command yet, and the offer was never made to this user.
+  virtual bool StartMenuOfferDue() = 0;
+  // Remembers for this user that the offer was made, at once.
+  virtual void NoteStartMenuOffered() = 0;
+
   // The feedback mailer, from start-up until DestroyMailer (null after).
   virtual FeedbackMailer* Mailer() = 0;
 

@@ -73,6 +73,8 @@ void ServiceWindow::StartServices() {
   if (!process_.StoreOpen()) {
     // Said once; the tip keeps saying it until the store opens.
     tray_->ShowBalloon(common::Widen(StoreTroubleBalloon(process_.StoreOpenError())));
+  } else {
+    OfferStartMenuPrograms();
   }
   SetTimer(hwnd(), kSampleTimer, 240000, nullptr);
   SetTimer(hwnd(), kProspectTimer, 1800000, nullptr);
@@ -259,8 +261,18 @@ bool ServiceWindow::AdjustOverdue() {
 
 void ServiceWindow::RetryStore() {
   if (process_.StoreOpen()) return;
-  process_.ReopenStore();
+  if (process_.ReopenStore()) OfferStartMenuPrograms();
   ShowStoreState();
+}
+
+void ServiceWindow::OfferStartMenuPrograms() {
+  // Asked once a run, with the first store that opens.
+  if (offerAsked_ || !tray_) return;
+  offerAsked_ = true;
+  if (!process_.StartMenuOfferDue()) return;
+  process_.NoteStartMenuOffered();
+  tray_->ShowBalloon(common::Widen(kStartMenuOffer), TrayIcon::Sign::kInformation);
+  offerShown_ = true;
 }
 
 void ServiceWindow::ShowStoreState() {
@@ -297,8 +309,23 @@ bool ServiceWindow::OnCommand(unsigned id) {
 
 void ServiceWindow::OnTrayNotify(UINT mouseMessage) {
   if (shutDown_) return;
-  if (mouseMessage == WM_LBUTTONDBLCLK) ShowConsole();
-  else if (mouseMessage == WM_RBUTTONDOWN) OpenTrayMenu();
+  switch (mouseMessage) {
+    case WM_LBUTTONDBLCLK: ShowConsole(); break;
+    case WM_RBUTTONDOWN: OpenTrayMenu(); break;
+    case NIN_BALLOONUSERCLICK:
+      // Only the Start-menu offer leads somewhere; the troubles are read.
+      if (offerShown_) {
+        offerShown_ = false;
+        StartModule(process_.Paths().prospects, L"");
+      }
+      break;
+    case NIN_BALLOONTIMEOUT:
+    case NIN_BALLOONHIDE:
+      offerShown_ = false;
+      break;
+    default:
+      break;
+  }
 }
 
 void ServiceWindow::ShowConsole() {
@@ -438,7 +465,9 @@ void ServiceWindow::OnLeftButtonUp() {
 }
 
 void ServiceWindow::ReportTrouble(const std::wstring& text) {
-  if (tray_ && !shutDown_) tray_->ShowBalloon(text);
+  if (!tray_ || shutDown_) return;
+  offerShown_ = false;  // the trouble's balloon takes the offer's place
+  tray_->ShowBalloon(text);
 }
 
 }  // namespace sentrix

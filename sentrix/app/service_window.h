@@ -30,6 +30,10 @@ inline constexpr const wchar_t* kServiceClassName = L"sentrix";
 inline constexpr UINT kKeyDownMessage = 0xFFFF;
 inline constexpr UINT kKeyUpMessage = 0xFFFC;
 
+// The balloon that a user with no command sees once.
+inline constexpr const char* kStartMenuOffer =
+    "Orvane can propose your Start-menu programs as commands: open Prospects";
+
 enum ServiceTimer : UINT_PTR {
   kSchedulerTimer = 11,
   kSampleTimer = 12,
@@ -78,6 +82,9 @@ class ServiceWindow : public common::WindowBase, public Host {
   void RetryStore();
   // The start-up's CAdjustScheduledTimes; true once it has succeeded.
   bool AdjustOverdue();
+  // A user with no command is offered, once, the Start-menu programs in a
+  // balloon that opens Prospects when clicked.
+  void OfferStartMenuPrograms();
   void ShowStoreState();
   bool OnCommand(unsigned id);
   void OnTrayNotify(UINT mouseMessage);
@@ -116,6 +123,8 @@ class ServiceWindow : public common::WindowBase, public Host {
   UINT taskbarCreatedMessage_ = 0;
   std::wstring productName_;
   bool adjustPending_ = false;   // the start-up's schedule adjustment has not succeeded yet
+  bool offerAsked_ = false;      // the Start-menu offer was considered in this run
+  bool offerShown_ = false;      // its balloon is up: a click on it opens Prospects
   bool raisedTopmost_ = false;   // the console is topmost because a double click raised it
   bool shutDown_ = false;
 };

@@ -30,6 +30,7 @@ StoreLink::StoreLink(const std::wstring& folder) {
   gather_ = Bind<storelink::api::GatherScheduledCommandsFn>(storelink::api::kGatherScheduledCommands);
   addSpecial_ = Bind<storelink::api::AddSpecialCommandFn>(storelink::api::kAddSpecialCommand);
   listLog_ = Bind<storelink::api::ListLogFn>(storelink::api::kListLog);
+  count_ = Bind<storelink::api::CountCommandsFn>(storelink::api::kCountCommands);
 }
 
 StoreResult StoreLink::ResultOf(int result) {
@@ -58,6 +59,16 @@ StoreResult StoreLink::AdjustScheduledTimes() {
   if (!adjust_) return StoreResult::kFailed;
   SetLastError(0);
   return ResultOf(adjust_());
+}
+
+StoreResult StoreLink::CountCommands(int32_t& count) {
+  count = 0;
+  if (!count_) return StoreResult::kFailed;
+  int found = 0;
+  SetLastError(0);
+  const StoreResult result = ResultOf(count_(&found));
+  if (result == StoreResult::kDone) count = found;
+  return result;
 }
 
 bool StoreLink::ListLog(HWND listBox, const std::string& from, const std::string& to) {

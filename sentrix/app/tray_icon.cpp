@@ -39,7 +39,9 @@ void TrayIcon::SetTip(const std::wstring& tip) {
   if (added_) Request({NIM_MODIFY, NIF_TIP, 0, tip_, L""});
 }
 
-void TrayIcon::ShowBalloon(const std::wstring& text) { Request({NIM_MODIFY, NIF_INFO, 0, L"", text}); }
+void TrayIcon::ShowBalloon(const std::wstring& text, Sign sign) {
+  Request({NIM_MODIFY, NIF_INFO, 0, L"", text, sign == Sign::kWarning ? DWORD{NIIF_WARNING} : DWORD{NIIF_INFO}});
+}
 
 bool TrayIcon::Remove(DWORD deadlineMs) {
   added_ = false;
@@ -74,7 +76,7 @@ void TrayIcon::Notify(NotifyFunction notify, HWND window, HINSTANCE instance, co
     lstrcpynW(data.szInfo, call.balloon.c_str(), ARRAYSIZE(data.szInfo));
     lstrcpynW(data.szInfoTitle, L"Orvane", ARRAYSIZE(data.szInfoTitle));
     data.uTimeout = kBalloonTimeoutMs;
-    data.dwInfoFlags = NIIF_WARNING;
+    data.dwInfoFlags = call.balloonSign;
   }
   notify(call.message, &data);  // failures are not reported
 }

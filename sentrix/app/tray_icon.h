@@ -42,8 +42,10 @@ class TrayIcon {
   // call keeps it. The shell shows up to 127 characters.
   void SetTip(const std::wstring& tip);
   const std::wstring& tip() const { return tip_; }
-  // A balloon over the icon, titled "Orvane", with a warning sign.
-  void ShowBalloon(const std::wstring& text);
+  enum class Sign { kWarning, kInformation };
+  // A balloon over the icon, titled "Orvane", with a warning sign unless
+  // told otherwise.
+  void ShowBalloon(const std::wstring& text, Sign sign = Sign::kWarning);
   // Deletes the icon and waits, at most `deadlineMs`, until it is gone.
   bool Remove(DWORD deadlineMs = kTrayShutdownDeadlineMs);
   // Waits, at most `deadlineMs`, until every call made so far is done.
@@ -56,6 +58,7 @@ class TrayIcon {
     int icon;  // resource number, 0 for none
     std::wstring tip;
     std::wstring balloon;
+    DWORD balloonSign = NIIF_WARNING;
   };
   void Request(Call call);
   static void Notify(NotifyFunction notify, HWND window, HINSTANCE instance, const Call& call);

@@ -427,6 +427,53 @@ class SentrixWithoutStore : public SentrixE2E {
   }
 };
 
+// A user with no command is offered the Start-menu programs once, in a
+// balloon that opens Prospects; the next start, or a user with commands,
+// sees no offer.
+TEST_F(SentrixE2E, FirstStartWithoutCommandsOffersTheStartMenuOnce) {
+  const std::wstring offer = L"Orvane can propose your Start-menu programs as commands: open Prospects";
+  StoreOption(L"hasRegSuccess", 1);
+  DeleteFileW((Folder() + L"QUILLFEN.EXE").c_str());  // only Sentrix's starts reach the probe
+  // A prospect is no command of the user's.
+  StoreSql(install_, LR"x("INSERT INTO Commands (type, typeMainObject, mainObject, userCommand, interval) VALUES (2, 0, ?, ?, 3)" C:\seen.exe "seen")x");
+  auto& first = Start(L"");
+  HWND window = apptest::SentrixWindowOf(first);
+  ASSERT_NE(window, nullptr);
+  ASSERT_TRUE(apptest::WaitForTrayBalloon(offer));
+  EXPECT_EQ(StoredOption(L"StartMenuOffered"), std::optional<DWORD>(1)) << "remembered as soon as it is made";
+  PostMessageW(window, 0xFFFB, 0, NIN_BALLOONUSERCLICK);
+  ASSERT_TRUE(probe_.WaitForRecords(1));
+  EXPECT_EQ(probe_.Records()[0].folder, Folder());
+  ASSERT_TRUE(apptest::EndAsRemoverDoes(first));
+
+  // Made once: a click now leads nowhere, and Kernel's start from the menu,
+  // posted after it, is the next thing the probe sees.
+  auto& second = Start(L"");
+  window = apptest::SentrixWindowOf(second);
+  ASSERT_NE(window, nullptr);
+  PostMessageW(window, 0xFFFB, 0, NIN_BALLOONUSERCLICK);
+  PostCommand(window, 32790);  // schedule Maintenance: Kernel with its own command line
+  ASSERT_TRUE(probe_.WaitForRecords(2));
+  EXPECT_EQ(probe_.Records()[1].commandLine, L"        Orvane Maintenance");
+  ASSERT_TRUE(apptest::EndAsRemoverDoes(second));
+}
+
+TEST_F(SentrixE2E, UserWithCommandsIsNotOfferedTheStartMenu) {
+  StoreOption(L"hasRegSuccess", 1);
+  DeleteFileW((Folder() + L"QUILLFEN.EXE").c_str());
+  StoreSql(install_, LR"x("INSERT INTO Commands (type, typeMainObject, mainObject, userCommand) VALUES (0, 0, ?, ?)" C:\none.exe "take notes")x");
+  auto& run = Start(L"");
+  HWND window = apptest::SentrixWindowOf(run);
+  ASSERT_NE(window, nullptr);
+  EXPECT_TRUE(apptest::WaitForTrayTip(L"Orvane")) << "the store opened";
+  PostMessageW(window, 0xFFFB, 0, NIN_BALLOONUSERCLICK);
+  PostCommand(window, 32790);
+  ASSERT_TRUE(probe_.WaitForRecords(1));
+  EXPECT_EQ(probe_.Records()[0].commandLine, L"        Orvane Maintenance") << "no balloon led to Prospects";
+  ASSERT_TRUE(apptest::EndAsRemoverDoes(run));
+  EXPECT_FALSE(StoredOption(L"StartMenuOffered").has_value()) << "kept for the day the user has none";
+}
+
 // The store held by another connection while Sentrix starts: its start-up
 // adjustment is refused, and no tick gathers the overdue rows before the
 // adjustment has moved them on.

@@ -831,6 +831,82 @@ TEST_F(ServiceWindowTest, RefusedAdjustmentIsTriedAgainOnEachTickAndNothingIsGat
       << "once done, the adjustment is not made again";
 }
 
+TEST_F(ServiceWindowTest, UserWithoutCommandsIsOfferedTheStartMenuOnceAndAClickOpensProspects) {
+  const std::wstring offer = L"Orvane can propose your Start-menu programs as commands: open Prospects";
+  struct Case {
+    const char* name;
+    bool storeOpen;
+    bool due;
+    bool offered;
+  };
+  const Case cases[] = {
+      {"no command yet, never offered", true, true, true},
+      {"commands, or offered before", true, false, false},
+      {"no store at start", false, true, false},
+  };
+  DeleteFileW((folder_.folder() + L"QUILLFEN.EXE").c_str());
+  // Only Prospects can reach the probe.
+  for (const wchar_t* name : {L"kernel.exe", L"promptor.exe", L"maintenance.exe"})
+    ASSERT_TRUE(RemoveFile(folder_.folder() + name));
+  size_t starts = 0;
+  long offers = 0;  // the calls add up over the cases
+  auto offersMade = [&] {
+    const auto calls = process_.Calls();
+    return std::count(calls.begin(), calls.end(), "offered");
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    process_.storeOpen = c.storeOpen;
+    process_.startMenuOfferDue = c.due;
+    apptest::ClearTrayCalls();
+    Create();
+    ASSERT_TRUE(window_->tray()->Flush(10000));
+    const auto balloons = CallsWith(NIF_INFO);
+    if (c.offered) ++offers;
+    EXPECT_EQ(offersMade(), offers);
+    if (c.offered) {
+      ASSERT_EQ(balloons.size(), 1u);
+      EXPECT_EQ(balloons[0].balloon, offer);
+      EXPECT_EQ(balloons[0].balloonTitle, L"Orvane");
+      EXPECT_EQ(balloons[0].balloonFlags & NIIF_ICON_MASK, static_cast<DWORD>(NIIF_INFO));
+      EXPECT_TRUE(apptest::WaitForTrayBalloon(offer));
+    } else {
+      for (const auto& b : balloons) EXPECT_NE(b.balloon, offer);
+    }
+    // A click on the balloon opens Prospects, once; a later click leads nowhere.
+    SendMessageW(hwnd(), sentrix::kTrayCallbackMessage, 0, NIN_BALLOONUSERCLICK);
+    SendMessageW(hwnd(), sentrix::kTrayCallbackMessage, 0, NIN_BALLOONUSERCLICK);
+    if (c.offered) {
+      ++starts;
+      ASSERT_TRUE(probe_.WaitForRecords(starts, 10s));
+      EXPECT_EQ(probe_.Records().back().folder, folder_.folder());
+    }
+    // The store opening later asks again in that run.
+    if (!c.storeOpen) {
+      process_.reopenErrors = {0};
+      SendMessageW(hwnd(), WM_TIMER, sentrix::kSchedulerTimer, 0);
+      EXPECT_EQ(offersMade(), ++offers) << "offered once the store opened";
+      ++starts;
+      SendMessageW(hwnd(), sentrix::kTrayCallbackMessage, 0, NIN_BALLOONUSERCLICK);
+      ASSERT_TRUE(probe_.WaitForRecords(starts, 10s));
+    }
+    SendMessageW(hwnd(), WM_DESTROY, 0, 0);
+    window_.reset();
+    DrainQuit();
+  }
+  // A balloon that went away unclicked leads nowhere either.
+  process_.storeOpen = true;
+  process_.startMenuOfferDue = true;
+  Create();
+  SendMessageW(hwnd(), sentrix::kTrayCallbackMessage, 0, NIN_BALLOONTIMEOUT);
+  SendMessageW(hwnd(), sentrix::kTrayCallbackMessage, 0, NIN_BALLOONUSERCLICK);
+  // Kernel's start after it is the next thing the probe sees.
+  ASSERT_TRUE(CopyFileW(harness::Probe::ProgramPath().c_str(), (folder_.folder() + L"kernel.exe").c_str(), FALSE));
+  Command(32784);
+  ASSERT_TRUE(probe_.WaitForRecords(starts + 1, 10s));
+  EXPECT_EQ(probe_.Records()[starts].commandLine, L"        Orvane Maintenance");
+}
+
 TEST_F(ServiceWindowTest, TroubleTheEngineReportsShowsAsABalloon) {
   Create();
   const std::wstring text = L"The shortcut K2 could not be looked up in time: the command store was busy.";

@@ -152,6 +152,19 @@ Outcome AddSpecialCommand(const char* name, const char* path, int count) noexcep
   }
 }
 
+Outcome CountCommands(int* count) noexcept {
+  if (count) *count = 0;
+  if (!count) return kFailedOutcome;
+  try {
+    int32_t found = 0;
+    const Outcome outcome = Of(g_store.connection.CountCommands(found));
+    if (outcome.result) *count = found;
+    return outcome;
+  } catch (...) {
+    return kFailedOutcome;
+  }
+}
+
 }  // namespace
 
 // Each export sets the thread's last error as the last thing before it
@@ -184,5 +197,7 @@ int WINAPI CListLog(HWND listBox, const char* from, const char* to) noexcept {
 int WINAPI CAddSpecialCommand(int /*kind*/, const char* name, const char* path, int count) noexcept {
   return Finish(AddSpecialCommand(name, path, count));
 }
+
+int WINAPI CCountCommands(int* count) noexcept { return Finish(CountCommands(count)); }
 
 }  // extern "C"

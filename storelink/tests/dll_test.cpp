@@ -79,6 +79,7 @@ class StorelinkDllTest : public ::testing::Test {
     gather_ = Bind<GatherScheduledCommandsFn>(kGatherScheduledCommands);
     listLog_ = Bind<ListLogFn>(kListLog);
     addSpecial_ = Bind<AddSpecialCommandFn>(kAddSpecialCommand);
+    countCommands_ = Bind<CountCommandsFn>(kCountCommands);
   }
   void TearDown() override {
     if (module_) {
@@ -112,6 +113,7 @@ class StorelinkDllTest : public ::testing::Test {
   GatherScheduledCommandsFn gather_ = nullptr;
   ListLogFn listLog_ = nullptr;
   AddSpecialCommandFn addSpecial_ = nullptr;
+  CountCommandsFn countCommands_ = nullptr;
 };
 
 // The names of a loaded module's export table.
@@ -129,10 +131,10 @@ std::set<std::string> ExportNames(HMODULE module) {
   return names;
 }
 
-TEST_F(StorelinkDllTest, ExportsExactlyTheSevenDecoratedNames) {
+TEST_F(StorelinkDllTest, ExportsExactlyTheDecoratedNamesItsCallerBinds) {
   EXPECT_EQ(ExportNames(module_),
             (std::set<std::string>{kOpenDatabase, kCloseDatabase, kExistsCommand, kAdjustScheduledTimes,
-                                   kGatherScheduledCommands, kListLog, kAddSpecialCommand}));
+                                   kGatherScheduledCommands, kListLog, kAddSpecialCommand, kCountCommands}));
   for (const char* plain : {"COpenDatabase", "COpenDatabase@0", "CExistsCommand"})
     EXPECT_EQ(GetProcAddress(module_, plain), nullptr) << plain;
 }
@@ -359,6 +361,24 @@ TEST_F(StorelinkDllTest, RecordsProspectsInTheStoreFromUtf8Text) {
     EXPECT_EQ(db().QueryText("SELECT mainObject FROM Commands WHERE interval = ?", c.count), std::string(c.path));
     EXPECT_EQ(db().QueryText("SELECT userCommand FROM Commands WHERE interval = ?", c.count), std::string(c.stored));
   }
+}
+
+TEST_F(StorelinkDllTest, CountsTheUsersCommands) {
+  int count = -1;
+  EXPECT_EQ(countCommands_(&count), 0) << "not open yet";
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NOT_READY));
+  EXPECT_EQ(count, 0);
+  ASSERT_EQ(open_(), 1);
+  EXPECT_EQ(countCommands_(nullptr), 0);
+  EXPECT_EQ(countCommands_(&count), 1);
+  EXPECT_EQ(count, 0) << "a new store";
+  EXPECT_EQ(addSpecial_(2, "notepad", "C:\\windows\\notepad.exe", 3), 1);
+  EXPECT_EQ(countCommands_(&count), 1);
+  EXPECT_EQ(count, 0) << "a prospect is no command of the user's";
+  install_.AddCommand("take notes", 0, "C:\\windows\\notepad.exe");
+  EXPECT_EQ(countCommands_(&count), 1);
+  EXPECT_EQ(GetLastError(), 0u);
+  EXPECT_EQ(count, 1);
 }
 
 TEST_F(StorelinkDllTest, FailuresComeBackAsResults) {
