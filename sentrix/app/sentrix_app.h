@@ -63,7 +63,6 @@ class SentrixApp : public ServiceProcess {
   ModulePaths paths_;
   KeyHelpTexts keyHelp_;
   SentrixOptions options_;
-  bool socketsReady_ = false;
   common::Handle instanceMapping_;
   common::Handle dropEvent_;
   std::unique_ptr<StoreLink> store_;

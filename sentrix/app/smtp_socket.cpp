@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "sentrix/app/schannel_tls.h"
+#include "sentrix/app/sockets_layer.h"
 
 namespace sentrix {
 
@@ -53,7 +54,7 @@ bool SocketChannel::Wait(long events) {
 }
 
 bool SocketChannel::Connect(const std::string& host, uint16_t port) {
-  if (event_ == WSA_INVALID_EVENT) return false;
+  if (event_ == WSA_INVALID_EVENT || !StartSocketsLayer()) return false;
   host_ = host;
   addrinfo hints{};
   hints.ai_family = AF_UNSPEC;
