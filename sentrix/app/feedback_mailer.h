@@ -13,6 +13,7 @@
 
 #include "common/win32/handles.h"
 #include "common/worker.h"
+#include "sentrix/engine/shutdown_budget.h"
 
 namespace sentrix {
 
@@ -42,7 +43,7 @@ class FeedbackMailer {
  private:
   static MailOutcome Run(const std::string& text, HANDLE cancel);
 
-  common::Worker worker_;
+  common::Worker worker_{kWorkerIdleEnd};
   std::mutex lock_;
   std::shared_ptr<common::Handle> cancel_;  // the latest send's
   bool stopped_ = false;

@@ -2,6 +2,9 @@
 
 #include <wtsapi32.h>
 
+#include <exception>
+#include <string>
+
 #include "common/win32/dpi.h"
 #include "common/win32/handles.h"
 #include "common/win32/process.h"
@@ -14,6 +17,7 @@
 #include "sentrix/app/quick_tips.h"
 #include "sentrix/app/resource.h"
 #include "sentrix/app/strings.h"
+#include "sentrix/engine/shutdown_budget.h"
 
 namespace sentrix {
 
@@ -27,7 +31,10 @@ bool IsTopmost(HWND window) { return (GetWindowLongW(window, GWL_EXSTYLE) & WS_E
 }  // namespace
 
 ServiceWindow::ServiceWindow(HINSTANCE instance, ServiceProcess& process, TrayIcon::NotifyFunction trayNotify)
-    : instance_(instance), process_(process), trayNotify_(trayNotify) {}
+    : instance_(instance), process_(process), trayNotify_(trayNotify) {
+  // A new life of Sentrix: its shutdown will have the whole budget.
+  ShutdownBudget::Reset();
+}
 
 ServiceWindow::~ServiceWindow() {
   // The window goes first, so its shutdown still finds the engine and the tray.
@@ -61,7 +68,28 @@ bool ServiceWindow::Create(const std::wstring& title) {
                             instance_) != nullptr;
 }
 
-void ServiceWindow::StartServices() {
+bool ServiceWindow::StartServices() {
+  try {
+    StartEachService();
+    return true;
+  } catch (const std::exception& e) {
+    SayStartFailed(e.what());
+  } catch (...) {
+    SayStartFailed("unknown failure");
+  }
+  return false;
+}
+
+void ServiceWindow::SayStartFailed(const char* what) {
+  // Without its engine Sentrix would sit in the tray doing nothing: it ends,
+  // and says why rather than vanish.
+  std::wstring text = L"Orvane's resident service could not start: " + common::Widen(what ? what : "");
+  if (text.back() != L'.') text += L'.';
+  text += L"\n\nShortcuts, schedules and the drop bar do not work until Sentrix is started again.";
+  MessageBoxW(nullptr, text.c_str(), L"Orvane Warning", MB_OK | MB_ICONERROR | MB_SETFOREGROUND | MB_TOPMOST);
+}
+
+void ServiceWindow::StartEachService() {
   taskbar_ = FindWindowW(L"Shell_TrayWnd", nullptr);
   if (taskbar_) {
     desktop_.Record(0, 0);
@@ -87,9 +115,7 @@ void ServiceWindow::StartServices() {
   drop.forgetLeftButton = [this] {
     if (engine_) engine_->ForgetLeftButton();
   };
-  drop.startWizards = [this](const std::vector<std::wstring>& lines) {
-    if (engine_ && !shutDown_) engine_->QueueWizardStarts(lines);
-  };
+  drop.kernel = [this] { return process_.Paths().kernel; };
   dropBar_ = std::make_unique<DropBar>(instance_, hwnd(), std::move(drop));
   // Schedules that passed while Sentrix was not running move on before the
   // first tick runs any. Until that has succeeded (no store yet, or one held
@@ -412,6 +438,9 @@ void ServiceWindow::Shutdown() {
   // really goes, and the session's end may come first: one shutdown only.
   if (shutDown_) return;
   shutDown_ = true;
+  // Every wait from here to the process's end shares one budget, shorter
+  // than Remover's wait.
+  ShutdownBudget::Begin();
   // The dialogs go first: nothing they do may reach a closed store.
   logViewer_.End();
   if (dropBar_) dropBar_->End();

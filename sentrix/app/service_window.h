@@ -55,8 +55,9 @@ class ServiceWindow : public common::WindowBase, public Host {
   bool Create(const std::wstring& title);
   // The rest of the start-up: taskbar and desktop size, tray icon (saying
   // so when the store is not open), timers, hooks, overdue schedules moved
-  // on once the store is open.
-  void StartServices();
+  // on once the store is open. False, after saying why in a message box,
+  // when the engine could not be made (its hook thread did not come up).
+  bool StartServices();
 
   const Menus& menus() const { return menus_; }
   const DesktopSize& desktopSize() const { return desktop_; }
@@ -74,6 +75,8 @@ class ServiceWindow : public common::WindowBase, public Host {
   LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
   void OnException(const char* what) noexcept override;
 
+  void StartEachService();
+  static void SayStartFailed(const char* what);
   void OnCreate();
   void OnPaint();
   void PaintText(HDC dc);

@@ -25,7 +25,7 @@ std::chrono::milliseconds Ms(DWORD ms) { return std::chrono::milliseconds(ms); }
 TrayIcon::TrayIcon(HWND window, HINSTANCE instance, NotifyFunction notify)
     : window_(window), instance_(instance), notify_(notify), tip_(L"Orvane") {}
 
-TrayIcon::~TrayIcon() { worker_.Stop(common::Worker::Queued::kFinish, Ms(kTrayShutdownDeadlineMs)); }
+TrayIcon::~TrayIcon() { worker_.Stop(common::Worker::Queued::kFinish, ShutdownBudget::Left()); }
 
 void TrayIcon::Add() {
   added_ = true;
@@ -42,6 +42,8 @@ void TrayIcon::SetTip(const std::wstring& tip) {
 void TrayIcon::ShowBalloon(const std::wstring& text, Sign sign) {
   Request({NIM_MODIFY, NIF_INFO, 0, L"", text, sign == Sign::kWarning ? DWORD{NIIF_WARNING} : DWORD{NIIF_INFO}});
 }
+
+bool TrayIcon::Remove() { return Remove(static_cast<DWORD>(ShutdownBudget::Left().count())); }
 
 bool TrayIcon::Remove(DWORD deadlineMs) {
   added_ = false;

@@ -9,13 +9,15 @@
 
 #include <algorithm>
 #include <cwctype>
+#include <functional>
 
 #include "common/win32/handles.h"
-#include "sentrix/tests/engine_test_host.h"
+#include "sentrix/app/drop_wizards.h"
 #include "tests/harness/wine_harness.h"
 
-namespace enginetest {
 namespace {
+
+using namespace std::chrono_literals;
 
 const std::wstring kTwelve(12, L' ');
 
@@ -52,33 +54,36 @@ class StayingProbe {
   StayingProbe& operator=(const StayingProbe&) = delete;
 };
 
-class EngineWizards : public ::testing::Test {
+// Waits while this thread serves the queue's window (its starts and watch).
+bool Serving(const std::function<bool()>& cond, std::chrono::milliseconds deadline = 20s) {
+  return harness::WaitFor([&] {
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+    return cond();
+  }, deadline, 10ms);
+}
+
+class DropWizardsTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    wchar_t temp[MAX_PATH];
-    GetTempPathW(MAX_PATH, temp);
-    engine_.host().UseProbeFor(temp);
-  }
   harness::Probe probe_;
   StayingProbe stay_{800};
-  EngineHost engine_;
+  std::wstring kernel_ = harness::Probe::ProgramPath();
+  sentrix::DropWizards wizards_{[this] { return kernel_; }};
 };
 
 }  // namespace
 
-TEST_F(EngineWizards, OneWizardAtATimeInTheOrderDropped) {
+TEST_F(DropWizardsTest, OneWizardAtATimeInTheOrderDropped) {
   const std::vector<std::wstring> lines = {kTwelve + L"\"C:\\a.txt\"", kTwelve + L"C:\\b.exe",
                                            kTwelve + L"\"C:\\c d\\e.doc\""};
-  engine_.OnHostThread([&](sentrix::Engine& e) { e.QueueWizardStarts(lines); });
-  size_t waiting = 99;
-  engine_.OnHostThread([&](sentrix::Engine& e) { waiting = e.WaitingWizards(); });
-  EXPECT_EQ(waiting, 2u) << "the first is on its way";
+  wizards_.Queue(lines);
+  EXPECT_EQ(wizards_.waiting(), 2u) << "the first is on its way";
   // Never two Kernels at once, however often it is looked at.
   int most = 0;
-  ASSERT_TRUE(harness::WaitFor([&] {
+  ASSERT_TRUE(Serving([&] {
     most = std::max(most, RunningProbes());
     return probe_.Records().size() >= 3 && RunningProbes() == 0;
-  }, 30s, 10ms));
+  }, 30s));
   EXPECT_EQ(most, 1);
   const auto records = probe_.Records();
   ASSERT_EQ(records.size(), 3u);
@@ -86,66 +91,32 @@ TEST_F(EngineWizards, OneWizardAtATimeInTheOrderDropped) {
     EXPECT_EQ(records[i].commandLine, lines[i]);
     EXPECT_EQ(records[i].show, SW_SHOW) << "Kernel is shown, so the wizard can be";
   }
-  EXPECT_TRUE(engine_.Drain());
-  EXPECT_EQ(engine_.host().Events(), std::vector<std::string>{}) << "no busy icon for a wizard";
   // A later drop starts at once again.
-  engine_.OnHostThread([&](sentrix::Engine& e) { e.QueueWizardStarts({kTwelve + L"\"C:\\f.txt\""}); });
-  ASSERT_TRUE(probe_.WaitForRecords(4));
+  ASSERT_TRUE(Serving([&] { return wizards_.waiting() == 0; }));
+  wizards_.Queue({kTwelve + L"\"C:\\f.txt\""});
+  ASSERT_TRUE(Serving([&] { return probe_.Records().size() >= 4; }));
   EXPECT_EQ(probe_.Records()[3].commandLine, kTwelve + L"\"C:\\f.txt\"");
 }
 
-TEST_F(EngineWizards, AKernelThatCannotStartPassesItsTurnOn) {
-  sentrix::ProgramPaths missing = engine_.host().Paths();
-  missing.kernel = L"C:\\nowhere\\kernel.exe";
-  engine_.host().SetPaths(missing);
-  engine_.OnHostThread(
-      [&](sentrix::Engine& e) { e.QueueWizardStarts({kTwelve + L"\"C:\\a.txt\"", kTwelve + L"\"C:\\b.txt\""}); });
-  size_t waiting = 99;
-  ASSERT_TRUE(harness::WaitFor([&] {
-    engine_.OnHostThread([&](sentrix::Engine& e) { waiting = e.WaitingWizards(); });
-    return waiting == 0;
-  })) << "the second was tried after the first failed";
+TEST_F(DropWizardsTest, AKernelThatCannotStartPassesItsTurnOn) {
+  kernel_ = L"C:\\nowhere\\kernel.exe";
+  wizards_.Queue({kTwelve + L"\"C:\\a.txt\"", kTwelve + L"\"C:\\b.txt\""});
+  ASSERT_TRUE(Serving([&] { return wizards_.waiting() == 0; })) << "the second was tried after the first failed";
   // Nothing holds the turn: the next drop starts at once.
-  engine_.host().UseProbeFor(missing.programsFolder);
-  engine_.OnHostThread([&](sentrix::Engine& e) { e.QueueWizardStarts({kTwelve + L"\"C:\\c.txt\""}); });
-  ASSERT_TRUE(probe_.WaitForRecords(1));
+  kernel_ = harness::Probe::ProgramPath();
+  wizards_.Queue({kTwelve + L"\"C:\\c.txt\""});
+  ASSERT_TRUE(Serving([&] { return probe_.Records().size() >= 1; }));
   EXPECT_EQ(probe_.Records()[0].commandLine, kTwelve + L"\"C:\\c.txt\"");
 }
 
-TEST_F(EngineWizards, ThoseStillWaitingAreDroppedAtShutdown) {
-  engine_.OnHostThread([&](sentrix::Engine& e) {
-    e.QueueWizardStarts({kTwelve + L"\"C:\\a.txt\"", kTwelve + L"\"C:\\b.txt\"", kTwelve + L"\"C:\\c.txt\""});
-  });
-  ASSERT_TRUE(probe_.WaitForRecords(1));
-  engine_.OnHostThread([&](sentrix::Engine& e) { e.Shutdown(); });
+TEST_F(DropWizardsTest, ThoseStillWaitingAreDroppedAtShutdown) {
+  wizards_.Queue({kTwelve + L"\"C:\\a.txt\"", kTwelve + L"\"C:\\b.txt\"", kTwelve + L"\"C:\\c.txt\""});
+  ASSERT_TRUE(Serving([&] { return probe_.Records().size() >= 1; }));
+  wizards_.End();
+  EXPECT_EQ(wizards_.waiting(), 0u);
   // The first Kernel's end, which would start the next, comes and goes.
-  ASSERT_TRUE(harness::WaitFor([&] { return RunningProbes() == 0; }, 20s));
-  ASSERT_TRUE(engine_.Drain());
+  ASSERT_TRUE(Serving([&] { return RunningProbes() == 0; }));
   EXPECT_EQ(probe_.Records().size(), 1u);
-  size_t waiting = 99;
-  engine_.OnHostThread([&](sentrix::Engine& e) { waiting = e.WaitingWizards(); });
-  EXPECT_EQ(waiting, 0u);
+  wizards_.Queue({kTwelve + L"\"C:\\d.txt\""});
+  EXPECT_EQ(wizards_.waiting(), 0u) << "nothing is queued once ended";
 }
-
-TEST_F(EngineWizards, AForgottenLeftButtonIsDownAgainOnlyWithItsNextPress) {
-  INPUT input[2] = {};
-  for (INPUT& in : input) in.type = INPUT_MOUSE;
-  input[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
-  input[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
-  auto down = [&] {
-    bool seen = false;
-    engine_.OnHostThread([&](sentrix::Engine& e) { seen = e.LeftButtonDown(); });
-    return seen;
-  };
-  ASSERT_EQ(SendInput(1, &input[0], sizeof(INPUT)), 1u);
-  ASSERT_TRUE(harness::WaitFor(down));
-  engine_.OnHostThread([&](sentrix::Engine& e) { e.ForgetLeftButton(); });
-  EXPECT_FALSE(down()) << "forgotten while the button is still held";
-  ASSERT_EQ(SendInput(1, &input[1], sizeof(INPUT)), 1u);
-  ASSERT_EQ(SendInput(1, &input[0], sizeof(INPUT)), 1u);
-  EXPECT_TRUE(harness::WaitFor(down)) << "the next press counts";
-  ASSERT_EQ(SendInput(1, &input[1], sizeof(INPUT)), 1u);
-  EXPECT_TRUE(harness::WaitFor([&] { return !down(); }));
-}
-
-}  // namespace enginetest

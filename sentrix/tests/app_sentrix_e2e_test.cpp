@@ -14,7 +14,6 @@
 
 #include "common/argtext.h"
 #include "common/win32/text.h"
-#include "sentrix/app/core/store_trouble.h"
 #include "sentrix/tests/app_test_support.h"
 #include "tally/tally.h"
 #include "tally/tests/state_keeper.h"
@@ -385,11 +384,11 @@ std::string OnlyValue(const std::string& output) {
 
 class SentrixWithoutStore : public SentrixE2E {
  protected:
-  // Starts Sentrix with `file` of the install away, checks what the tray
-  // says, puts the file back, and checks that the store serves: the tip is
-  // plain again, the start-up's schedule adjustment has run, and a shortcut
-  // typed starts its command.
-  void StartWithoutThenBringBack(const wchar_t* file, uint32_t error) {
+  // Starts Sentrix with `file` of the install away, checks that the tray
+  // says `tip` and `balloon`, puts the file back, and checks that the store
+  // serves: the tip is plain again, the start-up's schedule adjustment has
+  // run, and a shortcut typed starts its command.
+  void StartWithoutThenBringBack(const wchar_t* file, const std::wstring& tip, const std::wstring& balloon) {
     StoreOption(L"hasRegSuccess", 1);
     // Only Sentrix's own starts reach the probe: promptor.exe is the probe.
     DeleteFileW((Folder() + L"QUILLFEN.EXE").c_str());
@@ -408,8 +407,8 @@ class SentrixWithoutStore : public SentrixE2E {
     HWND window = apptest::SentrixWindowOf(run);
     ASSERT_NE(window, nullptr);
     // It runs on and says why, in the tip and in a balloon.
-    EXPECT_TRUE(apptest::WaitForTrayTip(common::Widen(sentrix::StoreTroubleTip(error))));
-    EXPECT_TRUE(apptest::WaitForTrayBalloon(common::Widen(sentrix::StoreTroubleBalloon(error))));
+    EXPECT_TRUE(apptest::WaitForTrayTip(tip));
+    EXPECT_TRUE(apptest::WaitForTrayBalloon(balloon));
     EXPECT_TRUE(run.Running());
 
     // Back again: a scheduler tick opens the store.
@@ -526,11 +525,16 @@ TEST_F(SentrixE2E, OverdueRowsDoNotRunWhenTheStartUpAdjustmentWasRefused) {
 }
 
 TEST_F(SentrixWithoutStore, MissingStoreIsSaidAndShortcutsWorkOnceItAppears) {
-  StartWithoutThenBringBack(L"kernel.mdb", sentrix::store_error::kFileNotFound);
+  StartWithoutThenBringBack(L"kernel.mdb", L"Orvane: the command store cannot be opened (kernel.mdb is missing)",
+                            L"The command store cannot be opened (kernel.mdb is missing). "
+                            L"Shortcuts and schedules work again once it opens.");
 }
 
 TEST_F(SentrixWithoutStore, MissingStorelinkIsSaidAndShortcutsWorkOnceItAppears) {
-  StartWithoutThenBringBack(L"Storelink.dll", sentrix::store_error::kModuleNotFound);
+  StartWithoutThenBringBack(L"Storelink.dll",
+                            L"Orvane: the command store cannot be opened (Storelink.dll is missing)",
+                            L"The command store cannot be opened (Storelink.dll is missing). "
+                            L"Shortcuts and schedules work again once it opens.");
 }
 
 }  // namespace

@@ -907,6 +907,20 @@ TEST_F(ServiceWindowTest, UserWithoutCommandsIsOfferedTheStartMenuOnceAndAClickO
   EXPECT_EQ(probe_.Records()[starts].commandLine, L"        Orvane Maintenance");
 }
 
+TEST_F(ServiceWindowTest, AnEngineThatCannotBeMadeEndsTheStartWithAMessage) {
+  Create();  // this window's engine is the process's one
+  sentrix::ServiceWindow second(GetModuleHandleW(nullptr), process_, &apptest::RecordingNotify);
+  ASSERT_TRUE(second.Create(L"Orvane Console"));
+  std::wstring said;
+  std::thread dismisser([&] { said = harness::DismissMessageBox(L"Orvane Warning", 20s, GetCurrentProcessId()); });
+  const bool started = second.StartServices();
+  dismisser.join();
+  EXPECT_FALSE(started);
+  EXPECT_NE(said.find(L"could not start: only one Sentrix engine may exist in a process."), std::wstring::npos)
+      << common::Narrow(said);
+  EXPECT_TRUE(IconShown()) << "the first Sentrix serves on";
+}
+
 TEST_F(ServiceWindowTest, TroubleTheEngineReportsShowsAsABalloon) {
   Create();
   const std::wstring text = L"The shortcut K2 could not be looked up in time: the command store was busy.";
