@@ -182,7 +182,7 @@ int Init(const std::vector<std::string>& args) {
     // No key given: the setting's own key, so an older install's stores still
     // open; else, for a new store only, a new key of this install's own.
     std::string error;
-    if (!store::ReadStoreKey(key.text, error) || replace) {
+    if (!store::ReadStoreKey(key.text, error)) {
       key.text.clear();
       if (CurrentSetting("") == Setting::kUnreadable && !replace)
         return Fail("the key setting (HKEY_LOCAL_MACHINE\\Software\\Corvel\\Orvane\\2.0.0 StoreKey) exists but cannot "
