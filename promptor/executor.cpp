@@ -27,6 +27,27 @@ std::string ResourceFailureText(std::string_view userCommand, std::string_view r
   return WithReason("Resource for command '" + std::string(userCommand) + "' no longer available", reason);
 }
 
+std::string NotFoundText(int kind, std::string_view path) {
+  const char* what = nullptr;
+  switch (kind) {
+    case store::kApplication:
+      what = "The program ";
+      break;
+    case store::kFolder:
+      what = "The folder ";
+      break;
+    case store::kFile:
+      what = "The file ";
+      break;
+    case store::kBatchFile:
+      what = "The batch file ";
+      break;
+    default:
+      return {};
+  }
+  return what + std::string(path) + " cannot be found";
+}
+
 std::string StoreFailureText(const std::optional<std::string>& userCommand, int64_t id, std::string_view reason) {
   return WithReason(userCommand ? "Command '" + *userCommand + "' could not run."
                                 : "The command with id " + std::to_string(id) + " could not run.",
@@ -109,9 +130,15 @@ bool Executor::RunRow(const Row& row) {
   running_ = row.userCommand;
   // Logged before anything opens: a run whose resource fails stays logged.
   db_->Run("INSERT INTO Log (userCommand, timeOfExecution) VALUES (?, ?)", row.userCommand, clock_().Text());
-  const Outcome outcome = Open(row);
+  Outcome outcome = Open(row);
   running_.reset();
   if (outcome.done) return true;
+  // A resource that is gone is named as such; the system's words for it
+  // ("directory name invalid" for a program whose folder went with it) say
+  // less.
+  if (const std::string gone = NotFoundText(row.kind, row.path); !gone.empty() && !row.path.empty() &&
+                                                                  opener_.Missing(row.path))
+    outcome.reason = gone;
   Report(ResourceFailureText(row.userCommand, outcome.reason));
   return false;
 }

@@ -22,6 +22,8 @@ class FakeOpener : public promptor::Opener {
  public:
   std::vector<std::string> calls;
   std::set<std::string> refuse;  // "process", "execute", "open", "explore", "special"
+  std::set<std::string> missing;  // paths where nothing stands
+  std::vector<std::string> asked;  // paths Missing was asked about
 
   promptor::Outcome ShellOpen(const std::string& p) override { return Did("open", "open " + p, p); }
   promptor::Outcome ShellExplore(const std::string& p) override { return Did("explore", "explore " + p, p); }
@@ -34,6 +36,10 @@ class FakeOpener : public promptor::Opener {
     return promptor::Outcome::Failed("The program " + p + " could not start: File not found. (error 2)");
   }
   promptor::Outcome ShellExecuteDefault(const std::string& p) override { return Did("execute", "execute " + p, p); }
+  bool Missing(const std::string& p) override {
+    asked.push_back(p);
+    return missing.count(p) > 0;
+  }
 
  private:
   promptor::Outcome Did(const std::string& action, const std::string& call, const std::string& what) {
@@ -136,6 +142,42 @@ TEST(Executor, AResourceThatFailsIsReportedWithItsReasonAfterTheLogRow) {
         << c.refuse;
     EXPECT_EQ(f.Log(), std::vector<std::string>{"open notes @ 2004-03-07 12:00:05"}) << c.refuse;
   }
+}
+
+TEST(Executor, AResourceThatIsGoneIsNamedAsNotFound) {
+  struct Case {
+    std::string refuse;
+    int kind;
+    std::string path;
+    std::string reason;
+  } cases[] = {
+      {"process", 0, "c:\\nope\\missing.exe", "The program c:\\nope\\missing.exe cannot be found"},
+      {"open", 0, "c:\\nope\\desk.cpl", "The program c:\\nope\\desk.cpl cannot be found"},
+      {"explore", 1, "c:\\nope", "The folder c:\\nope cannot be found"},
+      {"execute", 2, "c:\\nope\\q1.txt", "The file c:\\nope\\q1.txt cannot be found"},
+      {"open", 3, "c:\\nope\\nightly.bat", "The batch file c:\\nope\\nightly.bat cannot be found"},
+  };
+  for (const auto& c : cases) {
+    Fixture f;
+    f.opener.refuse = {c.refuse};
+    f.opener.missing = {c.path};
+    auto id = f.t.AddCommand("open notes", 0, c.kind, c.path);
+    EXPECT_FALSE(f.executor.ExecuteCommand(id, 0)) << c.path;
+    EXPECT_EQ(f.reports, std::vector<std::string>{"Resource for command 'open notes' no longer available\n\n" + c.reason})
+        << c.path;
+    EXPECT_EQ(f.Log().size(), 1u) << c.path;
+  }
+  // A resource that opens is never looked for; one that is there but fails
+  // keeps the system's reason (the cases above this test).
+  Fixture f;
+  f.opener.missing = {"c:\\nope\\missing.exe"};
+  EXPECT_TRUE(f.executor.ExecuteCommand(f.t.AddCommand("run", 0, 0, "c:\\nope\\missing.exe"), 0));
+  EXPECT_TRUE(f.opener.asked.empty());
+  EXPECT_TRUE(f.reports.empty());
+  // A special folder has no path to look for.
+  f.opener.refuse = {"special"};
+  EXPECT_FALSE(f.executor.ExecuteCommand(f.t.AddCommand("docs", 0, 24, ""), 0));
+  EXPECT_TRUE(f.opener.asked.empty());
 }
 
 TEST(Executor, FailureTexts) {
