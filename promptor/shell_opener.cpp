@@ -4,6 +4,7 @@
 #include <shlobj.h>
 
 #include "common/text_rules.h"
+#include "common/win32/message_box.h"
 #include "common/win32/process.h"
 #include "common/win32/text.h"
 
@@ -161,8 +162,8 @@ bool ShellOpener::Missing(const std::string& path) {
 }
 
 void ShowFailure(const std::string& message) {
-  MessageBoxW(nullptr, common::Widen(message).c_str(), L"Orvane Warning",
-              MB_OK | MB_ICONSTOP | MB_SETFOREGROUND | MB_TOPMOST);
+  common::ShowMessageBox(nullptr, common::Widen(message), L"Orvane Warning",
+                         MB_OK | MB_ICONSTOP | MB_SETFOREGROUND | MB_TOPMOST);
 }
 
 }  // namespace promptor

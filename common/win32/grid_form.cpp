@@ -4,6 +4,7 @@
 
 #include "common/win32/dpi.h"
 #include "common/win32/forms.h"
+#include "common/win32/message_box.h"
 #include "common/win32/text.h"
 
 namespace common {
@@ -280,7 +281,7 @@ void GridForm::OnContextMenu(POINT screen) {
 
 
 void GridForm::Message(const std::wstring& text, UINT flags) {
-  MessageBoxW(hwnd(), text.c_str(), kGridMessageTitle, flags);
+  ShowMessageBox(hwnd(), text, kGridMessageTitle, flags);
 }
 
 // --- the start --------------------------------------------------------------

@@ -7,6 +7,7 @@
 #include "common/win32/dpi.h"
 #include "common/win32/forms.h"
 #include "common/win32/handles.h"
+#include "common/win32/message_box.h"
 #include "common/win32/paths.h"
 #include "common/win32/store_key.h"
 #include "common/win32/text.h"
@@ -23,7 +24,7 @@ namespace {
 constexpr int kBusyTimeoutMs = 3000;
 
 void Fail(const std::string& text) {
-  MessageBoxW(nullptr, common::Widen(text).c_str(), kMessageTitle, MB_OK | MB_ICONERROR | MB_SETFOREGROUND);
+  common::ShowMessageBox(nullptr, common::Widen(text), kMessageTitle, MB_OK | MB_ICONERROR | MB_SETFOREGROUND);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "common/win32/dpi.h"
 #include "common/win32/forms.h"
 #include "common/win32/handles.h"
+#include "common/win32/message_box.h"
 #include "common/win32/paths.h"
 #include "common/win32/store_key.h"
 #include "common/win32/text.h"
@@ -38,7 +39,8 @@ int StartUp(HINSTANCE instance) {
   try {
     form->OpenStore();
   } catch (const std::exception& e) {
-    MessageBoxW(nullptr, common::Widen(e.what()).c_str(), common::kGridMessageTitle, MB_OK | MB_ICONERROR | MB_SETFOREGROUND);
+    common::ShowMessageBox(nullptr, common::Widen(e.what()), common::kGridMessageTitle,
+                           MB_OK | MB_ICONERROR | MB_SETFOREGROUND);
     return 1;
   }
   form->Show();
