@@ -1,6 +1,7 @@
 #include "promptor/executor.h"
 
 #include <exception>
+#include <utility>
 
 #include "common/paths.h"
 #include "store/codes.h"
@@ -28,24 +29,15 @@ std::string ResourceFailureText(std::string_view userCommand, std::string_view r
 }
 
 std::string NotFoundText(int kind, std::string_view path) {
-  const char* what = nullptr;
-  switch (kind) {
-    case store::kApplication:
-      what = "The program ";
-      break;
-    case store::kFolder:
-      what = "The folder ";
-      break;
-    case store::kFile:
-      what = "The file ";
-      break;
-    case store::kBatchFile:
-      what = "The batch file ";
-      break;
-    default:
-      return {};
-  }
-  return what + std::string(path) + " cannot be found";
+  static constexpr std::pair<int, const char*> kNames[] = {
+      {store::kApplication, "program"},
+      {store::kFolder, "folder"},
+      {store::kFile, "file"},
+      {store::kBatchFile, "batch file"},
+  };
+  for (const auto& [code, name] : kNames)
+    if (code == kind) return "The " + std::string(name) + " " + std::string(path) + " cannot be found";
+  return {};
 }
 
 std::string StoreFailureText(const std::optional<std::string>& userCommand, int64_t id, std::string_view reason) {
