@@ -80,7 +80,7 @@ int64_t Add(store::Database& db, int type, const std::string& text, const std::s
 }
 
 // A store with a bit of everything: simple commands with shortcuts and a
-// schedule, texts with an apostrophe and letters beyond ASCII, a group
+// schedule, a parameter with an apostrophe, letters beyond ASCII, a group
 // whose members run in an order that is not their id order, a prospect
 // and a module command without word positions, and leftovers of a deleted
 // command that no export should carry.
@@ -90,7 +90,7 @@ class SourceStore {
     auto& db = source.db();
     mail = Add(db, 0, "open mail", "K2", "2026-03-07 10:00:00", 30);
     notes = Add(db, 0, "open notes", "N", "2026-01-01 00:00:00", 0);
-    cafe = Add(db, 0, "café crème l'été");
+    cafe = Add(db, 0, "café crème à l été");
     gone = Add(db, 0, "soon gone");
     group = Add(db, 1, "morning run");
     db.Run("INSERT INTO CommandGroups (IdCommandHead, IdCommandLinked) VALUES (?, ?)", group, notes);
@@ -190,6 +190,12 @@ TEST(StoreToolTransfer, AFileCutShortOrAgainstTheRulesChangesNothing) {
       {"id as text", Edited(document, [](json& j) { j["commands"][0]["IdCommand"] = "1"; }), true,
        "not a whole number"},
       {"empty text", Edited(document, [](json& j) { j["commands"][0]["userCommand"] = ""; }), true, "userCommand"},
+      {"apostrophe in a text", Edited(document, [](json& j) { j["commands"][0]["userCommand"] = "bob's mail"; }), true,
+       "invalid character"},
+      {"two blanks in a text", Edited(document, [](json& j) { j["commands"][0]["userCommand"] = "open  mail"; }), true,
+       "only one space"},
+      {"text too long", Edited(document, [](json& j) { j["commands"][0]["userCommand"] = std::string(256, 'a'); }),
+       true, "at most 255 characters"},
       {"shared shortcut", Edited(document, [](json& j) { j["commands"][1]["shortcut"] = "k2"; }), true,
        "share the shortcut"},
       {"date in another form", Edited(document, [](json& j) { j["commands"][0]["firstdate"] = "2026/03/07 10:00"; }),
