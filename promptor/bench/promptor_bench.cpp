@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "common/win32/store_key.h"
 #include "common/win32/text.h"
+#include "store/win32/store_key.h"
 #include "tests/harness/bench_support.h"
 #include "tests/harness/wine_harness.h"
 
@@ -63,7 +63,7 @@ int main(int argc, char** argv) {
     user32.push_back(ToProbeRecord(probe, [&] { return Start(bareUser32, blanks + L"floor", install.folder()); }));
     open.push_back(TimeMs([&] {
       // The connection closes after its time is taken.
-      auto db = common::OpenStoreIn(install.folder());
+      auto db = store::OpenStoreIn(install.folder());
       db.QueryInt("SELECT count(*) FROM Commands");
     }));
     bare.push_back(
