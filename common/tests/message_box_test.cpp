@@ -135,8 +135,8 @@ Box MeasureBox(const wchar_t* title, Show&& show) {
   std::atomic<bool> done{false};
   std::thread watcher([&] {
     HWND w = nullptr;
-    harness::WaitFor([&] { return (w = harness::FindProcessWindow(GetCurrentProcessId(), L"#32770", title)) != nullptr; },
-                     20s);
+    harness::WaitFor(
+        [&] { return (w = harness::FindProcessWindow(GetCurrentProcessId(), L"#32770", title)) != nullptr; }, 20s);
     if (w) {
       GetWindowRect(w, &box.rect);
       wchar_t text[4096] = {};
