@@ -456,7 +456,9 @@ TEST_F(PromptWindowTest, ACommandThatCannotRunShowsWhyAndThePromptEnds) {
     const std::wstring shown = harness::DismissMessageBox(L"Orvane Warning", 30s, GetCurrentProcessId());
     EXPECT_EQ(shown.rfind(c.message, 0), 0u) << c.label << ": " << common::Narrow(shown);
     // The store's reason goes on with the store's own words.
-    if (c.storeLocked) EXPECT_GT(shown.size(), c.message.size()) << c.label;
+    if (c.storeLocked) {
+      EXPECT_GT(shown.size(), c.message.size()) << c.label;
+    }
     ASSERT_TRUE(WaitFor([&] { return Closed(); })) << c.label;
     EXPECT_EQ(exitCode_, promptor::kExitCommandFailed) << c.label;
     lock.reset();
