@@ -79,7 +79,7 @@ EditResult RegisterSimpleCommand(const store::Database& db, EditMode mode, int64
         mainObject, *input.typeMainObject, typeParameter, parameter, text, id);
     if (changed == 0) return Refusal(kMessageDoesNotExist);
   }
-  store::IndexCommandWords(db, text);
+  store::IndexCommandWords(db, id);
   tx.Commit();
   return EditResult{true, {}, id};
 }
@@ -125,7 +125,7 @@ EditResult RegisterGroup(const store::Database& db, EditMode mode, int64_t curre
     if (db.Run("UPDATE Commands SET userCommand = ? WHERE IdCommand = ? AND type = 1", text, currentId) == 0)
       return Refusal(kMessageDoesNotExist);
   }
-  store::IndexCommandWords(db, text);
+  store::IndexCommandWords(db, id);
   if (!members.empty()) {
     // The rows' order is the order in which Promptor runs the members.
     db.Run("DELETE FROM CommandGroups WHERE IdCommandHead = ?", id);
@@ -168,7 +168,7 @@ CopyResult CopyCommand(const store::Database& db, int64_t sourceId, std::string_
            "SELECT DISTINCT IdCommandHead, ? FROM CommandGroups WHERE IdCommandLinked = ? AND IdCommandHead <> ?",
            id, sourceId, sourceId);
   }
-  store::IndexCommandWords(db, text);
+  store::IndexCommandWords(db, id);
   tx.Commit();
   return CopyResult{CopyStatus::Copied, {}, id};
 }

@@ -88,7 +88,7 @@ Refusal ActivateRow(const store::Database& db, int32_t id, Activation how, RowPr
     problem.detail = *stored;
     return Refusal::kShortcutTaken;
   }
-  if (how == Activation::kActivate) store::IndexCommandWords(db, problem.text);
+  if (how == Activation::kActivate) store::IndexCommandWords(db, static_cast<int64_t>(id));
   return Refusal::kNone;
 }
 
