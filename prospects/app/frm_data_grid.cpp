@@ -7,6 +7,8 @@
 #include "common/win32/reload_requests.h"
 #include "common/win32/settings.h"
 #include "common/win32/text.h"
+#include "prospects/app/start_menu_shell.h"
+#include "prospects/core/start_menu.h"
 #include "prospects/resource.h"
 
 namespace prospects {
@@ -115,6 +117,7 @@ void FrmDataGrid::CreateControls() {
   unhide_ = Child(filterPanel_, L"BUTTON", L"Unhide", WS_TABSTOP | BS_PUSHBUTTON, IDC_UNHIDE);
   askBox_ = Child(askPanel_, L"BUTTON", L"Ask before activation", WS_TABSTOP | BS_AUTOCHECKBOX,
                   IDC_ASK_BEFORE_ACTIVATION);
+  startMenu_ = Child(filterPanel_, L"BUTTON", kAddStartMenu, WS_TABSTOP | BS_PUSHBUTTON, IDC_ADD_START_MENU);
   cleanBox_ = Child(cleanPanel_, L"BUTTON", L"Delete all on exit", WS_TABSTOP | BS_AUTOCHECKBOX,
                     IDC_DELETE_ALL_ON_EXIT);
   SendMessageW(askBox_, BM_SETCHECK, settings_.askBeforeActivate ? BST_CHECKED : BST_UNCHECKED, 0);
@@ -122,8 +125,8 @@ void FrmDataGrid::CreateControls() {
 
   // The cursor goes to the filter box the first time.
   SetFirstFocus(filter_);
-  SetContextMenu({{IDM_INCREASE, L"Increase"}, {IDM_DECREASE, L"Decrease"}});
-  UseMessageFont({filterLabel_, filter_, activate_, parametrize_, hide_, unhide_, askBox_, cleanBox_});
+  SetContextMenu({{IDM_INCREASE, L"Increase"}, {IDM_DECREASE, L"Decrease"}, {IDM_ADD_START_MENU, kAddStartMenu}});
+  UseMessageFont({filterLabel_, filter_, activate_, parametrize_, hide_, unhide_, askBox_, cleanBox_, startMenu_});
 }
 
 void FrmDataGrid::PlaceControls() {
@@ -139,15 +142,19 @@ void FrmDataGrid::PlaceControls() {
 
   // Inside the filter panel: the label and the box above, the buttons below.
   const int pad = 100, width = l.filterPanel.width;
-  int labelWidth = 1500;
+  int labelWidth = 1500, startMenuWidth = 2200;
   {
     common::WindowDC dc(filterLabel_);
     common::SelectedObject selected(dc.get(), font());
     SIZE text{};
     if (GetTextExtentPoint32W(dc.get(), L"Comand contains :", 17, &text)) labelWidth = Tw(text.cx) + 60;
+    if (GetTextExtentPoint32W(dc.get(), L"Add Start-menu programs", 23, &text)) startMenuWidth = Tw(text.cx) + 360;
   }
   Place(filterLabel_, pad, 75, labelWidth, 300);
-  Place(filter_, pad + labelWidth, 60, std::max(width - 2 * pad - labelWidth, 0), 330);
+  // The filter box, and "Add Start-menu programs" at the row's end.
+  const int boxWidth = std::max(width - 2 * pad - labelWidth - 90 - startMenuWidth, 0);
+  Place(filter_, pad + labelWidth, 60, boxWidth, 330);
+  Place(startMenu_, pad + labelWidth + boxWidth + 90, 45, startMenuWidth, 360);
   const int gap = 90, row = 500, height = 360;
   const int weights[4] = {2, 4, 2, 2};
   const int span = std::max(width - 2 * pad - 3 * gap, 0);
@@ -217,6 +224,10 @@ void FrmDataGrid::OnCommand(int id, int code) {
       break;
     case IDC_UNHIDE:
       if (code == BN_CLICKED) Unhide();
+      break;
+    case IDC_ADD_START_MENU:
+    case IDM_ADD_START_MENU:
+      if (code == BN_CLICKED) AddStartMenuPrograms();  // a menu item's code is 0 as well
       break;
     case IDC_FILTER:
       if (code == EN_CHANGE) {
@@ -410,6 +421,29 @@ void FrmDataGrid::Unhide() {
   }
   grid_.ClearSelection();
   Reload();
+}
+
+void FrmDataGrid::AddStartMenuPrograms() {
+  if (!Ready() || !grid_.CommitEdit()) return;
+  HCURSOR before = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+  const std::vector<StartMenuShortcut> shortcuts = ReadShortcuts(StartMenuFolders());
+  StartMenuOutcome out;
+  try {
+    std::lock_guard<std::mutex> guard(store_->lock);
+    out = prospects::AddStartMenuPrograms(*store_->db, shortcuts, common::Narrow(options_.programFolder));
+  } catch (const store::Error& e) {
+    SetCursor(before);
+    Message(L"The Start-menu programs could not be added, and none was: " + common::Widen(e.what()),
+            MB_OK | MB_ICONWARNING);
+    return;
+  }
+  SetCursor(before);
+  if (!out.added.empty()) {
+    grid_.ClearSelection();
+    Reload();
+    common::AskMaintenanceToReload();
+  }
+  Message(common::Widen(DescribeStartMenuOutcome(out)));
 }
 
 void FrmDataGrid::Close() {
