@@ -8,6 +8,7 @@
 
 #include "store/database.h"
 #include "store/datetime.h"
+#include "store/last_run.h"
 
 namespace store {
 
@@ -173,6 +174,9 @@ void CreateSchema(const Database& db) {
   db.Exec(DateTriggers());
   db.Exec(SetVersion());
   t.Commit();
+  // With an empty Log the summary costs nothing now; a store made before it
+  // existed gets it from its first Maintenance, in the background.
+  EnsureLastRuns(db);
 }
 
 void CheckSchema(const Database& db) {
