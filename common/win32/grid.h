@@ -41,6 +41,7 @@ struct GridColumn {
 struct GridRow {
   int32_t id = 0;
   std::vector<std::string> cells;  // UTF-8, one per column
+  int tag = 0;                     // the owner's own value for the row, not shown
 };
 
 // A finished cell edit, handed to the owner to write.
