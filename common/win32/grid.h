@@ -67,6 +67,9 @@ class GridEvents {
   virtual void OnContextMenu(POINT /*screen*/) {}
   // The editor closed, written or dropped.
   virtual void OnEditEnded() {}
+  // Whether this cell of an editable column may be edited now (its text
+  // may not be read yet).
+  virtual bool CanEdit(int32_t /*id*/, int /*column*/) { return true; }
 };
 
 class Grid : public WindowBase {

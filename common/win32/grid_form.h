@@ -144,6 +144,7 @@ class GridForm : public WindowBase, private GridEvents {
   void OnHeaderClicked(int) override {}
   void OnRowDoubleClicked(int32_t) override {}
   void OnEditEnded() override {}
+  bool CanEdit(int32_t, int) override { return true; }
 
   Grid grid_;
 

@@ -21,10 +21,17 @@ bool GridLoader::Request(Job job) {
   worker_.DropQueued();
   const uint32_t number = ++asked_;
   return worker_.Post([job = std::move(job), window = window_, message = message_, number] {
+    const Early early = [window, message, number](std::vector<GridRow> rows) {
+      auto first = std::make_unique<Answer>();
+      first->number = number;
+      first->result.rows = std::move(rows);
+      first->result.early = true;
+      if (PostMessageW(window, message, 0, reinterpret_cast<LPARAM>(first.get()))) first.release();
+    };
     auto answer = std::make_unique<Answer>();
     answer->number = number;
     try {
-      answer->result.rows = job();
+      answer->result.rows = job(early);
     } catch (const std::exception& e) {
       answer->result.error = e.what();
     } catch (...) {
@@ -37,7 +44,7 @@ bool GridLoader::Request(Job job) {
 std::optional<GridLoader::Result> GridLoader::Take(LPARAM lp) {
   std::unique_ptr<Answer> answer(reinterpret_cast<Answer*>(lp));
   if (!answer || stopped_ || answer->number != asked_) return std::nullopt;  // a newer one is on its way
-  answered_ = answer->number;
+  if (!answer->result.early) answered_ = answer->number;
   return std::move(answer->result);
 }
 

@@ -6,7 +6,9 @@
 // so that it never shares one with the window's writes.
 //
 //   loader_.Attach(hwnd(), kMsgRowsLoaded);
-//   loader_.Request([query = query_, reader = reader_] { return RowsOf(query.Run(reader->db())); });
+//   loader_.Request([query = query_, reader = reader_](const common::GridLoader::Early&) {
+//     return RowsOf(query.Run(reader->db()));
+//   });
 //   ...
 //   case kMsgRowsLoaded:
 //     if (auto loaded = loader_.Take(lp)) grid_.SetRows(std::move(loaded->rows));
@@ -28,11 +30,15 @@ namespace common {
 
 class GridLoader {
  public:
+  // A job may hand rows on before its end (every row, with only some
+  // cells read yet): they reach the window as an early answer.
+  using Early = std::function<void(std::vector<GridRow>)>;
   // Runs on the loader's thread; throws what it cannot read.
-  using Job = std::function<std::vector<GridRow>()>;
+  using Job = std::function<std::vector<GridRow>(const Early&)>;
   struct Result {
     std::vector<GridRow> rows;
     std::string error;  // the job's exception text; the rows are then empty
+    bool early = false;  // more of the same request follows
   };
 
   GridLoader() = default;
@@ -45,10 +51,11 @@ class GridLoader {
   // Queues a load, dropping one that waits to start: only the newest
   // request matters. False once stopped.
   bool Request(Job job);
-  // For the window's message: the newest request's answer; nothing for an
-  // older one (its rows are freed).
+  // For the window's message: the newest request's answer (an early one
+  // first, when the job gave one); nothing for an older one (its rows are
+  // freed).
   std::optional<Result> Take(LPARAM lp);
-  // A request has been made whose answer has not been taken yet.
+  // A request has been made whose last answer has not been taken yet.
   bool Loading() const noexcept { return asked_ != answered_; }
   // At the window's end: no more jobs, a running one left to finish within
   // the deadline, and answers still waiting in the queue freed.

@@ -250,7 +250,7 @@ void FrmDataGrid::OnRowDoubleClicked(int32_t id) {
 
 void FrmDataGrid::Reload() {
   if (!created() || closing_) return;
-  LoadRows([query = query_, reader = reader_, format = lastRunText_] {
+  LoadRows([query = query_, reader = reader_, format = lastRunText_](const common::GridLoader::Early&) {
     std::vector<CommandRow> rows = query.Run(reader->db());
     std::vector<common::GridRow> cells;
     cells.reserve(rows.size());
