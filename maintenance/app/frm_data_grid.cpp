@@ -40,7 +40,7 @@ void WriteSetting(std::string_view section, std::string_view key, std::string_vi
   common::SaveSetting(kGridSettingsApplication, section, key, value);
 }
 
-common::GridRow RowOf(CommandRow&& row, common::ShortDateTime& format) {
+common::GridRow RowOf(CommandRow&& row, store::ShortDateTime& format) {
   std::vector<std::string> cells(kColumnCount);
   cells[kCommandColumn] = std::move(row.command);
   if (row.shortcut) cells[kShortcutColumn] = std::move(*row.shortcut);
@@ -57,7 +57,7 @@ FrmDataGrid::FrmDataGrid(FormOptions options)
       session_(*options_.session),
       db_(session_.db()),
       reader_(session_.Background()),
-      lastRunText_(std::make_shared<common::ShortDateTime>()),
+      lastRunText_(std::make_shared<store::ShortDateTime>()),
       settings_(ReadGridSettings(&ReadSetting)),
       gridSize_(settings_.gridWidth, settings_.gridHeight, settings_.cantIncrease) {}
 
@@ -173,7 +173,7 @@ LRESULT FrmDataGrid::FormMessage(UINT msg, WPARAM wp, LPARAM lp) {
     }
     case WM_SETTINGCHANGE:
       if (lp && lstrcmpiW(reinterpret_cast<const wchar_t*>(lp), L"intl") == 0) {
-        lastRunText_ = std::make_shared<common::ShortDateTime>();
+        lastRunText_ = std::make_shared<store::ShortDateTime>();
         Reload();
       }
       break;

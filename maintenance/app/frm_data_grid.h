@@ -15,13 +15,13 @@
 #include <string>
 #include <vector>
 
-#include "common/win32/date_text.h"
 #include "common/win32/grid_form.h"
 #include "maintenance/app/texts.h"
 #include "maintenance/core/grid_query.h"
 #include "maintenance/core/layout.h"
 #include "common/worker.h"
 #include "store/session.h"
+#include "store/win32/date_text.h"
 
 namespace maintenance {
 
@@ -107,7 +107,7 @@ class FrmDataGrid : public common::GridForm {
   std::shared_ptr<store::Connection> reader_;  // the loader thread's
   GridQuery query_;
   // The loader thread's date texts; a new one when the regional settings change.
-  std::shared_ptr<common::ShortDateTime> lastRunText_;
+  std::shared_ptr<store::ShortDateTime> lastRunText_;
   common::Worker summary_;
   bool summaryReported_ = false;
   GridSettings settings_;

@@ -6,10 +6,10 @@
 #include "common/win32/forms.h"
 #include "common/win32/handles.h"
 #include "common/win32/paths.h"
-#include "common/win32/store_key.h"
 #include "common/win32/text.h"
 #include "maintenance/app/frm_data_grid.h"
 #include "store/session.h"
+#include "store/win32/store_key.h"
 #include "tally/tally.h"
 
 namespace maintenance {
@@ -45,7 +45,7 @@ int StartUp(HINSTANCE instance) {
   store::OpenOptions storeOptions;
   storeOptions.busyTimeout = kBusyTimeout;
   store::Session session(
-      [folder](const store::OpenOptions& o) { return common::OpenStoreIn(folder, L"kernel.mdb", o); }, storeOptions);
+      [folder](const store::OpenOptions& o) { return store::OpenStoreIn(folder, L"kernel.mdb", o); }, storeOptions);
   try {
     session.db();
   } catch (const std::exception& e) {

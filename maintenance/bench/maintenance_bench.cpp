@@ -17,13 +17,13 @@
 #include <string>
 #include <vector>
 
-#include "common/win32/store_key.h"
-#include "store/session.h"
 #include "maintenance/app/frm_data_grid.h"
 #include "maintenance/bench/bench_store.h"
 #include "maintenance/resource.h"
 #include "maintenance/tests/maintenance_test_support.h"
 #include "store/last_run.h"
+#include "store/session.h"
+#include "store/win32/store_key.h"
 #include "tests/harness/bench_programs.h"
 
 using namespace std::chrono_literals;
@@ -95,7 +95,7 @@ struct Figures {
 template <typename Call>
 double Cold(harness::TestInstall& install, int runs, Call&& call) {
   return MedianOf(runs, [&](int) {
-    auto db = common::OpenStoreIn(install.folder());
+    auto db = store::OpenStoreIn(install.folder());
     return TimeMs([&] { call(db); });
   });
 }
@@ -121,7 +121,7 @@ Figures Measure(int commands, int logRows, int runs) {
 
   // The window in this process, on connections of its own.
   store::Session session(
-      [&](const store::OpenOptions& o) { return common::OpenStoreIn(install.folder(), L"kernel.mdb", o); }, {});
+      [&](const store::OpenOptions& o) { return store::OpenStoreIn(install.folder(), L"kernel.mdb", o); }, {});
   maintenance::FormOptions options;
   options.programFolder = install.folder();
   options.session = &session;
@@ -135,7 +135,7 @@ Figures Measure(int commands, int logRows, int runs) {
     // Another program's changes, each followed by the F5 key-up that asks
     // for a reload: a shortcut set (the rows keep their order), and a run
     // logged (that row moves to the end of the start order).
-    auto other = common::OpenStoreIn(install.folder());
+    auto other = store::OpenStoreIn(install.folder());
     for (int i = 0; i < runs * 3 && commands > 0; ++i) {
       const int64_t id = 1 + (i * 7919) % commands;
       other.Run("UPDATE Commands SET shortcut = ? WHERE IdCommand = ?", std::string("Q").append(std::to_string(i)), id);

@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "common/win32/handles.h"
-#include "common/win32/store_key.h"
+#include "store/win32/store_key.h"
 #include "maintenance/app/frm_batch_edit.h"
 #include "maintenance/app/frm_data_grid.h"
 #include "maintenance/resource.h"
@@ -83,7 +83,7 @@ class MaintenanceIcons : public ::testing::Test {
 
   harness::TestInstall install_;
   store::Session session_{
-      [this](const store::OpenOptions& o) { return common::OpenStoreIn(install_.folder(), L"kernel.mdb", o); }, {}};
+      [this](const store::OpenOptions& o) { return store::OpenStoreIn(install_.folder(), L"kernel.mdb", o); }, {}};
   int32_t notes_ = 0;
 };
 

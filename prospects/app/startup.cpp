@@ -6,10 +6,10 @@
 #include "common/win32/forms.h"
 #include "common/win32/handles.h"
 #include "common/win32/paths.h"
-#include "common/win32/store_key.h"
 #include "common/win32/text.h"
 #include "prospects/app/frm_data_grid.h"
 #include "store/session.h"
+#include "store/win32/store_key.h"
 #include "tally/tally.h"
 
 namespace prospects {
@@ -32,7 +32,7 @@ int StartUp(HINSTANCE instance) {
   options.themeOn = tally::Port().ThemeState();
   store::Session session(
       [folder = options.programFolder](const store::OpenOptions& o) {
-        store::Database db = common::OpenStoreIn(folder, L"kernel.mdb", o);
+        store::Database db = store::OpenStoreIn(folder, L"kernel.mdb", o);
         // The grid's orders sort every prospect: in memory, not in files.
         db.Exec("PRAGMA temp_store = MEMORY");
         return db;

@@ -20,7 +20,7 @@
 
 #include "common/win32/grid.h"
 #include "common/win32/settings.h"
-#include "common/win32/store_key.h"
+#include "store/win32/store_key.h"
 #include "prospects/core/prospect_actions.h"
 #include "prospects/core/prospect_query.h"
 #include "prospects/bench/prospect_rows.h"
@@ -89,14 +89,14 @@ void PrintSplit(int size, int runs) {
   for (int i = 0; i < runs; ++i) {
     std::vector<prospects::ProspectRow> rows;
     {
-      store::Database db = common::OpenStoreIn(install.folder());
+      store::Database db = store::OpenStoreIn(install.folder());
       db.Exec("PRAGMA temp_store = MEMORY");
       const auto t0 = Clock::now();
       rows = prospects::ProspectQuery().Run(db, 200, [&](const auto&) { early.push_back(Ms(Clock::now() - t0)); });
       whole.push_back(Ms(Clock::now() - t0));
     }
     {
-      store::Database db = common::OpenStoreIn(install.folder());
+      store::Database db = store::OpenStoreIn(install.folder());
       db.Exec("PRAGMA temp_store = MEMORY");
       single.push_back(TimeMs([&] { prospects::ProspectQuery().Run(db); }));
     }

@@ -376,3 +376,32 @@ TEST(StoreConcurrency, SeveralProcessesAppendWithoutLoss) {
   EXPECT_EQ(t.db().QueryInt("SELECT count(DISTINCT userCommand || '/' || timeOfExecution) FROM Log"),
             kProcesses * kRows);
 }
+
+TEST(StoreStatements, PrepareOneRefusesASecondStatement) {
+  TempStore t;
+  struct Case {
+    const char* sql;
+    bool one;
+  } cases[] = {
+      {"SELECT 1", true},
+      {"SELECT 1;", true},
+      {"SELECT 1; ;  -- a comment\n/* and another */", true},
+      {"SELECT 1; SELECT 2", false},
+      {"SELECT 1; SELECT x FROM Nowhere", false},  // a second that would fail is still a second
+      {"SELECT 1; frobnicate", false},
+  };
+  for (const auto& c : cases) {
+    if (c.one) {
+      auto s = t.db().PrepareOne(c.sql);
+      ASSERT_TRUE(s.Step()) << c.sql;
+      EXPECT_EQ(s.Int64(0), 1) << c.sql;
+    } else {
+      try {
+        t.db().PrepareOne(c.sql);
+        ADD_FAILURE() << c.sql << ": prepared";
+      } catch (const store::Error& e) {
+        EXPECT_NE(std::string(e.what()).find("more than one statement"), std::string::npos) << c.sql << ": " << e.what();
+      }
+    }
+  }
+}
