@@ -1,24 +1,22 @@
 // frmDataGrid, Prospects' one window: the grid of prospects with its
 // filter, the four action buttons, the two boxes and the remembered layout.
-// The program's one store connection is shared by the window's thread,
-// which writes, and a loader thread, which runs the grid's queries (the
-// newest request only), one at a time under a lock.
+// The window's thread writes through the program's kept connection; the
+// grid's loader thread reads the rows through one of its own, so that
+// neither ever waits for the other.
 #pragma once
 
 #include <windows.h>
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "common/win32/grid_form.h"
-#include "common/worker.h"
 #include "prospects/core/layout.h"
 #include "prospects/core/prospect_actions.h"
 #include "prospects/core/prospect_query.h"
-#include "store/database.h"
+#include "store/session.h"
 
 namespace prospects {
 
@@ -30,8 +28,7 @@ inline constexpr const wchar_t* kAddStartMenu = L"Add &Start-menu programs";
 struct FormOptions {
   std::wstring programFolder;  // where kernel.exe is
   bool themeOn = false;
-  // Opens the store.
-  std::function<store::Database()> openStore;
+  store::Session* session = nullptr;  // kept by the caller for the window's life
 };
 
 class FrmDataGrid : public common::GridForm {
@@ -55,6 +52,8 @@ class FrmDataGrid : public common::GridForm {
   void OnHeaderClicked(int column) override;
   void OnRowDoubleClicked(int32_t id) override;
   void OnEditEnded() override;
+  // Not while its texts are still being read.
+  bool CanEdit(int32_t id, int column) override;
 
   void CreateControls();
   void PlaceControls() override;
@@ -65,7 +64,7 @@ class FrmDataGrid : public common::GridForm {
   bool OnKeyDown(HWND target, WPARAM key) override;
 
   void Reload() override;
-  void OnRowsLoaded(LPARAM result);
+  std::wstring LoadFailureText() const override { return L"The prospects could not be read: "; }
   void Activate(Activation how);
   void Hide();
   bool DeleteKey();
@@ -83,11 +82,9 @@ class FrmDataGrid : public common::GridForm {
   // The store is open.
   bool Ready() const;
 
-  struct Store;
   FormOptions options_;
-  std::shared_ptr<Store> store_;
-  common::Worker loader_;
-  uint32_t generation_ = 0;
+  store::Session& session_;
+  std::shared_ptr<store::Connection> reader_;  // the loader thread's
   bool reloadPending_ = false;
 
   ProspectQuery query_;

@@ -9,6 +9,7 @@
 #include "common/win32/paths.h"
 #include "common/win32/text.h"
 #include "prospects/app/frm_data_grid.h"
+#include "store/session.h"
 #include "store/win32/store_key.h"
 #include "tally/tally.h"
 
@@ -30,7 +31,15 @@ int StartUp(HINSTANCE instance) {
   FormOptions options;
   options.programFolder = common::ProgramFolder();
   options.themeOn = tally::Port().ThemeState();
-  options.openStore = [folder = options.programFolder] { return store::OpenStoreIn(folder); };
+  store::Session session(
+      [folder = options.programFolder](const store::OpenOptions& o) {
+        store::Database db = store::OpenStoreIn(folder, L"kernel.mdb", o);
+        // The grid's orders sort every prospect: in memory, not in files.
+        db.Exec("PRAGMA temp_store = MEMORY");
+        return db;
+      },
+      {});
+  options.session = &session;
   auto form = std::make_unique<FrmDataGrid>(options);
   if (!form->Create(instance)) {
     MessageBoxW(nullptr, L"The Prospects window cannot be created.", common::kGridMessageTitle, MB_OK | MB_ICONERROR);
