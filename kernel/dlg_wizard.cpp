@@ -27,7 +27,6 @@ constexpr int kClientHeight = 3720;
 constexpr DWORD kStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
 
 constexpr const wchar_t* kBoxTitle = L"Orvane";
-constexpr const wchar_t* kUpdateTitle = L"Update ?";
 
 HWND Child(HWND parent, const wchar_t* cls, const wchar_t* text, DWORD style, int id, DWORD exStyle = 0) {
   // Each control paints only what no sibling covers: the themed background
@@ -281,7 +280,7 @@ void DlgWizard::Register() {
     result = RegisterWizardCommand(*state_.db, resource_, typed);
     if (result.step == WizardStep::AskUpdate) {
       state_.currentCommandId = static_cast<int32_t>(result.id);
-      if (Box(result.message, kUpdateTitle, MB_YESNO | MB_ICONQUESTION) != IDYES) {
+      if (Box(result.message, kUpdateBoxTitle, MB_YESNO | MB_ICONQUESTION) != IDYES) {
         // Nothing is written and Kernel ends.
         Close();
         return;

@@ -184,6 +184,8 @@ bool FrmCommands::CreateControls() {
   AppendMenuW(menu_.get(), MF_STRING, IDM_VIEW_SHORTCUTS, L"View shortcuts");
   AppendMenuW(menu_.get(), MF_STRING, IDM_VIEW_SCHEDULED_TIMES, L"View scheduled times");
   AppendMenuW(menu_.get(), MF_STRING, IDM_SOUND_WARNING, L"Sound warning");
+  AppendMenuW(menu_.get(), MF_SEPARATOR, 0, nullptr);
+  AppendMenuW(menu_.get(), MF_STRING | MF_GRAYED, IDM_UNDO_DELETE, L"Undo delete\tCtrl+Z");
 
   ApplyFont();
   FillTypeLists();
@@ -388,6 +390,9 @@ void FrmCommands::OnCommand(int id) {
     case IDM_VIEW_SCHEDULED_TIMES:
     case IDM_SOUND_WARNING:
       ToggleMenuSwitch(id);
+      break;
+    case IDM_UNDO_DELETE:
+      UndoDelete();
       break;
     case IDM_INCREASE:
       IncreaseTree(true);

@@ -24,6 +24,7 @@
 #include "kernel/mod_structs.h"
 #include "kernel/status_bar.h"
 #include "kernel/tree_nodes.h"
+#include "store/command_rules.h"
 
 namespace kernel {
 
@@ -87,6 +88,7 @@ class FrmCommands : public KernelForm {
   SimpleMode simpleMode() const { return simpleMode_; }
   bool groupEditorOpen() const { return groupEditorOpen_; }
   int64_t copiedCommandId() const { return copiedCommandId_; }
+  bool canUndoDelete() const { return !lastDeletion_.empty(); }
   const std::string& selectedCommandText() const { return selectedCommandText_; }
   const TreeNodes& commandsTree() const { return tree_; }
   const TreeNodes& groupTree() const { return group_; }
@@ -136,6 +138,8 @@ class FrmCommands : public KernelForm {
   mutable common::ShortDateTime dateText_;
   // The actions.
   void DeleteSelected();
+  // Ctrl+Z and "Undo delete": puts back what the last deletion removed.
+  void UndoDelete();
   void ExecuteCurrent();
   void CopySelected();
   void PasteCopied();
@@ -156,6 +160,8 @@ class FrmCommands : public KernelForm {
   void CancelSimple();
   void CloseSimpleEditor();
   std::string ObjectTypeText() const;
+  // The simple editor's fields as they stand.
+  SimpleCommandInput SimpleInput() const;
   // The group editor.
   void OpenGroupEditor(bool adding);
   void RegisterGroupCommand();
@@ -196,8 +202,12 @@ class FrmCommands : public KernelForm {
   bool reloading_ = false;
   std::string selectedCommandText_;
   int64_t copiedCommandId_ = -1;
+  // What the last deletion removed, until another one or the end.
+  store::RemovedRows lastDeletion_;
   SimpleMode simpleMode_ = SimpleMode::Closed;
   int64_t editedId_ = 0;
+  // The fields as the editor showed the stored row; registering them unchanged writes nothing.
+  std::optional<SimpleCommandInput> openedInput_;
   bool groupEditorOpen_ = false;
   bool groupAdding_ = false;
   int64_t groupId_ = 0;

@@ -8,6 +8,7 @@
 #include "kernel/browse_for_directory.h"
 #include "kernel/core/command_line.h"
 #include "kernel/core/type_lists.h"
+#include "kernel/core/wizard_rules.h"
 #include "kernel/file_choosers.h"
 #include "kernel/frm_commands.h"
 #include "kernel/frm_commands_internal.h"
@@ -187,6 +188,7 @@ void FrmCommands::OpenSimpleEditor(SimpleMode mode) {
     if (!FillSimpleEditor(false)) return;
   } else {
     editedId_ = 0;
+    openedInput_.reset();
   }
   WarningBeep();
   simpleMode_ = mode;
@@ -237,6 +239,7 @@ bool FrmCommands::FillSimpleEditor(bool fromCommandLine) {
   if (!parameter.empty()) SetUtf8(controls_.txtParameterText, parameter);
   SetUtf8(controls_.txtCmdFinal, text);
   selectedCommandText_ = text;
+  openedInput_ = SimpleInput();
   return true;
 }
 
@@ -255,7 +258,9 @@ void FrmCommands::SimpleRegister() {
   std::string mainObject = Utf8Of(controls_.txtMainObject);
   const std::string tail = mainObject.size() >= 12 ? common::AsciiUppered(mainObject.substr(mainObject.size() - 12)) : "";
   if (common::EndsWithIgnoringCase(tail, "EXE")) state_.commandLineIsProgram = true;
-  if (state_.commandLineIsProgram) {
+  // Maintenance's Alter shows the command as it is stored; the presets
+  // propose a way to use a program that was only captured.
+  if (state_.commandLineIsProgram && !state_.alterFromCommandLine) {
     // The presets keep the stored parameter: a start from Maintenance must
     // not lose it.
     const std::wstring parameter = common::WindowText(controls_.txtParameterText);
@@ -341,7 +346,7 @@ void FrmCommands::ChooseParameter() {
   LearnExtensions(*state_.db, program, paths);
 }
 
-void FrmCommands::RegisterSimple() {
+SimpleCommandInput FrmCommands::SimpleInput() const {
   SimpleCommandInput input;
   input.typeMainObject = ObjectTypeCode(ObjectTypeText());
   input.mainObject = Utf8Of(controls_.txtMainObject);
@@ -349,11 +354,26 @@ void FrmCommands::RegisterSimple() {
     if (const store::ParameterInfo* p = ParameterTypeOf(ComboText(controls_.cmbParametro))) input.typeParameter = p->code;
   input.parameter = Utf8Of(controls_.txtParameterText);
   input.commandText = Utf8Of(controls_.txtCmdFinal);
+  return input;
+}
 
+void FrmCommands::RegisterSimple() {
+  const SimpleCommandInput input = SimpleInput();
+  const EditMode mode = simpleMode_ == SimpleMode::Adding ? EditMode::Adding : EditMode::Editing;
+  RegisterOptions options;
+  if (mode == EditMode::Editing) options.asOpened = openedInput_;
   EditResult result;
   try {
-    result = RegisterSimpleCommand(*state_.db, simpleMode_ == SimpleMode::Adding ? EditMode::Adding : EditMode::Editing,
-                                   editedId_, input);
+    result = RegisterSimpleCommand(*state_.db, mode, editedId_, input, options);
+    if (result.askUpdate) {
+      // Another command has this text: it is replaced only when the user
+      // says so, and No keeps the editor as it is.
+      if (MessageBoxW(hwnd(), common::Widen(result.message).c_str(), kUpdateBoxTitle,
+                      MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES)
+        return;
+      options.updateConfirmed = true;
+      result = RegisterSimpleCommand(*state_.db, mode, editedId_, input, options);
+    }
   } catch (const std::exception&) {
     MessageBoxW(hwnd(), L"error registering command", kBoxTitle, MB_OK | MB_ICONEXCLAMATION);
     return;
@@ -376,7 +396,9 @@ void FrmCommands::CancelSimple() {
     CloseSimpleEditor();
     return;
   }
-  if (MessageBoxW(hwnd(), L"Would you like to delete this command ?", kBoxTitle, MB_YESNO | MB_ICONQUESTION) == IDYES) {
+  // Enter keeps the command: it was only looked at.
+  if (MessageBoxW(hwnd(), L"Would you like to delete this command ?", kBoxTitle,
+                  MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES) {
     try {
       // Completely: its words and group links go with the row.
       store::DeleteCommand(*state_.db, state_.currentCommandId);

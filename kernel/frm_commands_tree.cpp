@@ -45,6 +45,13 @@ LRESULT CALLBACK FrmCommands::KeyPreview(int code, WPARAM wp, LPARAM lp) {
         return 1;
       }
     } else if (GetKeyState(VK_CONTROL) < 0) {
+      // Ctrl+Z undoes the last deletion while the tree shows; in an
+      // editor's text box it undoes the typing.
+      if (wp == 'Z' && form->toolbar_.IsEnabled(1) && !form->lastDeletion_.empty() &&
+          !TreeView_GetEditControl(form->controls_.TreeView)) {
+        PostMessageW(form->hwnd(), kMsgFormKey, kFormKeyCtrl | 'Z', 0);
+        return 1;
+      }
       // The key state as this letter arrives: a lost key-up cannot make a
       // bare letter an action.
       for (const CtrlKey& k : kCtrlKeys)
@@ -63,6 +70,10 @@ void FrmCommands::OnFormKey(WPARAM key) {
     ExitProcess(0);
   }
   const WORD letter = static_cast<WORD>(key & 0xFFFF);
+  if (letter == 'Z') {
+    if (toolbar_.IsEnabled(1)) UndoDelete();
+    return;
+  }
   for (const CtrlKey& k : kCtrlKeys)
     if (letter == k.key && toolbar_.IsEnabled(k.button)) {
       std::string_view action = ActionOfButton(k.button);
@@ -204,6 +215,8 @@ void FrmCommands::OnTreeKey(WORD key) {
 void FrmCommands::ShowTreeMenu() {
   POINT p{};
   GetCursorPos(&p);
+  EnableMenuItem(menu_.get(), IDM_UNDO_DELETE,
+                 MF_BYCOMMAND | (!lastDeletion_.empty() && toolbar_.IsEnabled(1) ? MF_ENABLED : MF_GRAYED));
   TrackPopupMenu(menu_.get(), TPM_LEFTALIGN | TPM_RIGHTBUTTON, p.x, p.y, 0, hwnd(), nullptr);
 }
 
@@ -258,15 +271,33 @@ void FrmCommands::DeleteSelected() {
   if (!command) return;
   const TreeNode* group = tree_.NodeOf(tree_.Parent(node));
   try {
-    if (group) {
-      store::RemoveFromGroup(*state_.db, command->id, group->id);
-    } else {
-      store::DeleteCommand(*state_.db, command->id);
-      state_.currentCommandId = 0;
-    }
+    store::RemovedRows removed = group ? store::RemoveFromGroup(*state_.db, command->id, group->id)
+                                       : store::DeleteCommand(*state_.db, command->id);
+    if (!group) state_.currentCommandId = 0;
+    if (!removed.empty()) lastDeletion_ = std::move(removed);
   } catch (const std::exception&) {
     // The delete is whole or not at all; the tree shows which.
   }
+  Reload();
+}
+
+void FrmCommands::UndoDelete() {
+  if (lastDeletion_.empty()) return;
+  WarningBeep();
+  try {
+    const store::RestoreOutcome out = store::RestoreRemoved(*state_.db, lastDeletion_);
+    if (!out.restored()) {
+      MessageBoxW(hwnd(), common::Widen(out.message).c_str(), kBoxTitle, MB_OK | MB_ICONEXCLAMATION);
+      return;
+    }
+  } catch (const std::exception& e) {
+    MessageBoxW(hwnd(), (L"The deleted command could not be put back: " + common::Widen(e.what())).c_str(), kBoxTitle,
+                MB_OK | MB_ICONEXCLAMATION);
+    return;
+  }
+  // The command put back is selected again.
+  if (const auto id = lastDeletion_.FirstCommandId()) state_.currentCommandId = static_cast<int32_t>(*id);
+  lastDeletion_ = {};
   Reload();
 }
 

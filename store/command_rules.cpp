@@ -132,6 +132,10 @@ RestoreOutcome Refused(RestoreStatus status, const std::string& text, std::strin
 
 }  // namespace
 
+std::optional<int64_t> RemovedRows::FirstCommandId() const {
+  return commands.empty() ? std::nullopt : IntOf(commands.front(), "IdCommand");
+}
+
 void RemovedRows::Append(RemovedRows&& later) {
   for (auto [mine, theirs] : {std::pair{&commands, &later.commands}, std::pair{&links, &later.links},
                               std::pair{&positions, &later.positions}})

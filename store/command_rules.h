@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -25,6 +26,8 @@ struct RemovedRows {
   std::vector<Row> positions;  // WordGroups
 
   bool empty() const { return commands.empty() && links.empty(); }
+  // The id of the first command removed, if any.
+  std::optional<int64_t> FirstCommandId() const;
   // Adds what a later deletion of the same user action removed.
   void Append(RemovedRows&& later);
 };

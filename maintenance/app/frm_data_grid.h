@@ -17,6 +17,7 @@
 #include "maintenance/app/texts.h"
 #include "maintenance/core/grid_query.h"
 #include "maintenance/core/layout.h"
+#include "store/command_rules.h"
 #include "store/database.h"
 
 namespace maintenance {
@@ -75,6 +76,8 @@ class FrmDataGrid : public common::GridForm {
   void DeleteAction();
   void DeleteKey();
   void Delete(const std::vector<int32_t>& ids);
+  // Ctrl+Z: puts back what the last deletion removed.
+  void UndoDelete();
   // Schedule's next command: Kernel for it, then the wait for its editor.
   void ScheduleNext();
   void OnScheduleTimer();
@@ -97,6 +100,7 @@ class FrmDataGrid : public common::GridForm {
   GridSettings settings_;
   GridSize gridSize_;
   bool closing_ = false;
+  store::RemovedRows lastDeletion_;  // until another deletion or the end
 
   // Schedule's run through its commands.
   std::vector<int32_t> scheduleIds_;
