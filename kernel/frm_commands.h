@@ -8,6 +8,7 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <array>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -130,6 +131,9 @@ class FrmCommands : public KernelForm {
   // The form's own keys, before its controls see them.
   static LRESULT CALLBACK KeyPreview(int code, WPARAM wp, LPARAM lp);
   void OnFormKey(WPARAM key);
+  // The place of a window in the group editor's Tab order; -1 when not in it.
+  int GroupEditorTabStop(HWND w) const;
+  std::array<HWND, 4> GroupEditorOrder() const;
   void WarningBeep() const;
   void EnableActions(bool enabled);
   bool HasTarget() const;
@@ -160,6 +164,9 @@ class FrmCommands : public KernelForm {
   void CancelSimple();
   void CloseSimpleEditor();
   std::string ObjectTypeText() const;
+  // The object-type list, drawn by the form.
+  int ObjectTypeItemHeight() const;
+  void DrawObjectTypeItem(const DRAWITEMSTRUCT& item) const;
   // The simple editor's fields as they stand.
   SimpleCommandInput SimpleInput() const;
   // The group editor.
