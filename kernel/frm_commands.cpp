@@ -128,6 +128,11 @@ LRESULT FrmCommands::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
       return 0;
     case WM_NOTIFY:
       return OnNotify(*reinterpret_cast<NMHDR*>(lp));
+    case WM_ENTERMENULOOP:
+    case WM_EXITMENULOOP:
+      // An open menu takes Esc itself.
+      inMenu_ = msg == WM_ENTERMENULOOP;
+      break;
     case WM_MEASUREITEM:
       if (auto& m = *reinterpret_cast<MEASUREITEMSTRUCT*>(lp); m.CtlID == IDC_CMB_TIPO_OP) {
         m.itemHeight = static_cast<UINT>(ObjectTypeItemHeight());
@@ -200,7 +205,7 @@ bool FrmCommands::CreateControls() {
   AppendMenuW(menu_.get(), MF_STRING, IDM_VIEW_SCHEDULED_TIMES, L"View scheduled times");
   AppendMenuW(menu_.get(), MF_STRING, IDM_SOUND_WARNING, L"Sound warning");
   AppendMenuW(menu_.get(), MF_SEPARATOR, 0, nullptr);
-  AppendMenuW(menu_.get(), MF_STRING | MF_GRAYED, IDM_UNDO_DELETE, L"Undo delete\tCtrl+Z");
+  AppendMenuW(menu_.get(), MF_STRING | MF_GRAYED, IDM_UNDO_DELETE, L"&Undo delete\tCtrl+Z");
 
   ApplyFont();
   FillTypeLists();

@@ -207,6 +207,7 @@ class FrmCommands : public KernelForm {
   TreeNodes tree_;
   TreeNodes group_;
   bool reloading_ = false;
+  bool inMenu_ = false;  // a menu of the form is open
   std::string selectedCommandText_;
   int64_t copiedCommandId_ = -1;
   // What the last deletion removed, until another one or the end.

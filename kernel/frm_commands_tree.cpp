@@ -52,7 +52,7 @@ LRESULT CALLBACK FrmCommands::KeyPreview(int code, WPARAM wp, LPARAM lp) {
     if (wp == VK_ESCAPE) {
       // Esc in a label being edited cancels that edit only.
       if (!TreeView_GetEditControl(form->controls_.treeViewNewGroup) && !TreeView_GetEditControl(form->controls_.TreeView) &&
-          !ClosesItselfOnEscape({form->controls_.cmbTipoOp, form->controls_.cmbParametro})) {
+          !form->inMenu_ && !ClosesItselfOnEscape({form->controls_.cmbTipoOp, form->controls_.cmbParametro})) {
         PostMessageW(form->hwnd(), kMsgFormKey, kFormKeyEscape, 0);
         return 1;
       }
