@@ -69,6 +69,8 @@ bool DlgWizard::Create() {
 
 LRESULT DlgWizard::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
+    case WM_NEXTDLGCTL:
+      return NextDialogControl(wp, lp);
     case WM_CREATE:
       dpi_ = common::DpiOf(hwnd());
       if (!CreateControls()) return -1;

@@ -128,6 +128,8 @@ LRESULT FrmCommands::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
       return 0;
     case WM_NOTIFY:
       return OnNotify(*reinterpret_cast<NMHDR*>(lp));
+    case WM_NEXTDLGCTL:
+      return NextDialogControl(wp, lp);
     case WM_ENTERMENULOOP:
     case WM_EXITMENULOOP:
       // An open menu takes Esc itself.

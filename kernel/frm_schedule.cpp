@@ -253,6 +253,8 @@ void FrmSchedule::Layout() {
 
 LRESULT FrmSchedule::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
+    case WM_NEXTDLGCTL:
+      return NextDialogControl(wp, lp);
     case WM_CREATE:
       if (!CreateControls()) return -1;
       state_.FormOpened();

@@ -208,3 +208,193 @@ TEST_F(KernelEditor, TheMenusUndoDeleteAndEscClosesOnlyTheMenu) {
   ASSERT_TRUE(kernel.WaitForLabels({L"take notes"})) << "\"Undo delete\" put it back";
   EXPECT_EQ(StoreRows(install), before);
 }
+
+TEST_F(KernelEditor, EscWithADroppedDownListClosesOnlyTheList) {
+  TestInstall install({L"kernel.exe", L"tallyport.dll"});
+  Kernel kernel(install);
+  ASSERT_TRUE(kernel.form());
+  kernel.Click(2);
+  ASSERT_TRUE(WaitFor([&] { return kernel.Panel() == L"Adding simple command"; }));
+  kernel.Type(IDC_TXT_CMD_FINAL, L"half typed");
+  ASSERT_TRUE(TakeFront(kernel.form()));
+  for (int combo : {IDC_CMB_TIPO_OP, IDC_CMB_PARAMETRO}) {
+    if (combo == IDC_CMB_PARAMETRO) kernel.Choose(IDC_CMB_TIPO_OP, L"Application");
+    ASSERT_TRUE(WaitFor([&] {
+      if (FocusedId(kernel) != combo) TypeChord({VK_SHIFT}, VK_TAB);
+      return FocusedId(kernel) == combo;
+    })) << combo;
+    TypeChord({VK_MENU}, VK_DOWN);  // drops the list down
+    ASSERT_TRUE(WaitFor([&] { return SendMessageW(kernel.Control(combo), CB_GETDROPPEDSTATE, 0, 0) != 0; })) << combo;
+    TypeKey(VK_ESCAPE);
+    ASSERT_TRUE(WaitFor([&] { return SendMessageW(kernel.Control(combo), CB_GETDROPPEDSTATE, 0, 0) == 0; })) << combo;
+    EXPECT_FALSE(kernel.process().Wait(500ms)) << combo << ": Kernel goes on";
+    EXPECT_EQ(kernel.Panel(), L"Adding simple command");
+    EXPECT_EQ(kernel.TextOf(IDC_TXT_CMD_FINAL), L"half typed") << "the form keeps what was filled in";
+  }
+  // With the list closed, Esc is the form's key as before.
+  TypeKey(VK_ESCAPE);
+  EXPECT_TRUE(kernel.Ended());
+}
+
+TEST_F(KernelEditor, EveryCaptionOfTheSimpleEditorHasAnAccessKeyToItsField) {
+  TestInstall install({L"kernel.exe", L"tallyport.dll"});
+  Kernel kernel(install);
+  ASSERT_TRUE(kernel.form());
+  kernel.Click(2);
+  ASSERT_TRUE(WaitFor([&] { return kernel.Panel() == L"Adding simple command"; }));
+  kernel.Choose(IDC_CMB_TIPO_OP, L"Application");
+  kernel.Choose(IDC_CMB_PARAMETRO, L"Text");
+  struct Case {
+    int caption;  // the label, 0 for a button that names itself
+    const wchar_t* text;
+    WORD key;
+    int field;  // where the focus goes
+  } cases[] = {
+      {IDC_LBL_MAIN_OBJECT, L"Windows &Object", 'O', IDC_TXT_MAIN_OBJECT},
+      {IDC_LBL_PARAMETER_TEXT, L"Par&ameter ", 'A', IDC_TXT_PARAMETER_TEXT},
+      {IDC_LBL_CMD_FINAL, L"&Command Text", 'C', IDC_TXT_CMD_FINAL},
+      {IDC_LBL_PARAMETRO, L"&Parameter Type", 'P', IDC_CMB_PARAMETRO},
+      {IDC_LBL_TIPO_OP, L"Windows Object &Type", 'T', IDC_CMB_TIPO_OP},
+  };
+  ASSERT_TRUE(TakeFront(kernel.form()));
+  for (const Case& c : cases) {
+    EXPECT_EQ(kernel.TextOf(c.caption), c.text);
+    TypeChord({VK_MENU}, c.key);
+    EXPECT_TRUE(WaitFor([&] { return FocusedId(kernel) == c.field; }, 10s))
+        << common::Narrow(c.text) << " reached " << FocusedId(kernel);
+  }
+  const std::pair<int, const wchar_t*> buttons[] = {{IDC_CMD_GET_MAIN_OBJECT, L"&Get"},
+                                                   {IDC_CMD_GET_PARAMETER_TYPE, L"G&et"},
+                                                   {IDC_CMD_CONSTRUIR, L"&Register Command"},
+                                                   {IDC_CMD_CANCEL, L"Cance&l"}};
+  for (const auto& [id, text] : buttons) EXPECT_EQ(kernel.TextOf(id), text);
+  // A button's key presses it: Alt+L is Cancel.
+  TypeChord({VK_MENU}, 'L');
+  EXPECT_TRUE(WaitFor([&] { return kernel.Panel() == L""; })) << "the editor closed";
+  EXPECT_TRUE(Rows(install).empty());
+}
+
+TEST_F(KernelEditor, TheGroupEditorTakesMembersFromTheKeyboardAndTabsInReadingOrder) {
+  TestInstall install({L"kernel.exe", L"tallyport.dll"});
+  install.AddCommand("mail", 0, "c:\\mail.exe");
+  install.AddCommand("notes", 0, "c:\\notes.exe");
+  Kernel kernel(install);
+  ASSERT_TRUE(kernel.form());
+  ASSERT_TRUE(WaitFor([&] { return kernel.TopLabels().size() == 2; }));
+  kernel.Click(3);
+  ASSERT_TRUE(WaitFor([&] { return kernel.Panel() == L"Adding group of commands"; }));
+  HWND edit = nullptr;
+  ASSERT_TRUE(WaitFor([&] { return (edit = TreeView_GetEditControl(kernel.group())) != nullptr; }));
+  EXPECT_EQ(SendMessageW(edit, EM_GETLIMITTEXT, 0, 0), 255) << "a group's text stops at the store's limit too";
+  SendMessageW(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"both"));
+  ASSERT_TRUE(TakeFront(kernel.form()));
+  TypeKey(VK_RETURN);
+  ASSERT_TRUE(WaitFor([&] { return RemoteTreeLabels(kernel.group()) == Labels{L"both"}; }));
+
+  HWND frame = GetParent(kernel.tree());
+  const HWND order[] = {kernel.tree(), kernel.group(), GetDlgItem(frame, IDC_CMD_OK), GetDlgItem(frame, IDC_CMD_CANCEL_ADD)};
+  EXPECT_EQ(prompttest::ControlText(order[2]), L"&Register Command");
+  EXPECT_EQ(prompttest::ControlText(order[3]), L"Cance&l");
+  const DWORD thread = ThreadOf(kernel);
+  ASSERT_TRUE(WaitFor([&] { return prompttest::FocusOf(thread) == order[1]; })) << "the group tree has the focus";
+  for (int i = 2; i <= 5; ++i) {
+    TypeKey(VK_TAB);
+    EXPECT_TRUE(WaitFor([&] { return prompttest::FocusOf(thread) == order[i % 4]; }, 10s)) << "Tab " << i;
+  }
+  TypeKey(VK_TAB, true);
+  EXPECT_TRUE(WaitFor([&] { return prompttest::FocusOf(thread) == order[0]; }, 10s)) << "Shift+Tab: the commands tree";
+
+  // In the commands tree: Insert takes the selected node, Enter the next.
+  const HTREEITEM root = TreeView_GetRoot(kernel.group());
+  TypeKey(VK_HOME);
+  TypeKey(VK_INSERT);
+  ASSERT_TRUE(WaitFor([&] { return RemoteTreeLabels(kernel.group(), root).size() == 1; }));
+  TypeKey(VK_DOWN);
+  TypeKey(VK_RETURN);
+  ASSERT_TRUE(WaitFor([&] { return RemoteTreeLabels(kernel.group(), root).size() == 2; }));
+  TypeKey(VK_RETURN);  // the same node again: taken once
+  TypeChord({VK_MENU}, 'R');
+  ASSERT_TRUE(WaitFor([&] { return kernel.Panel() == L"" && kernel.TopLabels().size() == 3; }));
+  install.Reopen();
+  const auto group = install.db().QueryInt("SELECT IdCommand FROM Commands WHERE userCommand = 'both' AND type = 1");
+  ASSERT_TRUE(group);
+  EXPECT_EQ(install.db().QueryInt("SELECT count(*) FROM CommandGroups WHERE IdCommandHead = ?", *group), 2);
+}
+
+TEST_F(KernelEditor, TheWizardsAccessKeysAndItsTextLimit) {
+  TestInstall install({L"kernel.exe", L"tallyport.dll"});
+  Kernel wizard(install, std::wstring(8, L' ') + L"C:\\Tools\\EDIT.EXE", L"Hatchway");
+  ASSERT_TRUE(wizard.form());
+  auto control = [&](int id) { return GetDlgItem(wizard.form(), id); };
+  EXPECT_EQ(SendMessageW(control(IDC_WIZ_TXT_CMD_FINAL), EM_GETLIMITTEXT, 0, 0), 255);
+  const DWORD thread = ThreadOf(wizard);
+  ASSERT_TRUE(TakeFront(wizard.form()));
+  TypeChord({VK_MENU}, 'R');
+  EXPECT_TRUE(WaitFor([&] { return prompttest::FocusOf(thread) == control(IDC_WIZ_TXT_REFERENCE); }, 10s));
+  TypeChord({VK_MENU}, 'M');
+  EXPECT_TRUE(WaitFor([&] { return prompttest::FocusOf(thread) == control(IDC_WIZ_TXT_CMD_FINAL); }, 10s));
+  for (auto [key, box] : {std::pair{WORD{'S'}, IDC_WIZ_CHK_SCHEDULE}, std::pair{WORD{'K'}, IDC_WIZ_CHK_KEYS}}) {
+    TypeChord({VK_MENU}, key);
+    EXPECT_TRUE(WaitFor([&] { return SendMessageW(control(box), BM_GETCHECK, 0, 0) == BST_CHECKED; }, 10s)) << box;
+  }
+  TypeChord({VK_MENU}, 'C');
+  EXPECT_TRUE(wizard.Ended()) << "Alt+C is Cancel";
+  EXPECT_TRUE(Rows(install).empty());
+}
+
+TEST_F(KernelEditor, TheScheduleEditorTabsInReadingOrderHasAccessKeysAndRemovesOnlyASchedule) {
+  TestInstall install({L"kernel.exe", L"tallyport.dll"});
+  const int64_t plain = install.AddCommand("plain", 0, "c:\\plain.exe");
+  const int64_t timed = install.AddCommand("timed", 0, "c:\\timed.exe");
+  install.db().Run("UPDATE Commands SET firstdate = '2031-01-02 03:04:00', interval = 0 WHERE IdCommand = ?", timed);
+  {
+    Kernel schedule(install, kTwelve + L"Schedule-" + std::to_wstring(plain), L"Editing scheduled time for \"plain\"");
+    ASSERT_TRUE(schedule.form());
+    HWND frame = GetDlgItem(schedule.form(), IDC_FRAME1);
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(frame, IDC_SCHEDULE_REMOVE))) << "no schedule to remove";
+    EXPECT_EQ(prompttest::ControlText(GetDlgItem(frame, IDC_SCHEDULE_REMOVE)), L"Re&move Schedule");
+  }
+  Kernel schedule(install, kTwelve + L"Schedule-" + std::to_wstring(timed), L"Editing scheduled time for \"timed\"");
+  ASSERT_TRUE(schedule.form());
+  HWND frame = GetDlgItem(schedule.form(), IDC_FRAME1);
+  auto control = [&](int id) { return GetDlgItem(frame, id); };
+  EXPECT_TRUE(IsWindowEnabled(control(IDC_SCHEDULE_REMOVE)));
+  const DWORD thread = ThreadOf(schedule);
+  auto focusIs = [&](int id) { return WaitFor([&] { return prompttest::FocusOf(thread) == control(id); }, 10s); };
+  ASSERT_TRUE(TakeFront(schedule.form()));
+
+  // The access keys of the captions and buttons.
+  struct Key {
+    WORD key;
+    int field;
+  } keys[] = {{'H', IDC_LIST_HOUR}, {'N', IDC_LIST_MINUTE}, {'D', IDC_CLDR_DATA_INICIAL}};
+  for (const Key& k : keys) {
+    TypeChord({VK_MENU}, k.key);
+    EXPECT_TRUE(focusIs(k.field)) << static_cast<char>(k.key);
+  }
+  TypeChord({VK_MENU}, 'A');  // Advanced shows the limit and the repetition
+  ASSERT_TRUE(WaitFor([&] { return IsWindowVisible(control(IDC_LIST_TOTAL_DAY)) != FALSE; }));
+  const Key advanced[] = {{'L', IDC_CLDR_DATA_FINAL}, {'U', IDC_LIST_INTERVAL_HOUR}, {'T', IDC_LIST_INTERVAL_MINUTE},
+                          {'Y', IDC_LIST_TOTAL_DAY},  {'R', IDC_LIST_TOTAL_HOUR},    {'S', IDC_LIST_TOTAL_MINUTE}};
+  for (const Key& k : advanced) {
+    TypeChord({VK_MENU}, k.key);
+    EXPECT_TRUE(focusIs(k.field)) << static_cast<char>(k.key);
+  }
+
+  // Tab from the first field round all of them, in reading order.
+  const int order[] = {IDC_CLDR_DATA_INICIAL, IDC_LIST_HOUR,       IDC_LIST_MINUTE,      IDC_CLDR_DATA_FINAL,
+                       IDC_LIST_INTERVAL_HOUR, IDC_LIST_INTERVAL_MINUTE, IDC_LIST_TOTAL_DAY, IDC_LIST_TOTAL_HOUR,
+                       IDC_LIST_TOTAL_MINUTE, IDC_CHK_FOREVER,     IDC_SCHEDULE_OK,      IDC_SCHEDULE_CANCEL,
+                       IDC_SCHEDULE_REMOVE,   IDC_SCHEDULE_ADVANCED};
+  TypeChord({VK_MENU}, 'D');
+  ASSERT_TRUE(focusIs(order[0]));
+  const size_t n = std::size(order);
+  for (size_t i = 1; i <= n; ++i) {
+    TypeKey(VK_TAB);
+    EXPECT_TRUE(focusIs(order[i % n])) << "Tab " << i << " reached " << GetDlgCtrlID(prompttest::FocusOf(thread));
+  }
+  TypeChord({VK_MENU}, 'C');
+  EXPECT_TRUE(schedule.Ended()) << "Alt+C is Cancel";
+  install.Reopen();
+  EXPECT_EQ(install.db().QueryText("SELECT firstdate FROM Commands WHERE IdCommand = ?", timed), "2031-01-02 03:04:00");
+}
