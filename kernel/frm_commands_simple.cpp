@@ -371,6 +371,8 @@ void FrmCommands::SimpleRegister() {
                                        common::TwipsToPixels(kCascadeStepTwips, dpi_));
     SetWindowPos(hwnd(), nullptr, next.left, next.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   }
+  // The one placed last lies in front, for the next to follow.
+  SetWindowPos(hwnd(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   SetWindowTextW(hwnd(), (std::wstring(kEditingTitle) + common::Widen(selectedCommandText_) + L"\"").c_str());
   if (locked) ReleaseMutex(placing.get());
   for (int b : {1, 2, 3, 11, 13}) toolbar_.EnableButton(b, false);

@@ -398,3 +398,63 @@ TEST_F(KernelEditor, TheScheduleEditorTabsInReadingOrderHasAccessKeysAndRemovesO
   install.Reopen();
   EXPECT_EQ(install.db().QueryText("SELECT firstdate FROM Commands WHERE IdCommand = ?", timed), "2031-01-02 03:04:00");
 }
+
+TEST_F(KernelEditor, EditorsAlteredAtOnceLieOneStepFromEachOther) {
+  TestInstall install({L"kernel.exe", L"tallyport.dll"});
+  std::vector<int64_t> ids;
+  for (const char* t : {"first", "second", "third"}) ids.push_back(install.AddCommand(t, 0, "c:\\x.exe"));
+  // As Maintenance's Alter starts them: one after another, without waiting.
+  std::vector<harness::Process> editors;
+  for (int64_t id : ids) editors.push_back(install.Run(L"kernel.exe", kTwelve + L"M=" + std::to_wstring(id)));
+  const wchar_t* titles[] = {L"Editing command \"first\"", L"Editing command \"second\"", L"Editing command \"third\""};
+  std::vector<RECT> places;
+  for (size_t i = 0; i < editors.size(); ++i) {
+    HWND form = nullptr;
+    ASSERT_TRUE(WaitFor([&] {
+      return (form = harness::FindProcessWindow(editors[i].id(), kForm, titles[i])) && IsWindowVisible(form);
+    }, 30s)) << i;
+    places.push_back(RECT{});
+  }
+  // Each takes its title once it has its place.
+  for (size_t i = 0; i < editors.size(); ++i) GetWindowRect(harness::FindProcessWindow(editors[i].id(), kForm, titles[i]), &places[i]);
+  const int step = ScreenPixels(450);
+  for (size_t i = 0; i < places.size(); ++i)
+    for (size_t j = i + 1; j < places.size(); ++j) {
+      const int dx = places[j].left - places[i].left, dy = places[j].top - places[i].top;
+      EXPECT_TRUE(dx != 0 || dy != 0) << i << " and " << j << " lie on top of each other";
+      EXPECT_EQ(dx, dy) << i << " and " << j << ": along the diagonal";
+      EXPECT_EQ(std::abs(dx) % step, 0) << i << " and " << j << ": whole steps";
+    }
+  for (auto& e : editors) e.Kill();
+}
+
+TEST_F(KernelEditor, AShortcutSetThroughTheWizardShowsInTheOpenEditor) {
+  TestInstall install({L"kernel.exe", L"tallyport.dll"});
+  install.AddCommand("notes", 0, "c:\\notes.exe");
+  Kernel kernel(install);
+  ASSERT_TRUE(kernel.form());
+  ASSERT_TRUE(kernel.WaitForLabels({L"notes"}));
+  {
+    Kernel wizard(install, std::wstring(8, L' ') + L"C:\\Tools\\EDIT.EXE", L"Hatchway");
+    ASSERT_TRUE(wizard.form());
+    SendMessageW(GetDlgItem(wizard.form(), IDC_WIZ_TXT_CMD_FINAL), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"edit it"));
+    SendMessageW(GetDlgItem(wizard.form(), IDC_WIZ_CHK_KEYS), BM_CLICK, 0, 0);
+    PostMessageW(wizard.form(), WM_COMMAND, MAKEWPARAM(IDC_WIZ_CMD_REGISTER, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(wizard.form(), IDC_WIZ_CMD_REGISTER)));
+    HWND shortcut = nullptr;
+    ASSERT_TRUE(WaitFor([&] {
+      return (shortcut = harness::FindProcessWindow(wizard.process().id(), kForm, L"Editing shortcut for \"edit it\"")) &&
+             IsWindowVisible(shortcut);
+    }));
+    EXPECT_TRUE(kernel.WaitForLabels({L"edit it", L"notes"})) << "the new command, as before";
+    ASSERT_TRUE(TakeFront(shortcut));
+    TypeKey('E');
+    TypeKey('7');
+    ASSERT_TRUE(WaitFor([&] {
+      return prompttest::ControlText(GetDlgItem(shortcut, IDC_LBL_COMANDO)) == L"<Ctrl-Shift E7>";
+    }));
+    TypeKey(VK_RETURN);
+    EXPECT_TRUE(wizard.Ended());
+  }
+  EXPECT_TRUE(kernel.WaitForLabels({L"edit it <Ctrl-Shift E7>", L"notes"})) << "without an F5";
+}
