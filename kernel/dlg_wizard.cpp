@@ -13,6 +13,7 @@
 #include "kernel/dialogs.h"
 #include "kernel/frm_commands.h"
 #include "kernel/resource.h"
+#include "store/command_text.h"
 #include "kernel/window_classes.h"
 
 namespace kernel {
@@ -144,7 +145,7 @@ bool DlgWizard::CreateControls() {
                  controls_.cmdRegister, controls_.cmdCancel})
     if (!w) return false;
   ShowWindow(controls_.flash, SW_HIDE);
-  SendMessageW(controls_.txtCmdFinal, EM_LIMITTEXT, kMaxCommandText, 0);
+  SendMessageW(controls_.txtCmdFinal, EM_LIMITTEXT, store::kMaxCommandText, 0);
   // From the top: the controls in their tab order, then the frame of the
   // choices behind its boxes, the background last.
   HWND order[] = {controls_.Label2,      controls_.txtReference, controls_.Label1,    controls_.txtCmdFinal,

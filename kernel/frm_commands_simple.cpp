@@ -16,6 +16,7 @@
 #include "kernel/frm_commands.h"
 #include "kernel/frm_commands_internal.h"
 #include "kernel/resource.h"
+#include "store/command_text.h"
 #include "store/codes.h"
 #include "store/command_rules.h"
 
@@ -129,7 +130,7 @@ bool FrmCommands::CreateSimpleControls() {
     SendMessageW(controls_.toolTips, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
   }
   // A command text stops at the store's limit as it is typed.
-  SendMessageW(controls_.txtCmdFinal, EM_LIMITTEXT, kMaxCommandText, 0);
+  SendMessageW(controls_.txtCmdFinal, EM_LIMITTEXT, store::kMaxCommandText, 0);
   return true;
 }
 

@@ -13,6 +13,7 @@
 #include "kernel/frm_commands_internal.h"
 #include "kernel/input_box.h"
 #include "kernel/resource.h"
+#include "store/command_text.h"
 #include "store/command_rules.h"
 
 namespace kernel {
@@ -219,7 +220,7 @@ LRESULT FrmCommands::OnNotify(NMHDR& header) {
       // Only the group's root takes a new name, as long as a command text.
       const bool allowed = group && reinterpret_cast<NMTVDISPINFOW&>(header).item.hItem == groupRoot_;
       if (HWND edit = allowed ? TreeView_GetEditControl(controls_.treeViewNewGroup) : nullptr)
-        SendMessageW(edit, EM_LIMITTEXT, kMaxCommandText, 0);
+        SendMessageW(edit, EM_LIMITTEXT, store::kMaxCommandText, 0);
       return !allowed;
     }
     case TVN_ENDLABELEDITW:

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "common/win32/store_key.h"
+#include "store/win32/store_key.h"
 #include "common/win32/text.h"
 #include "kernel/core/type_lists.h"
 #include "kernel/frm_commands.h"
@@ -42,7 +42,7 @@ class SimpleEditor : public kerneltest::EditorFixture {
     }
     return out;
   }
-  void ReopenStore() { state_.db = std::make_unique<store::Database>(common::OpenStoreIn(install_->folder())); }
+  void ReopenStore() { state_.db = std::make_unique<store::Database>(store::OpenStoreIn(install_->folder())); }
 };
 
 struct StoredRow {
