@@ -1,9 +1,11 @@
 // The feedback window of sentrix.exe against a real SMTP server (Debian's
 // aiosmtpd with LOGIN authentication, run by /usr/bin/python3) and against
 // small scripted peers for the faults: one mail delivered with its
-// envelope, login, header and body; pasted commands that stay text; each
-// fault gives the failure box with the text kept; an empty text opens no
-// connection; and a silent server never delays a shortcut typed meanwhile.
+// envelope, login, header and body, over STARTTLS and over TLS from the
+// start; no password ever to a server that is not encrypted; pasted
+// commands that stay text; each fault gives the failure box with the text
+// kept; an empty text opens no connection; and a silent server never
+// delays a shortcut typed meanwhile.
 #include <gtest/gtest.h>
 
 #include <winsock2.h>
@@ -71,12 +73,16 @@ fs::path NewTempFolder(const wchar_t* prefix) {
 // handle to it, so it is ended through its folder (and ends by itself).
 class SmtpServer {
  public:
-  // With `tls` it offers STARTTLS with a certificate of its own for
-  // "localhost", and takes the login only after it.
-  explicit SmtpServer(bool tls = false) : folder_(NewTempFolder(L"orvane-smtp-")) {
+  // kStartTls offers STARTTLS with a certificate of its own for
+  // "localhost" and takes the login only after it; kTlsFromStart speaks
+  // TLS from the first byte with such a certificate; kPlain offers the
+  // login in the clear, as a downgraded server does.
+  enum class Mode { kPlain, kStartTls, kTlsFromStart };
+  explicit SmtpServer(Mode mode = Mode::kPlain) : folder_(NewTempFolder(L"orvane-smtp-")) {
+    const char* modeSwitch = mode == Mode::kStartTls ? " --tls" : mode == Mode::kTlsFromStart ? " --tls-from-start" : "";
     const std::wstring script = harness::TestBinFolder() + L"\\app_smtp_server.py";
     const std::string commandLine = "/usr/bin/python3 \"" + UnixPath(script) + "\" \"" + UnixPath(folder_.wstring()) +
-                                    "\" " + kUser + " \"" + kPassword + "\"" + (tls ? " --tls" : "");
+                                    "\" " + kUser + " \"" + kPassword + "\"" + modeSwitch;
     std::wstring line = common::Widen(commandLine);
     STARTUPINFOW si{};
     si.cb = sizeof si;
@@ -99,8 +105,10 @@ class SmtpServer {
     fs::remove_all(folder_, ec);
   }
   int port() const { return port_; }
-  // The SHA-256 of the server's certificate in hex, with `tls`.
+  // The SHA-256 of the server's certificate in hex, with TLS.
   std::string CertificateSha256() const { return ReadFile(folder_ / L"cert.sha256"); }
+  // One line for each login the server was offered.
+  std::string Logins() const { return ReadFile(folder_ / L"logins"); }
 
   struct Message {
     std::string login, tls, from, to, raw, headers, body;
@@ -133,6 +141,8 @@ enum class Fault {
   kMultiLine,              // multi-line greeting and replies
   kMultiLineRejectBytes,   // RCPT refused in a multi-line reply, a byte at a time
   kEndlessLine,
+  kLoginWithoutStartTls,    // AUTH LOGIN offered, STARTTLS left out
+  kStartTlsThenNoHandshake, // STARTTLS offered and answered, then no TLS at all
 };
 
 class ScriptedPeer {
@@ -240,7 +250,16 @@ class ScriptedPeer {
       const std::string verb = line.substr(0, 4);
       std::string reply;
       if (verb == "EHLO") reply = multi ? "250-peer.test\r\n250-8BITMIME\r\n250-SIZE 1000000\r\n250 HELP\r\n"
-                                        : "250 peer.test\r\n";
+                                  : fault_ == Fault::kLoginWithoutStartTls ? "250-peer.test\r\n250 AUTH LOGIN\r\n"
+                                  : fault_ == Fault::kStartTlsThenNoHandshake
+                                      ? "250-peer.test\r\n250-STARTTLS\r\n250 AUTH LOGIN\r\n"
+                                      : "250 peer.test\r\n";
+      else if (line == "STARTTLS" && fault_ == Fault::kStartTlsThenNoHandshake) {
+        // Plain text where the handshake should come: no TLS, whatever follows.
+        if (!Say(client, "220 go ahead\r\n")) return;
+        reply = "250 this is not TLS\r\n";
+      }
+      else if (verb == "AUTH") reply = "334 VXNlcm5hbWU6\r\n";
       else if (verb == "MAIL") reply = "250 ok\r\n";
       else if (verb == "RCPT")
         reply = fault_ == Fault::kRejectRecipient ? "550 no such user\r\n"
@@ -280,17 +299,30 @@ class FeedbackE2E : public apptest::SentrixRunFixture {
     WSACleanup();
   }
 
-  static void Configure(int port, const char* timeoutSeconds = "5", const char* host = "127.0.0.1") {
+  // With the account and its password, over `security`.
+  static void Configure(int port, const char* timeoutSeconds = "5", const char* host = "localhost",
+                        const char* security = "STARTTLS") {
     auto set = [](const char* key, const std::string& value) {
       ASSERT_TRUE(common::SaveSetting("Sentrix", "Mail", key, value)) << key;
     };
     set("Host", host);
     set("Port", std::to_string(port));
+    set("Security", security);
     set("Account", kUser);
     set("Sender", kSender);
     set("Recipient", kRecipient);
     set("TimeoutSeconds", timeoutSeconds);
     ASSERT_TRUE(sentrix::SaveMailPassword(kPassword));
+  }
+  // A relay that takes mail without a login, in the clear ("None").
+  static void ConfigureWithoutAccount(int port, const char* timeoutSeconds = "5") {
+    Configure(port, timeoutSeconds, "127.0.0.1", "None");
+    ASSERT_TRUE(common::DeleteSetting("Sentrix", "Mail", "Account"));
+    ASSERT_TRUE(sentrix::DeleteMailPassword());
+  }
+  // Trusts the server's own certificate by its pin.
+  static void Pin(const SmtpServer& server) {
+    ASSERT_TRUE(common::SaveSetting("Sentrix", "Mail", "CertificateSha256", server.CertificateSha256()));
   }
   HWND OpenFeedback(HWND window, UINT id = 32812) { return OpenDialog(window, id, L"Send feedback to Corvel"); }
   // Starts Sentrix and opens the feedback window from `id`; null when either did not show.
@@ -319,9 +351,10 @@ class FeedbackE2E : public apptest::SentrixRunFixture {
 };
 
 TEST_F(FeedbackE2E, OneMessageArrivesWithItsEnvelopeLoginHeaderAndBody) {
-  SmtpServer server;
+  SmtpServer server(SmtpServer::Mode::kStartTls);
   ASSERT_NE(server.port(), 0) << "aiosmtpd did not start";
   Configure(server.port());
+  Pin(server);
   HWND dialog = StartAndOpenFeedback(32811);
   ASSERT_NE(dialog, nullptr);
   const std::wstring text = L"Hello Corvel,\r\n.\r\n.hidden\r\ncaf\u00e9 \u20ac 100% = fine\r\nbye";
@@ -333,6 +366,7 @@ TEST_F(FeedbackE2E, OneMessageArrivesWithItsEnvelopeLoginHeaderAndBody) {
   ASSERT_EQ(messages.size(), 1u);
   const auto& m = messages[0];
   EXPECT_EQ(m.login, kUser);
+  EXPECT_EQ(m.tls, "1");
   // The password the server took is kept protected, never in the clear.
   const std::string kept = common::GetSetting("Sentrix", "Mail", "Password");
   EXPECT_FALSE(kept.empty());
@@ -362,7 +396,7 @@ TEST_F(FeedbackE2E, OneMessageArrivesWithItsEnvelopeLoginHeaderAndBody) {
 TEST_F(FeedbackE2E, PastedCommandsAndBareLineEndsGiveOneMessageToTheRecipientOnly) {
   SmtpServer server;
   ASSERT_NE(server.port(), 0) << "aiosmtpd did not start";
-  Configure(server.port());
+  ConfigureWithoutAccount(server.port());
   HWND dialog = StartAndOpenFeedback();
   ASSERT_NE(dialog, nullptr);
   // An edit keeps bare CR and LF as given; what a paste could bring.
@@ -381,25 +415,84 @@ TEST_F(FeedbackE2E, PastedCommandsAndBareLineEndsGiveOneMessageToTheRecipientOnl
       << messages[0].body;
 }
 
-TEST_F(FeedbackE2E, StartTlsWhenOfferedThenTheLoginAndTheMail) {
-  SmtpServer server(true);
-  ASSERT_NE(server.port(), 0) << "aiosmtpd did not start";
-  Configure(server.port(), "5", "localhost");
-  // No trusted root vouches for the test's own certificate: it is pinned.
-  ASSERT_TRUE(common::SaveSetting("Sentrix", "Mail", "CertificateSha256", server.CertificateSha256()));
-  HWND dialog = StartAndOpenFeedback();
-  ASSERT_NE(dialog, nullptr);
-  TypeAndSend(dialog, L"over TLS");
-  EXPECT_EQ(AnswerBox(dialog), sentrix::kFeedbackSentText);
-  ASSERT_TRUE(server.WaitForMessages(1));
-  const auto m = server.Messages()[0];
-  EXPECT_EQ(m.tls, "1");
-  EXPECT_EQ(m.login, kUser) << "the server takes a login only over TLS";
-  EXPECT_NE(m.body.find("Subject:over TLS\r\n"), std::string::npos);
+TEST_F(FeedbackE2E, StartTlsOrTlsFromTheStartThenTheLoginAndTheMail) {
+  struct Case {
+    const char* name;
+    SmtpServer::Mode mode;
+    const char* security;
+  };
+  const Case cases[] = {
+      {"STARTTLS", SmtpServer::Mode::kStartTls, "STARTTLS"},
+      {"TLS from the start", SmtpServer::Mode::kTlsFromStart, "TLS"},
+  };
+  HWND window = nullptr;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SmtpServer server(c.mode);
+    ASSERT_NE(server.port(), 0) << "aiosmtpd did not start";
+    Configure(server.port(), "5", "localhost", c.security);
+    // No trusted root vouches for the test's own certificate: it is pinned.
+    Pin(server);
+    if (!window) window = StartSentrix();
+    ASSERT_NE(window, nullptr);
+    HWND dialog = OpenFeedback(window);
+    ASSERT_NE(dialog, nullptr);
+    TypeAndSend(dialog, L"over TLS");
+    EXPECT_EQ(AnswerBox(dialog), sentrix::kFeedbackSentText);
+    ASSERT_TRUE(server.WaitForMessages(1));
+    const auto m = server.Messages()[0];
+    EXPECT_EQ(m.tls, "1");
+    EXPECT_EQ(m.login, kUser) << "the server takes a login only over TLS";
+    EXPECT_NE(m.body.find("Subject:over TLS\r\n"), std::string::npos);
+    EXPECT_TRUE(harness::WaitFor([&] { return !IsWindow(dialog); }, 10s));
+  }
+}
+
+// A server that offers the login in the clear, a peer that leaves STARTTLS
+// out, and one that offers it and then fails the handshake: none of them
+// ever sees AUTH or the password.
+TEST_F(FeedbackE2E, ADowngradedServerNeverReceivesThePassword) {
+  HWND window = StartSentrix();
+  ASSERT_NE(window, nullptr);
+  {
+    SCOPED_TRACE("aiosmtpd offering LOGIN without TLS");
+    SmtpServer server;
+    ASSERT_NE(server.port(), 0) << "aiosmtpd did not start";
+    Configure(server.port(), "5", "127.0.0.1");
+    HWND dialog = OpenFeedback(window);
+    ASSERT_NE(dialog, nullptr);
+    TypeAndSend(dialog, L"not in the clear");
+    EXPECT_EQ(AnswerBox(dialog), sentrix::kFeedbackFailedText);
+    EXPECT_EQ(TextOf(dialog), L"not in the clear");
+    EXPECT_EQ(server.Logins(), "") << "no login was offered to it";
+    EXPECT_TRUE(server.Messages().empty());
+    ASSERT_TRUE(apptest::CancelDialog(dialog));
+  }
+  for (Fault fault : {Fault::kLoginWithoutStartTls, Fault::kStartTlsThenNoHandshake}) {
+    SCOPED_TRACE(static_cast<int>(fault));
+    ScriptedPeer peer(fault);
+    Configure(peer.port(), "3", "127.0.0.1");
+    HWND dialog = OpenFeedback(window);
+    ASSERT_NE(dialog, nullptr);
+    TypeAndSend(dialog, L"not to a downgraded server");
+    EXPECT_EQ(AnswerBox(dialog), sentrix::kFeedbackFailedText);
+    EXPECT_EQ(peer.connections(), 1);
+    const auto commands = peer.Commands();
+    ASSERT_FALSE(commands.empty());
+    EXPECT_EQ(commands[0], "EHLO [127.0.0.1]");
+    for (const std::string& command : commands) {
+      EXPECT_NE(command.rfind("AUTH", 0), 0u) << command;
+      EXPECT_EQ(command.find("cMOkc3MgdzByZDo9"), std::string::npos) << "never the password's Base64";
+    }
+    if (fault == Fault::kStartTlsThenNoHandshake) {
+      EXPECT_NE(std::find(commands.begin(), commands.end(), "STARTTLS"), commands.end());
+    }
+    ASSERT_TRUE(apptest::CancelDialog(dialog));
+  }
 }
 
 TEST_F(FeedbackE2E, UntrustedOrOtherCertificateGivesTheFailureBoxAndNoLogin) {
-  SmtpServer server(true);
+  SmtpServer server(SmtpServer::Mode::kStartTls);
   ASSERT_NE(server.port(), 0) << "aiosmtpd did not start";
   Configure(server.port(), "5", "localhost");
   HWND window = StartSentrix();
@@ -421,7 +514,7 @@ TEST_F(FeedbackE2E, UntrustedOrOtherCertificateGivesTheFailureBoxAndNoLogin) {
 TEST_F(FeedbackE2E, LongTextIsSentCutToItsFirst1023Characters) {
   SmtpServer server;
   ASSERT_NE(server.port(), 0) << "aiosmtpd did not start";
-  Configure(server.port());
+  ConfigureWithoutAccount(server.port());
   HWND dialog = StartAndOpenFeedback();
   ASSERT_NE(dialog, nullptr);
   std::wstring text;
@@ -455,7 +548,7 @@ TEST_F(FeedbackE2E, EachFaultGivesTheFailureBoxAndKeepsTheText) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ScriptedPeer peer(c.fault);
-    Configure(peer.port(), "2");
+    ConfigureWithoutAccount(peer.port(), "2");
     if (!window) window = StartSentrix();
     ASSERT_NE(window, nullptr);
     HWND dialog = OpenFeedback(window);
@@ -483,7 +576,7 @@ TEST_F(FeedbackE2E, EachFaultGivesTheFailureBoxAndKeepsTheText) {
 
 TEST_F(FeedbackE2E, EmptyTextOpensNoConnection) {
   ScriptedPeer peer(Fault::kMultiLine);
-  Configure(peer.port());
+  ConfigureWithoutAccount(peer.port());
   HWND dialog = StartAndOpenFeedback();
   ASSERT_NE(dialog, nullptr);
   for (const wchar_t* empty : {L"", L"  \r\n\t"}) {
@@ -507,7 +600,7 @@ TEST_F(FeedbackE2E, MissingSettingsAreSaidPlainlyAndNothingConnects) {
   TypeAndSend(dialog, L"anyone there?");
   EXPECT_EQ(AnswerBox(dialog), L"Feedback cannot be sent: the mail settings Host, Sender, Recipient are missing or wrong.");
   EXPECT_EQ(TextOf(dialog), L"anyone there?");
-  Configure(peer.port());
+  ConfigureWithoutAccount(peer.port());
   ClickSend(dialog);
   EXPECT_EQ(AnswerBox(dialog), sentrix::kFeedbackSentText);
   EXPECT_EQ(peer.connections(), 1);
@@ -520,7 +613,7 @@ TEST_F(FeedbackE2E, SilentServerNeverDelaysAShortcutTypedMeanwhileAndCancelEndsI
   const int64_t id = install_.AddCommand("run by shortcut", 0, "C:\\none.exe");
   install_.db().Run("UPDATE Commands SET shortcut = ? WHERE IdCommand = ?", std::string("K2"), id);
   ScriptedPeer peer(Fault::kSilent);
-  Configure(peer.port(), "60");
+  ConfigureWithoutAccount(peer.port(), "60");
   HWND dialog = StartAndOpenFeedback();
   ASSERT_NE(dialog, nullptr);
   TypeAndSend(dialog, L"waiting for a silent server");
@@ -544,7 +637,7 @@ TEST_F(FeedbackE2E, SilentServerNeverDelaysAShortcutTypedMeanwhileAndCancelEndsI
 
 TEST_F(FeedbackE2E, ShutdownDuringASendEndsTheWindowAndSentrix) {
   ScriptedPeer peer(Fault::kSilent);
-  Configure(peer.port(), "60");
+  ConfigureWithoutAccount(peer.port(), "60");
   HWND dialog = StartAndOpenFeedback();
   ASSERT_NE(dialog, nullptr);
   TypeAndSend(dialog, L"still sending when Remover comes");
