@@ -39,32 +39,6 @@ void Note(std::string& problems, const char* name) {
 
 }  // namespace
 
-const char* SecurityValue(MailSecurity security) {
-  switch (security) {
-    case MailSecurity::kTlsFromStart: return "TLS";
-    case MailSecurity::kNone: return "None";
-    case MailSecurity::kStartTls: break;
-  }
-  return "STARTTLS";
-}
-
-std::optional<MailSecurity> SecurityOf(std::string_view value) {
-  value = common::TrimBlanks(value);
-  for (MailSecurity s : {MailSecurity::kStartTls, MailSecurity::kTlsFromStart, MailSecurity::kNone})
-    if (common::EqualsIgnoringCase(value, SecurityValue(s))) return s;
-  if (value.empty()) return MailSecurity::kStartTls;
-  return std::nullopt;
-}
-
-uint16_t DefaultPort(MailSecurity security) {
-  switch (security) {
-    case MailSecurity::kTlsFromStart: return 465;
-    case MailSecurity::kNone: return 25;
-    case MailSecurity::kStartTls: break;
-  }
-  return 587;
-}
-
 MailSettings LoadMailSettings() {
   MailSettings s;
   s.host = Setting("Host");

@@ -12,22 +12,17 @@
 #include <string>
 #include <string_view>
 
+#include "sentrix/mailer/mail_form.h"
+
 namespace sentrix {
 
 inline constexpr const char* kMailSettingsApplication = "Sentrix";
 inline constexpr const char* kMailSettingsSection = "Mail";
 
-// How the connection is encrypted: the value "Security" holds "STARTTLS"
-// (the default), "TLS" (TLS from the start) or "None" (allowed only
-// without an account).
-enum class MailSecurity { kStartTls, kTlsFromStart, kNone };
-
-// The value of "Security" for each, and back (letter case ignored); an
-// empty text is the default.
-const char* SecurityValue(MailSecurity security);
-std::optional<MailSecurity> SecurityOf(std::string_view value);
-// The port each is usually served on: 587, 465, 25.
-uint16_t DefaultPort(MailSecurity security);
+using mailer::DefaultPort;
+using mailer::MailSecurity;
+using mailer::SecurityOf;
+using mailer::SecurityValue;
 
 struct MailSettings {
   std::string host;

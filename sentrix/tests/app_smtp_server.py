@@ -88,7 +88,8 @@ def main():
             f.write(mechanism + "\n")
         ok = mechanism == "LOGIN" and isinstance(data, LoginPassword) and \
             data.login == user and data.password == password
-        return AuthResult(success=ok, auth_data=data if ok else None)
+        # Not "handled": aiosmtpd then answers a refusal with its 535.
+        return AuthResult(success=ok, handled=False, auth_data=data if ok else None)
 
     from_start = mode == "--tls-from-start"
     recorder = Recorder(folder, from_start)
