@@ -9,6 +9,7 @@
 
 #include "common/win32/settings.h"
 #include "sentrix/app/feedback_dialog.h"
+#include "sentrix/app/mail_password_switch.h"
 #include "sentrix/app/mail_settings.h"
 #include "sentrix/app/mail_settings_dialog.h"
 #include "sentrix/app/resource.h"
@@ -252,6 +253,74 @@ TEST_F(MailSettingsE2E, AStoredPasswordIsShownAsStoredKeptReplacedAndRemoved) {
   ASSERT_NE(dialog, nullptr);
   EXPECT_EQ(Get(dialog, IDC_MAIL_PASSWORD_NOTE), sentrix::kNoPasswordNote);
   ASSERT_TRUE(apptest::CancelDialog(dialog));
+}
+
+// sentrix.exe /MailPassword with the password on its standard input, as an
+// administrator's script gives it: stored protected, then removed by an
+// empty line; no window of Sentrix opens.
+TEST_F(MailSettingsE2E, ThePasswordComesFromStandardInputNeverFromTheCommandLine) {
+  struct Run {
+    DWORD code = 99;
+    std::string output;
+  };
+  auto run = [&](const std::string& input) {
+    Run result;
+    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+    HANDLE inRead = nullptr, inWrite = nullptr, outRead = nullptr, outWrite = nullptr;
+    if (!CreatePipe(&inRead, &inWrite, &inherit, 0) || !CreatePipe(&outRead, &outWrite, &inherit, 0)) return result;
+    SetHandleInformation(inWrite, HANDLE_FLAG_INHERIT, 0);
+    SetHandleInformation(outRead, HANDLE_FLAG_INHERIT, 0);
+    STARTUPINFOW si{};
+    si.cb = sizeof si;
+    si.dwFlags = STARTF_USESTDHANDLES;
+    si.hStdInput = inRead;
+    si.hStdOutput = outWrite;
+    si.hStdError = outWrite;
+    PROCESS_INFORMATION pi{};
+    const std::wstring program = install_.Path(L"sentrix.exe");
+    std::wstring line = L" /MailPassword";
+    if (CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, TRUE, 0, nullptr, install_.folder().c_str(), &si,
+                       &pi)) {
+      CloseHandle(inRead);
+      CloseHandle(outWrite);
+      DWORD written = 0;
+      WriteFile(inWrite, input.data(), static_cast<DWORD>(input.size()), &written, nullptr);
+      CloseHandle(inWrite);
+      char buffer[512];
+      DWORD got = 0;
+      while (ReadFile(outRead, buffer, sizeof buffer, &got, nullptr) && got > 0) result.output.append(buffer, got);
+      WaitForSingleObject(pi.hProcess, 20000);
+      GetExitCodeProcess(pi.hProcess, &result.code);
+      EXPECT_EQ(harness::FindProcessWindow(pi.dwProcessId, L"SENTRIX", nullptr), nullptr);
+      CloseHandle(pi.hProcess);
+      CloseHandle(pi.hThread);
+    } else {
+      CloseHandle(inRead);
+      CloseHandle(inWrite);
+      CloseHandle(outWrite);
+    }
+    CloseHandle(outRead);
+    return result;
+  };
+  const Run stored = run("fr\xc3\xb6m stdin:=\r\nignored second line\r\n");
+  EXPECT_EQ(stored.code, 0u) << stored.output;
+  EXPECT_EQ(stored.output, "sentrix: the mail password is stored, protected for this user.\r\n");
+  EXPECT_EQ(sentrix::LoadMailPassword(), std::optional<std::string>("fr\xc3\xb6m stdin:="));
+  EXPECT_EQ(Setting("Password").find("stdin"), std::string::npos) << "protected, never in the clear";
+  const Run removed = run("\n");
+  EXPECT_EQ(removed.code, 0u) << removed.output;
+  EXPECT_EQ(removed.output, "sentrix: the mail password is removed.\r\n");
+  EXPECT_EQ(Setting("Password"), "<none>");
+}
+
+TEST(MailPasswordSwitch, OnlyTheSwitchItselfAndTheFirstLine) {
+  for (const wchar_t* text : {L"/MailPassword", L" /mailpassword ", L"\t/MAILPASSWORD"})
+    EXPECT_TRUE(sentrix::IsMailPasswordSwitch(text)) << common::Narrow(text);
+  for (const wchar_t* text : {L"", L"/S", L"/MailPassword secret", L"/MailPasswords", L"MailPassword"})
+    EXPECT_FALSE(sentrix::IsMailPasswordSwitch(text)) << common::Narrow(text);
+  EXPECT_EQ(sentrix::FirstLine("pw\r\nmore"), "pw");
+  EXPECT_EQ(sentrix::FirstLine("pw"), "pw");
+  EXPECT_EQ(sentrix::FirstLine("\nmore"), "");
 }
 
 }  // namespace
