@@ -117,6 +117,9 @@ class MailSettingsDialog : public common::DialogBase {
       Wipe(kept);
     }
     passwordEdited_ = true;
+    const bool empty = GetWindowTextLengthW(GetDlgItem(hwnd(), IDC_MAIL_PASSWORD)) == 0;
+    SetDlgItemTextW(hwnd(), IDC_MAIL_PASSWORD_NOTE,
+                    empty ? (passwordStored_ ? kPasswordRemovedNote : kNoPasswordNote) : kPasswordTypedNote);
   }
 
   void SetText(int id, const std::string& text) { SetDlgItemTextW(hwnd(), id, common::Widen(text).c_str()); }

@@ -19,6 +19,8 @@ inline constexpr const wchar_t* kSecurityNames[] = {L"STARTTLS", L"TLS from the 
 inline constexpr const wchar_t* kPasswordStoredNote =
     L"A password is stored (not shown). Type a new one to replace it, or clear the box to remove it.";
 inline constexpr const wchar_t* kNoPasswordNote = L"No password is stored.";
+inline constexpr const wchar_t* kPasswordTypedNote = L"OK stores this password, protected for your Windows account.";
+inline constexpr const wchar_t* kPasswordRemovedNote = L"OK removes the stored password.";
 
 // Modal, owned by `owner` (the service window or the feedback window);
 // while it is open `slot` holds it. True when the settings were saved.

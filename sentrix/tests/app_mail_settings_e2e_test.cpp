@@ -238,6 +238,7 @@ TEST_F(MailSettingsE2E, AStoredPasswordIsShownAsStoredKeptReplacedAndRemoved) {
   dialog = OpenSettings();
   ASSERT_NE(dialog, nullptr);
   Set(dialog, IDC_MAIL_PASSWORD, L"n3w s\u00e9cret");
+  EXPECT_EQ(Get(dialog, IDC_MAIL_PASSWORD_NOTE), sentrix::kPasswordTypedNote);
   Click(dialog, IDOK);
   ASSERT_TRUE(harness::WaitFor([&] { return !IsWindow(dialog); }, 10s));
   EXPECT_EQ(sentrix::LoadMailPassword(), std::optional<std::string>("n3w s\xc3\xa9" "cret"));
@@ -246,6 +247,7 @@ TEST_F(MailSettingsE2E, AStoredPasswordIsShownAsStoredKeptReplacedAndRemoved) {
   ASSERT_NE(dialog, nullptr);
   EXPECT_EQ(Get(dialog, IDC_MAIL_PASSWORD_NOTE), sentrix::kPasswordStoredNote);
   Set(dialog, IDC_MAIL_PASSWORD, L"");
+  EXPECT_EQ(Get(dialog, IDC_MAIL_PASSWORD_NOTE), sentrix::kPasswordRemovedNote);
   Click(dialog, IDOK);
   ASSERT_TRUE(harness::WaitFor([&] { return !IsWindow(dialog); }, 10s));
   EXPECT_EQ(Setting("Password"), "<none>");
