@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/win32/message_box.h"
 #include "common/win32/text.h"
 #include "common/win32/window_base.h"
 #include "kernel/frm_commands.h"
@@ -108,8 +109,7 @@ void ClearEditorStatus(HWND owner) {
 }
 
 int ShowBox(HWND owner, std::string_view text, UINT flags) {
-  return MessageBoxW(owner && IsWindow(owner) ? owner : nullptr, common::Widen(text).c_str(), kDialogBoxTitle,
-                     flags | MB_SETFOREGROUND);
+  return common::ShowMessageBox(owner, common::Widen(text), kDialogBoxTitle, flags | MB_SETFOREGROUND);
 }
 
 }  // namespace kernel

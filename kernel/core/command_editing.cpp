@@ -27,13 +27,8 @@ EditResult Refusal(std::string_view message) { return EditResult{false, std::str
 }  // namespace
 
 std::string_view CommandTextProblem(std::string_view text, std::string_view whenEmpty) {
-  if (text.empty()) return whenEmpty;
-  if (text.find("  ") != std::string_view::npos) return kMessageOneSpace;
-  // Apostrophes break nothing in the store, but the command texts stay free
-  // of them as every program expects.
-  if (text.find('\'') != std::string_view::npos) return kMessageInvalidCharacter;
-  if (text.size() > kMaxCommandText) return kMessageTooLong;
-  return {};
+  const store::CommandTextCheck check = store::CheckCommandText(text);
+  return check.problem == store::CommandTextProblem::kEmpty ? whenEmpty : check.message;
 }
 
 std::string_view ValidateSimpleCommand(const SimpleCommandInput& input) {
@@ -84,7 +79,7 @@ EditResult RegisterSimpleCommand(const store::Database& db, EditMode mode, int64
         mainObject, *input.typeMainObject, typeParameter, parameter, text, id);
     if (changed == 0) return Refusal(kMessageDoesNotExist);
   }
-  store::IndexCommandWords(db, text);
+  store::IndexCommandWords(db, id);
   tx.Commit();
   return EditResult{true, {}, id};
 }
@@ -130,7 +125,7 @@ EditResult RegisterGroup(const store::Database& db, EditMode mode, int64_t curre
     if (db.Run("UPDATE Commands SET userCommand = ? WHERE IdCommand = ? AND type = 1", text, currentId) == 0)
       return Refusal(kMessageDoesNotExist);
   }
-  store::IndexCommandWords(db, text);
+  store::IndexCommandWords(db, id);
   if (!members.empty()) {
     // The rows' order is the order in which Promptor runs the members.
     db.Run("DELETE FROM CommandGroups WHERE IdCommandHead = ?", id);
@@ -173,7 +168,7 @@ CopyResult CopyCommand(const store::Database& db, int64_t sourceId, std::string_
            "SELECT DISTINCT IdCommandHead, ? FROM CommandGroups WHERE IdCommandLinked = ? AND IdCommandHead <> ?",
            id, sourceId, sourceId);
   }
-  store::IndexCommandWords(db, text);
+  store::IndexCommandWords(db, id);
   tx.Commit();
   return CopyResult{CopyStatus::Copied, {}, id};
 }
