@@ -83,7 +83,7 @@ TEST_F(SimpleEditor, AnAlterOrAnEditRegisteredUnchangedLeavesEveryKindOfRowAsItW
              r.typeMainObject, r.mainObject ? std::optional<std::string>(r.mainObject) : std::nullopt,
              r.typeParameter < 0 ? std::nullopt : std::optional<int64_t>(r.typeParameter),
              r.parameter ? std::optional<std::string>(r.parameter) : std::nullopt, text,
-             "K" + std::to_string(ids.size()));
+             std::string("K").append(std::to_string(ids.size())));
     ids.push_back(db().LastInsertId());
     store::IndexCommandWords(db(), text);
   }
