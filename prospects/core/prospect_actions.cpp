@@ -2,9 +2,11 @@
 
 #include <limits>
 #include <optional>
+#include <utility>
 
 #include "common/shortcut_text.h"
 #include "common/text_rules.h"
+#include "store/command_text.h"
 #include "store/database.h"
 #include "store/word_index.h"
 
@@ -60,7 +62,13 @@ Refusal ActivateRow(const store::Database& db, int32_t id, Activation how, RowPr
   row.Reset();
 
   if (Refusal r = CheckCommandText(problem.text); r != Refusal::kNone) return r;
-  if (TextTaken(db, problem.text, id)) return Refusal::kTextTaken;
+  // The command keeps the text as the rule stores it (blanks around it dropped).
+  const std::string text = store::CheckCommandText(problem.text).text;
+  if (TextTaken(db, text, id)) return Refusal::kTextTaken;
+  if (text != problem.text) {
+    db.Run("UPDATE Commands SET userCommand = ? WHERE IdCommand = ? AND type = 2", text, static_cast<int64_t>(id));
+    problem.text = text;
+  }
   std::optional<std::string> stored;
   if (shortcut && !common::TrimBlanks(*shortcut).empty()) {
     stored = common::CheckShortcutText(*shortcut);
@@ -81,17 +89,17 @@ Refusal ActivateRow(const store::Database& db, int32_t id, Activation how, RowPr
     problem.detail = *stored;
     return Refusal::kShortcutTaken;
   }
-  if (how == Activation::kActivate) store::IndexCommandWords(db, problem.text);
+  if (how == Activation::kActivate) store::IndexCommandWords(db, static_cast<int64_t>(id));
   return Refusal::kNone;
 }
 
 }  // namespace
 
 Refusal CheckCommandText(std::string_view text) {
-  if (common::TrimBlanks(text).empty()) return Refusal::kEmptyText;
-  if (text.find("  ") != std::string_view::npos) return Refusal::kDoubledBlank;
-  if (text.find('\'') != std::string_view::npos) return Refusal::kApostrophe;
-  return Refusal::kNone;
+  // In the order of store::CommandTextProblem.
+  static constexpr Refusal kRefusals[] = {Refusal::kNone, Refusal::kEmptyText, Refusal::kDoubledBlank,
+                                          Refusal::kApostrophe, Refusal::kTooLong};
+  return kRefusals[static_cast<int>(store::CheckCommandText(text).problem)];
 }
 
 CellWrite WriteProspectCell(const store::Database& db, int32_t id, int column, std::string_view typed) {
@@ -219,6 +227,9 @@ std::string DescribeProblem(const RowProblem& p) {
     case Refusal::kApostrophe:
       line += "its command text has an apostrophe; rename it and try again.";
       break;
+    case Refusal::kTooLong:
+      line += "its command text has more than 255 characters; shorten it and try again.";
+      break;
     case Refusal::kTextTaken:
       line += "another command already has this text; rename the prospect and try again.";
       break;
@@ -251,9 +262,15 @@ std::string DescribeProblems(const std::vector<RowProblem>& problems, std::strin
   return text;
 }
 
-std::vector<std::string> CellsOf(const ProspectRow& row) {
-  return {std::to_string(row.id), row.command, row.shortcut.value_or(""), row.referentTo.value_or(""),
-          row.timesCaptured ? std::to_string(*row.timesCaptured) : std::string()};
+std::vector<std::string> CellsOf(ProspectRow row) {
+  std::vector<std::string> cells;
+  cells.reserve(kColumnCount);
+  cells.push_back(std::to_string(row.id));
+  cells.push_back(std::move(row.command));
+  cells.push_back(row.shortcut ? std::move(*row.shortcut) : std::string());
+  cells.push_back(row.referentTo ? std::move(*row.referentTo) : std::string());
+  cells.push_back(row.timesCaptured ? std::to_string(*row.timesCaptured) : std::string());
+  return cells;
 }
 
 }  // namespace prospects

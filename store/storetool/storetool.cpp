@@ -3,7 +3,7 @@
 //   storetool [--store FOLDER] init [--key KEY|-] [--replace] [--all-users]
 //   storetool [--store FOLDER] sql "STATEMENT" [VALUE...]
 //   storetool [--store FOLDER] export FILE
-//   storetool [--store FOLDER] import FILE [--replace]
+//   storetool [--store FOLDER] import FILE [--merge | --replace]
 #include <windows.h>
 #include <aclapi.h>
 #include <bcrypt.h>
@@ -14,9 +14,6 @@
 #include <io.h>
 
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -25,6 +22,7 @@
 #include "common/win32/text.h"
 #include "store/database.h"
 #include "store/storetool/transfer.h"
+#include "store/storetool/transfer_file.h"
 #include "store/win32/store_key.h"
 
 namespace {
@@ -46,7 +44,9 @@ int Usage() {
         "       storetool init --key - [--replace]     (the key is the first line of standard input)\n"
         "       storetool sql \"STATEMENT\" [VALUE...]\n"
         "       storetool export FILE                  (every command, group and word position, as JSON)\n"
-        "       storetool import FILE [--replace]      (into a store without commands, or replacing them)\n"
+        "       storetool import FILE [--merge|--replace]\n"
+        "                 (into a store without commands; --merge adds the commands whose text and shortcut\n"
+        "                  are free and keeps the store's own; --replace replaces the store's commands)\n"
         "The store is kernel.mdb in the machine's data folder when storetool is the installed one,\n"
         "else beside storetool; --store FOLDER (given first) names its folder. init never replaces a\n"
         "key setting that holds another key unless --replace is given; --all-users lets the users of\n"
@@ -252,7 +252,7 @@ int Sql(const std::vector<std::string>& args) {
   if (args.size() < 3) return Usage();
   try {
     auto db = OpenStore();
-    auto s = db.Prepare(args[2]);
+    auto s = db.PrepareOne(args[2]);
     for (size_t i = 3; i < args.size(); ++i) s.BindAt(static_cast<int>(i - 2), args[i]);
     const int columns = s.ColumnCount();
     std::string out;
@@ -276,64 +276,68 @@ int Sql(const std::vector<std::string>& args) {
   return 0;
 }
 
-std::filesystem::path FilePath(const std::string& utf8) { return std::filesystem::path(common::Widen(utf8)); }
-
-// The whole export lands or none of it: it is written beside its place
-// and moved there at the end, so an older backup of the same name stays
-// whole when writing fails.
+// The whole export lands or none of it (WriteExportFile).
 int Export(const std::vector<std::string>& args) {
   if (args.size() != 3 || args[2].empty()) return Usage();
-  const std::filesystem::path target = FilePath(args[2]);
-  std::filesystem::path partial = target;
-  partial += L".partial";
   try {
     auto db = OpenStore();
-    const std::string document = storetool::ExportCommands(db);
-    const auto commands = db.QueryInt("SELECT count(*) FROM Commands").value_or(0);
-    {
-      std::ofstream out(partial, std::ios::binary | std::ios::trunc);
-      out.write(document.data(), static_cast<std::streamsize>(document.size()));
-      out.close();
-      if (!out) {
-        std::error_code ec;
-        std::filesystem::remove(partial, ec);
-        return Fail("cannot write " + args[2] + ". Nothing was exported.");
-      }
+    const auto exported = storetool::ExportCommands(db);
+    try {
+      storetool::WriteExportFile(common::Widen(args[2]), exported.document);
+    } catch (const storetool::TransferError& e) {
+      return Fail(std::string(e.what()) + " Nothing was exported.");
     }
-    if (!MoveFileExW(partial.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-      std::error_code ec;
-      std::filesystem::remove(partial, ec);
-      return Fail("cannot write " + args[2] + " (error " + std::to_string(GetLastError()) + "). Nothing was exported.");
-    }
-    Write(stdout, "storetool: exported " + std::to_string(commands) + " command(s) to " + args[2] + ".\n");
+    Write(stdout, "storetool: exported " + std::to_string(exported.commands) + " command(s) to " + args[2] + ".\n");
   } catch (const store::Error& e) {
-    return Fail(e.what());
+    return Fail(std::string(e.what()) + " Nothing was exported.");
   } catch (const storetool::TransferError& e) {
     return Fail(std::string("cannot export: ") + e.what());
   }
   return 0;
 }
 
+// A text on one line of the report, whatever a hand-edited file holds.
+std::string OnOneLine(std::string text) {
+  for (char& c : text)
+    if (c == '\r' || c == '\n' || c == '\t') c = ' ';
+  return text;
+}
+
 int Import(const std::vector<std::string>& args) {
-  bool replace = false;
+  std::optional<storetool::ImportMode> mode;
   std::optional<std::string> file;
   for (size_t i = 2; i < args.size(); ++i) {
-    if (args[i] == "--replace" && !replace) replace = true;
-    else if (!file && !args[i].empty() && args[i] != "--replace") file = args[i];
+    if (args[i] == "--replace" && !mode) mode = storetool::ImportMode::kReplace;
+    else if (args[i] == "--merge" && !mode) mode = storetool::ImportMode::kMerge;
+    else if (!file && !args[i].empty() && args[i].rfind("--", 0) != 0) file = args[i];
     else return Usage();
   }
   if (!file) return Usage();
-  std::ifstream in(FilePath(*file), std::ios::binary);
-  if (!in) return Fail("cannot read " + *file + ". Nothing was changed.");
-  const std::string document((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return Fail("cannot read " + *file + ". Nothing was changed.");
+  std::string document;
+  try {
+    document = storetool::ReadExportFile(common::Widen(*file));
+  } catch (const storetool::TransferError& e) {
+    return Fail(std::string(e.what()) + " Nothing was changed.");
+  }
   try {
     auto db = OpenStore();
-    const auto counts = storetool::ImportCommands(db, document, replace);
-    Write(stdout, "storetool: imported " + std::to_string(counts.commands) + " command(s) and " +
-                      std::to_string(counts.members) + " group member(s) from " + *file + "; " +
-                      std::to_string(counts.positions) + " word position(s) carried, " +
-                      std::to_string(counts.reindexed) + " command(s) indexed again.\n");
+    const auto counts =
+        storetool::ImportCommands(db, document, mode.value_or(storetool::ImportMode::kIntoEmpty));
+    // One line per command left out, so that a log can keep them.
+    std::string out;
+    for (const auto& skipped : counts.skipped)
+      out += "storetool: skipped \"" + OnOneLine(skipped.text) + "\": " + OnOneLine(skipped.Reason()) + ".\n";
+    out += "storetool: " + std::string(counts.merged ? "merged " : "imported ") + std::to_string(counts.commands) +
+           " command(s) and " + std::to_string(counts.members) + " group member(s) from " + *file + "; " +
+           std::to_string(counts.positions) + " word position(s) carried, " + std::to_string(counts.reindexed) +
+           " command(s) indexed again";
+    if (counts.merged) {
+      out += "; " + std::to_string(counts.skipped.size()) + " command(s) skipped";
+      if (counts.membersDropped)
+        out += ", " + std::to_string(counts.membersDropped) + " group member(s) left out with them";
+    }
+    out += ".\n";
+    Write(stdout, out);
   } catch (const store::Error& e) {
     return Fail(std::string(e.what()) + " Nothing was changed.");
   } catch (const storetool::TransferError& e) {
