@@ -374,8 +374,7 @@ void FrmDataGrid::AddStartMenuPrograms() {
   const std::vector<StartMenuShortcut> shortcuts = ReadShortcuts(StartMenuFolders());
   StartMenuOutcome out;
   try {
-    std::lock_guard<std::mutex> guard(store_->lock);
-    out = prospects::AddStartMenuPrograms(*store_->db, shortcuts, common::Narrow(options_.programFolder));
+    out = prospects::AddStartMenuPrograms(session_.db(), shortcuts, common::Narrow(options_.programFolder));
   } catch (const store::Error& e) {
     SetCursor(before);
     Message(L"The Start-menu programs could not be added, and none was: " + common::Widen(e.what()),
