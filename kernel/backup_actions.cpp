@@ -5,7 +5,7 @@
 #include <optional>
 #include <stdexcept>
 
-#include "common/win32/store_key.h"
+#include "store/win32/store_key.h"
 #include "common/win32/text.h"
 #include "kernel/backup_progress.h"
 #include "kernel/resource.h"
@@ -46,7 +46,7 @@ std::wstring ChooseFile(HWND owner, bool save) {
 }
 
 // A connection of the work's own: the window's stays free for the window.
-store::Database OpenForWork(const ModStructs& state) { return common::OpenStoreIn(state.programFolder); }
+store::Database OpenForWork(const ModStructs& state) { return store::OpenStoreIn(state.programFolder); }
 
 std::wstring SkippedReport(const storetool::ImportCounts& counts) {
   std::wstring text;

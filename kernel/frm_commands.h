@@ -13,7 +13,6 @@
 #include <string_view>
 #include <type_traits>
 
-#include "common/win32/date_text.h"
 #include "common/win32/handles.h"
 #include "common/win32/window_base.h"
 #include "kernel/window_classes.h"
@@ -24,6 +23,7 @@
 #include "kernel/mod_structs.h"
 #include "kernel/status_bar.h"
 #include "kernel/tree_nodes.h"
+#include "store/win32/date_text.h"
 
 namespace kernel {
 
@@ -133,7 +133,7 @@ class FrmCommands : public KernelForm {
   bool HasTarget() const;
   std::string DisplayDate(std::string_view storeDate) const;
   // The shown form of the store's dates, formatted once per day and minute in a load.
-  mutable common::ShortDateTime dateText_;
+  mutable store::ShortDateTime dateText_;
   // The actions.
   void DeleteSelected();
   void ExecuteCurrent();

@@ -5,8 +5,8 @@
 #include <objbase.h>
 
 #include "common/argtext.h"
+#include "common/registry_names.h"
 #include "common/win32/install_lookup.h"
-#include "common/win32/store_key.h"
 #include "remover/core/uninstall_plan.h"
 #include "remover/remover_steps.h"
 

@@ -17,9 +17,9 @@
 #include <vector>
 
 #include "common/win32/handles.h"
-#include "common/win32/store_key.h"
 #include "common/win32/text.h"
 #include "remover/tests/machine_values.h"
+#include "store/win32/store_key.h"
 #include "tests/harness/wine_harness.h"
 
 namespace {
@@ -170,7 +170,7 @@ TEST_F(InstallerE2E, ASilentInstallWritesEveryValueAndTheStoreOpens) {
   }
   EXPECT_TRUE(Exists(In(L"uninstall.exe")));
   try {
-    EXPECT_EQ(common::OpenStoreIn(folder_).QueryInt("SELECT count(*) FROM Commands"), 0);
+    EXPECT_EQ(store::OpenStoreIn(folder_).QueryInt("SELECT count(*) FROM Commands"), 0);
   } catch (const store::Error& e) {
     ADD_FAILURE() << "the store does not open: " << e.what();
   }
@@ -210,7 +210,7 @@ TEST_F(InstallerE2E, TheRunValueStartsSentrixWithItsSwitch) {
 TEST_F(InstallerE2E, AReinstallOverARunningSuiteKeepsTheCommandsAndTheUsersOptions) {
   ASSERT_EQ(Install(), 0u);
   {
-    auto db = common::OpenStoreIn(folder_);
+    auto db = store::OpenStoreIn(folder_);
     db.Run("INSERT INTO Commands (type, typeMainObject, mainObject, userCommand) VALUES (0, 0, ?, ?)", "c:\\mail.exe",
            "open mail");
   }
@@ -236,7 +236,7 @@ TEST_F(InstallerE2E, AReinstallOverARunningSuiteKeepsTheCommandsAndTheUsersOptio
     DWORD_PTR result = 0;
     SendMessageTimeoutW(again, WM_DESTROY, 0, 0, SMTO_ABORTIFHUNG, 10000, &result);
   }
-  auto db = common::OpenStoreIn(folder_);
+  auto db = store::OpenStoreIn(folder_);
   EXPECT_EQ(db.QueryText("SELECT userCommand FROM Commands"), "open mail");
   auto expected = FirstOptions();
   for (auto& [name, value] : expected) value = name == L"OnStartup" ? 1 : 0;
@@ -270,7 +270,7 @@ TEST_F(InstallerE2E, UninstallThroughRemoverRemovesWhatTheInstallerPutThere) {
   EXPECT_FALSE(Exists(ShellFolder(CSIDL_SENDTO) + L"\\Orvane Wizard.lnk"));
   // The kept store still opens: its key setting stays.
   try {
-    EXPECT_EQ(common::OpenStoreIn(folder_).QueryInt("SELECT count(*) FROM Commands"), 0);
+    EXPECT_EQ(store::OpenStoreIn(folder_).QueryInt("SELECT count(*) FROM Commands"), 0);
   } catch (const store::Error& e) {
     ADD_FAILURE() << "the kept store does not open: " << e.what();
   }
@@ -283,7 +283,7 @@ TEST_F(InstallerE2E, UninstallAskedToRemoveTheStoreTakesItAndTheProductKey) {
   struct KeyBack {
     ~KeyBack() {
       std::string error;
-      EXPECT_TRUE(common::WriteStoreKey(harness::StorePassword(), error)) << error;
+      EXPECT_TRUE(store::WriteStoreKey(harness::StorePassword(), error)) << error;
     }
   } keyBack;
   auto uninstall = harness::Start(In(L"uninstall.exe"), L"\"" + In(L"uninstall.exe") + L"\" /S /REMOVESTORE");

@@ -27,13 +27,8 @@ EditResult Refusal(std::string_view message) { return EditResult{false, std::str
 }  // namespace
 
 std::string_view CommandTextProblem(std::string_view text, std::string_view whenEmpty) {
-  if (text.empty()) return whenEmpty;
-  if (text.find("  ") != std::string_view::npos) return kMessageOneSpace;
-  // Apostrophes break nothing in the store, but the command texts stay free
-  // of them as every program expects.
-  if (text.find('\'') != std::string_view::npos) return kMessageInvalidCharacter;
-  if (text.size() > kMaxCommandText) return kMessageTooLong;
-  return {};
+  const store::CommandTextCheck check = store::CheckCommandText(text);
+  return check.problem == store::CommandTextProblem::kEmpty ? whenEmpty : check.message;
 }
 
 std::string_view ValidateSimpleCommand(const SimpleCommandInput& input) {

@@ -11,26 +11,26 @@
 #include <string_view>
 #include <vector>
 
+#include "store/command_text.h"
+
 namespace store {
 class Database;
 }
 
 namespace kernel {
 
-inline constexpr std::string_view kMessageNeedText = "Necessary command text to register command";
+// The command-text messages are the store's one rule's.
+inline constexpr std::string_view kMessageNeedText = store::kMessageNeedText;
 inline constexpr std::string_view kMessageNeedObjectAndText = "Necessary main object and command text to register command";
-inline constexpr std::string_view kMessageOneSpace = "Use only one space between words in the command";
-inline constexpr std::string_view kMessageInvalidCharacter = "invalid character, can\xc2\xb4t register.";
+inline constexpr std::string_view kMessageOneSpace = store::kMessageOneSpace;
+inline constexpr std::string_view kMessageInvalidCharacter = store::kMessageInvalidCharacter;
 inline constexpr std::string_view kMessageChooseType = "Choose an object type to register command";
-inline constexpr std::string_view kMessageTooLong = "A command text can have at most 255 characters";
+inline constexpr std::string_view kMessageTooLong = store::kMessageTooLong;
 inline constexpr std::string_view kMessageAlreadyExists = "Command already exists. Please change the command name";
 inline constexpr std::string_view kMessageDoesNotExist = "Command does not exist";
 
-// The longest command text the editors take.
-inline constexpr size_t kMaxCommandText = 255;
-
-// Why a command text (already trimmed) cannot be stored; "" when it can. An
-// empty text is refused with `whenEmpty`.
+// Why a command text cannot be stored, by the store's one rule; "" when it
+// can. An empty text is refused with `whenEmpty`.
 std::string_view CommandTextProblem(std::string_view text, std::string_view whenEmpty = kMessageNeedText);
 
 // The simple editor's fields as the user left them.

@@ -1,5 +1,6 @@
 #include "kernel/core/wizard_rules.h"
 
+#include "common/program_path.h"
 #include "common/text_rules.h"
 #include "kernel/core/command_editing.h"
 #include "kernel/core/command_line.h"
@@ -50,7 +51,7 @@ int64_t Insert(const store::Database& db, const WizardResource& resource, const 
 
 WizardResource WizardResourceOf(std::string_view commandLine) {
   WizardResource r;
-  r.isProgram = NamesProgram(commandLine);
+  r.isProgram = common::NamesProgram(commandLine);
   if (!r.isProgram) {
     r.path = std::string(commandLine);
     return r;

@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "common/win32/handles.h"
-#include "common/win32/store_key.h"
+#include "store/win32/store_key.h"
 #include "common/win32/text.h"
 #include "kernel/backup_actions.h"
 #include "kernel/backup_progress.h"
@@ -158,7 +158,7 @@ class Backup : public kerneltest::EditorFixture {
   // The form's store becomes this install's, as a Kernel started there has.
   void UseStoreOf(harness::TestInstall& install) {
     state_.programFolder = install.folder();
-    state_.db = std::make_unique<store::Database>(common::OpenStoreIn(install.folder()));
+    state_.db = std::make_unique<store::Database>(store::OpenStoreIn(install.folder()));
   }
   std::vector<std::wstring> TopLabels() { return kerneltest::RemoteTreeLabels(form_->controls().TreeView); }
   bool TreeShows(const std::wstring& label) {

@@ -28,7 +28,7 @@ void WriteSetting(std::string_view section, std::string_view key, std::string_vi
   common::SaveSetting(kGridSettingsApplication, section, key, value);
 }
 
-common::GridRow RowOf(CommandRow&& row, common::ShortDateTime& format) {
+common::GridRow RowOf(CommandRow&& row, store::ShortDateTime& format) {
   std::vector<std::string> cells(kColumnCount);
   cells[kCommandColumn] = std::move(row.command);
   if (row.shortcut) cells[kShortcutColumn] = std::move(*row.shortcut);

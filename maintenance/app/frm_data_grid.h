@@ -12,12 +12,12 @@
 #include <unordered_map>
 #include <vector>
 
-#include "common/win32/date_text.h"
 #include "common/win32/grid_form.h"
 #include "maintenance/app/texts.h"
 #include "maintenance/core/grid_query.h"
 #include "maintenance/core/layout.h"
 #include "store/database.h"
+#include "store/win32/date_text.h"
 
 namespace maintenance {
 
@@ -93,7 +93,7 @@ class FrmDataGrid : public common::GridForm {
   store::Database& db_;
   GridQuery query_;
   std::unordered_map<int32_t, int> types_;  // each shown row's type
-  common::ShortDateTime lastRunText_;
+  store::ShortDateTime lastRunText_;
   GridSettings settings_;
   GridSize gridSize_;
   bool closing_ = false;

@@ -8,10 +8,10 @@
 #include "common/win32/forms.h"
 #include "common/win32/handles.h"
 #include "common/win32/paths.h"
-#include "common/win32/store_key.h"
 #include "common/win32/text.h"
 #include "maintenance/app/frm_data_grid.h"
 #include "store/last_run.h"
+#include "store/win32/store_key.h"
 #include "tally/tally.h"
 
 namespace maintenance {
@@ -46,7 +46,7 @@ int StartUp(HINSTANCE instance) {
   const std::wstring folder = common::ProgramFolder();
   std::unique_ptr<store::Database> db;
   try {
-    db = std::make_unique<store::Database>(common::OpenStoreIn(folder));
+    db = std::make_unique<store::Database>(store::OpenStoreIn(folder));
     sqlite3_busy_timeout(db->handle(), kBusyTimeoutMs);
     // Once per store: the Log's summary, so that a last run is a look-up.
     store::EnsureLastRuns(*db);

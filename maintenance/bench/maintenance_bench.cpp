@@ -15,12 +15,12 @@
 #include <string>
 #include <vector>
 
-#include "common/win32/store_key.h"
 #include "maintenance/app/frm_data_grid.h"
 #include "maintenance/bench/bench_store.h"
 #include "maintenance/resource.h"
 #include "maintenance/tests/maintenance_test_support.h"
 #include "store/last_run.h"
+#include "store/win32/store_key.h"
 #include "tests/harness/bench_programs.h"
 
 using namespace std::chrono_literals;
@@ -68,7 +68,7 @@ struct Figures {
 template <typename Call>
 double Cold(harness::TestInstall& install, int runs, Call&& call) {
   return MedianOf(runs, [&](int) {
-    auto db = common::OpenStoreIn(install.folder());
+    auto db = store::OpenStoreIn(install.folder());
     return TimeMs([&] { call(db); });
   });
 }
@@ -91,7 +91,7 @@ Figures Measure(int commands, int logRows, int runs) {
   }
 
   // The window in this process, on a connection of its own.
-  auto db = common::OpenStoreIn(install.folder());
+  auto db = store::OpenStoreIn(install.folder());
   maintenance::FormOptions options;
   options.programFolder = install.folder();
   options.db = &db;
@@ -105,7 +105,7 @@ Figures Measure(int commands, int logRows, int runs) {
     // Another program's changes, each followed by the F5 key-up that asks
     // for a reload: a shortcut set (the rows keep their order), and a run
     // logged (that row moves to the end of the start order).
-    auto other = common::OpenStoreIn(install.folder());
+    auto other = store::OpenStoreIn(install.folder());
     for (int i = 0; i < runs * 3 && commands > 0; ++i) {
       const int64_t id = 1 + (i * 7919) % commands;
       other.Run("UPDATE Commands SET shortcut = ? WHERE IdCommand = ?", std::string("Q").append(std::to_string(i)), id);

@@ -5,6 +5,7 @@
 
 #include "common/shortcut_text.h"
 #include "common/text_rules.h"
+#include "store/command_text.h"
 #include "store/database.h"
 #include "store/word_index.h"
 
@@ -129,11 +130,10 @@ std::vector<BatchRow> BatchQuery::Run(const store::Database& db) const {
 }
 
 Refusal CheckCommandText(std::string_view text) {
-  text = common::TrimBlanks(text);
-  if (text.empty()) return Refusal::kEmptyText;
-  if (text.find("  ") != std::string_view::npos) return Refusal::kDoubledBlank;
-  if (text.find('\'') != std::string_view::npos) return Refusal::kApostrophe;
-  return Refusal::kNone;
+  // In the order of store::CommandTextProblem.
+  static constexpr Refusal kRefusals[] = {Refusal::kNone, Refusal::kEmptyText, Refusal::kDoubledBlank,
+                                          Refusal::kApostrophe, Refusal::kTooLong};
+  return kRefusals[static_cast<int>(store::CheckCommandText(text).problem)];
 }
 
 CellWrite WriteBatchCell(const store::Database& db, int32_t id, int column, std::string_view typed) {

@@ -60,14 +60,15 @@ enum class Refusal {
   kEmptyText,
   kDoubledBlank,     // two blanks in a row
   kApostrophe,
+  kTooLong,          // more than 255 characters
   kTextTaken,        // another command has this text (letter case aside)
   kInvalidShortcut,  // not 1 to 15 of A-Z and 0-9
   kShortcutTaken,    // another command holds it
   kStoreFailed,      // the store refused; nothing was written
 };
 
-// Why a text cannot be a command's: empty (also only blanks), two blanks in
-// a row, an apostrophe (no command text holds one); kNone when it can.
+// Why a text cannot be a command's, by the store's one command-text rule;
+// kNone when it can.
 Refusal CheckCommandText(std::string_view text);
 
 struct CellWrite {

@@ -8,8 +8,8 @@
 #include <functional>
 #include <string>
 
-#include "common/win32/store_key.h"
 #include "common/win32/text.h"
+#include "store/win32/store_key.h"
 #include "tests/harness/bench_support.h"
 #include "tests/harness/wine_harness.h"
 
@@ -42,7 +42,7 @@ int main(int argc, char** argv) {
   // The connection closes after its time is taken.
   const double o = MedianOf(runs, [&](int) {
     const auto t0 = Clock::now();
-    auto db = common::OpenStoreIn(install.folder());
+    auto db = store::OpenStoreIn(install.folder());
     db.QueryInt("SELECT count(*) FROM Commands");
     return Ms(Clock::now() - t0);
   });

@@ -6,9 +6,9 @@
 #include "common/win32/forms.h"
 #include "common/win32/handles.h"
 #include "common/win32/paths.h"
-#include "common/win32/store_key.h"
 #include "common/win32/text.h"
 #include "prospects/app/frm_data_grid.h"
+#include "store/win32/store_key.h"
 #include "tally/tally.h"
 
 namespace prospects {
@@ -29,7 +29,7 @@ int StartUp(HINSTANCE instance) {
   FormOptions options;
   options.programFolder = common::ProgramFolder();
   options.themeOn = tally::Port().ThemeState();
-  options.openStore = [folder = options.programFolder] { return common::OpenStoreIn(folder); };
+  options.openStore = [folder = options.programFolder] { return store::OpenStoreIn(folder); };
   auto form = std::make_unique<FrmDataGrid>(options);
   if (!form->Create(instance)) {
     MessageBoxW(nullptr, L"The Prospects window cannot be created.", common::kGridMessageTitle, MB_OK | MB_ICONERROR);

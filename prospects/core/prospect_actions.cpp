@@ -5,6 +5,7 @@
 
 #include "common/shortcut_text.h"
 #include "common/text_rules.h"
+#include "store/command_text.h"
 #include "store/database.h"
 #include "store/word_index.h"
 
@@ -60,7 +61,13 @@ Refusal ActivateRow(const store::Database& db, int32_t id, Activation how, RowPr
   row.Reset();
 
   if (Refusal r = CheckCommandText(problem.text); r != Refusal::kNone) return r;
-  if (TextTaken(db, problem.text, id)) return Refusal::kTextTaken;
+  // The command keeps the text as the rule stores it (blanks around it dropped).
+  const std::string text = store::CheckCommandText(problem.text).text;
+  if (TextTaken(db, text, id)) return Refusal::kTextTaken;
+  if (text != problem.text) {
+    db.Run("UPDATE Commands SET userCommand = ? WHERE IdCommand = ? AND type = 2", text, static_cast<int64_t>(id));
+    problem.text = text;
+  }
   std::optional<std::string> stored;
   if (shortcut && !common::TrimBlanks(*shortcut).empty()) {
     stored = common::CheckShortcutText(*shortcut);
@@ -88,10 +95,10 @@ Refusal ActivateRow(const store::Database& db, int32_t id, Activation how, RowPr
 }  // namespace
 
 Refusal CheckCommandText(std::string_view text) {
-  if (common::TrimBlanks(text).empty()) return Refusal::kEmptyText;
-  if (text.find("  ") != std::string_view::npos) return Refusal::kDoubledBlank;
-  if (text.find('\'') != std::string_view::npos) return Refusal::kApostrophe;
-  return Refusal::kNone;
+  // In the order of store::CommandTextProblem.
+  static constexpr Refusal kRefusals[] = {Refusal::kNone, Refusal::kEmptyText, Refusal::kDoubledBlank,
+                                          Refusal::kApostrophe, Refusal::kTooLong};
+  return kRefusals[static_cast<int>(store::CheckCommandText(text).problem)];
 }
 
 CellWrite WriteProspectCell(const store::Database& db, int32_t id, int column, std::string_view typed) {
@@ -218,6 +225,9 @@ std::string DescribeProblem(const RowProblem& p) {
       break;
     case Refusal::kApostrophe:
       line += "its command text has an apostrophe; rename it and try again.";
+      break;
+    case Refusal::kTooLong:
+      line += "its command text has more than 255 characters; shorten it and try again.";
       break;
     case Refusal::kTextTaken:
       line += "another command already has this text; rename the prospect and try again.";

@@ -26,6 +26,7 @@ enum class Refusal {
   kEmptyText,
   kDoubledBlank,     // two blanks in a row
   kApostrophe,
+  kTooLong,          // more than 255 characters
   kTextTaken,        // another command has this text
   kInvalidShortcut,  // not 1 to 15 of A-Z and 0-9
   kShortcutTaken,    // another command holds it
@@ -33,8 +34,8 @@ enum class Refusal {
   kStoreFailed,
 };
 
-// Why a command text cannot be a command's: empty (also when only blanks),
-// two blanks in a row, an apostrophe; kNone when it can.
+// Why a command text cannot be a command's, by the store's one
+// command-text rule; kNone when it can.
 Refusal CheckCommandText(std::string_view text);
 
 struct CellWrite {
@@ -70,9 +71,10 @@ enum class Activation {
 };
 
 // Each row: type 0, interval 0, its shortcut checked again and stored upper
-// case (an empty one cleared), and, for kActivate, its word index. A text
-// that is empty, has two blanks in a row or an apostrophe, or that another
-// command has, is not activated: activation never makes a duplicate text.
+// case (an empty one cleared), its text as CheckCommandText stores it, and,
+// for kActivate, its word index. A text that CheckCommandText refuses, or
+// that another command has, is not activated: activation never makes a
+// duplicate text.
 Outcome ActivateProspects(const store::Database& db, const std::vector<int32_t>& ids, Activation how);
 
 // Each row that is still a prospect becomes a hidden one (type 3).

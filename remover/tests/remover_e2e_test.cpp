@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "common/argtext.h"
+#include "common/registry_names.h"
 #include "common/win32/handles.h"
-#include "common/win32/store_key.h"
 #include "common/win32/text.h"
 #include "remover/tests/machine_values.h"
 #include "tests/harness/wine_harness.h"

@@ -16,11 +16,11 @@
 #include <vector>
 
 #include "common/win32/paths.h"
-#include "common/win32/store_key.h"
 #include "common/win32/text.h"
 #include "store/database.h"
 #include "store/storetool/transfer.h"
 #include "store/storetool/transfer_file.h"
+#include "store/win32/store_key.h"
 
 namespace {
 
@@ -76,7 +76,7 @@ enum class Setting { kNone, kSame, kOther, kUnreadable };
 Setting CurrentSetting(const std::string& key) {
   Secret current;
   std::string error;
-  if (common::ReadStoreKey(current.text, error)) return current.text == key ? Setting::kSame : Setting::kOther;
+  if (store::ReadStoreKey(current.text, error)) return current.text == key ? Setting::kSame : Setting::kOther;
   const LONG rc = RegGetValueW(HKEY_LOCAL_MACHINE, common::kProductKey, common::kStoreKeyValue, RRF_RT_ANY, nullptr,
                                nullptr, nullptr);
   return rc == ERROR_FILE_NOT_FOUND ? Setting::kNone : Setting::kUnreadable;
@@ -136,7 +136,7 @@ int Init(const std::vector<std::string>& args) {
       return Fail(std::string(e.what()).append(" The key setting was not changed."));
     }
   }
-  if (setting != Setting::kSame && !common::WriteStoreKey(key.text, error)) return Fail(error);
+  if (setting != Setting::kSame && !store::WriteStoreKey(key.text, error)) return Fail(error);
 
   std::string done("storetool: ");
   if (exists) done.append(path).append(" already exists; ");
@@ -149,7 +149,7 @@ int Init(const std::vector<std::string>& args) {
 int Sql(const std::vector<std::string>& args) {
   if (args.size() < 3) return Usage();
   try {
-    auto db = common::OpenStoreIn(common::ProgramFolder());
+    auto db = store::OpenStoreIn(common::ProgramFolder());
     auto s = db.PrepareOne(args[2]);
     for (size_t i = 3; i < args.size(); ++i) s.BindAt(static_cast<int>(i - 2), args[i]);
     const int columns = s.ColumnCount();
@@ -178,7 +178,7 @@ int Sql(const std::vector<std::string>& args) {
 int Export(const std::vector<std::string>& args) {
   if (args.size() != 3 || args[2].empty()) return Usage();
   try {
-    auto db = common::OpenStoreIn(common::ProgramFolder());
+    auto db = store::OpenStoreIn(common::ProgramFolder());
     const auto exported = storetool::ExportCommands(db);
     try {
       storetool::WriteExportFile(common::Widen(args[2]), exported.document);
@@ -218,7 +218,7 @@ int Import(const std::vector<std::string>& args) {
     return Fail(std::string(e.what()) + " Nothing was changed.");
   }
   try {
-    auto db = common::OpenStoreIn(common::ProgramFolder());
+    auto db = store::OpenStoreIn(common::ProgramFolder());
     const auto counts =
         storetool::ImportCommands(db, document, mode.value_or(storetool::ImportMode::kIntoEmpty));
     // One line per command left out, so that a log can keep them.

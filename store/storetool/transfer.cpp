@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "common/text_rules.h"
+#include "store/command_text.h"
 #include "store/database.h"
 #include "store/datetime.h"
 #include "store/word_index.h"
@@ -178,9 +179,10 @@ Document ReadDocument(std::string_view text) {
     cmd.type = Integer(Field(c, "type", where), where + "'s type", kAnyLeast, kMaxId);
     cmd.typeMainObject = Integer(Field(c, "typeMainObject", where), where + "'s typeMainObject", kAnyLeast, kMaxId);
     const json& userCommand = Field(c, "userCommand", where);
-    if (!userCommand.is_string() || userCommand.get<std::string>().empty())
-      Refuse(where + "'s userCommand is not a text that is not empty.");
-    cmd.userCommand = userCommand.get<std::string>();
+    if (!userCommand.is_string()) Refuse(where + "'s userCommand is not a text.");
+    const store::CommandTextCheck checked = store::CheckCommandText(userCommand.get<std::string>());
+    if (!checked.ok) Refuse(where + "'s userCommand is refused: " + std::string(checked.message));
+    cmd.userCommand = checked.text;
     auto optional = [&](const char* name) -> const json& {
       static const json none;
       auto it = c.find(name);

@@ -7,8 +7,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "common/win32/store_key.h"
 #include "common/win32/text.h"
+#include "store/win32/store_key.h"
 #include "store/word_index.h"
 #include "tests/harness/wine_harness.h"
 
@@ -80,7 +80,7 @@ void RemoveStore(TestInstall& install) {
 // again at once, so that the folder's files can go).
 void ExpectTheSettingOpens(const TestInstall& install) {
   try {
-    EXPECT_TRUE(common::OpenStoreIn(install.folder()).QueryInt("SELECT count(*) FROM Commands"));
+    EXPECT_TRUE(store::OpenStoreIn(install.folder()).QueryInt("SELECT count(*) FROM Commands"));
   } catch (const store::Error& e) {
     ADD_FAILURE() << e.what();
   }
@@ -93,7 +93,7 @@ class KeySettingRestorer {
   KeySettingRestorer() = default;
   ~KeySettingRestorer() {
     std::string error;
-    EXPECT_TRUE(common::WriteStoreKey(StorePassword(), error)) << error;
+    EXPECT_TRUE(store::WriteStoreKey(StorePassword(), error)) << error;
   }
   KeySettingRestorer(const KeySettingRestorer&) = delete;
   KeySettingRestorer& operator=(const KeySettingRestorer&) = delete;
@@ -250,9 +250,9 @@ TEST(StoreToolKeySetting, ReplaceWritesTheNewKeyOnceItsStoreIsMade) {
   EXPECT_EQ(r.code, 0) << r.out;
   EXPECT_NE(r.out.find("the key setting was written"), std::string::npos) << r.out;
   // The setting now opens the new store, which the old key does not.
-  EXPECT_NO_THROW(common::OpenStoreIn(install.folder()));
+  EXPECT_NO_THROW(store::OpenStoreIn(install.folder()));
   std::string key, error;
-  ASSERT_TRUE(common::ReadStoreKey(key, error)) << error;
+  ASSERT_TRUE(store::ReadStoreKey(key, error)) << error;
   EXPECT_EQ(key, "another-key");
   EXPECT_THROW(store::Database::Open(common::Narrow(install.Path(L"kernel.mdb")), StorePassword()), store::Error);
 }
@@ -268,7 +268,7 @@ TEST(StoreToolKeySetting, AStoreThatCannotBeMadeLeavesTheSettingAlone) {
   EXPECT_NE(r.out.find("The key setting was not changed"), std::string::npos) << r.out;
   EXPECT_FALSE(Exists(install.Path(L"kernel.mdb")));
   std::string key, error;
-  ASSERT_TRUE(common::ReadStoreKey(key, error)) << error;
+  ASSERT_TRUE(store::ReadStoreKey(key, error)) << error;
   EXPECT_EQ(key, StorePassword());
   ExpectTheSettingOpens(keeper);
   RemoveDirectoryW(install.Path(L"kernel.mdb-journal").c_str());

@@ -81,7 +81,7 @@ int64_t Add(store::Database& db, int type, const std::string& text, const std::s
 }
 
 // A store with a bit of everything: simple commands with shortcuts and a
-// schedule, texts with an apostrophe and letters beyond ASCII, a group
+// schedule, a parameter with an apostrophe, letters beyond ASCII, a group
 // whose members run in an order that is not their id order, a prospect
 // and a module command without word positions, and leftovers of a deleted
 // command that no export should carry.
@@ -91,7 +91,7 @@ class SourceStore {
     auto& db = source.db();
     mail = Add(db, 0, "open mail", "K2", "2026-03-07 10:00:00", 30);
     notes = Add(db, 0, "open notes", "N", "2026-01-01 00:00:00", 0);
-    cafe = Add(db, 0, "café crème l'été");
+    cafe = Add(db, 0, "café crème à l été");
     gone = Add(db, 0, "soon gone");
     group = Add(db, 1, "morning run");
     db.Run("INSERT INTO CommandGroups (IdCommandHead, IdCommandLinked) VALUES (?, ?)", group, notes);
@@ -190,6 +190,12 @@ TEST(StoreToolTransfer, AFileCutShortOrAgainstTheRulesChangesNothing) {
       {"id as text", Edited(document, [](json& j) { j["commands"][0]["IdCommand"] = "1"; }),
        "not a whole number"},
       {"empty text", Edited(document, [](json& j) { j["commands"][0]["userCommand"] = ""; }), "userCommand"},
+      {"apostrophe in a text", Edited(document, [](json& j) { j["commands"][0]["userCommand"] = "bob's mail"; }),
+       "invalid character"},
+      {"two blanks in a text", Edited(document, [](json& j) { j["commands"][0]["userCommand"] = "open  mail"; }),
+       "only one space"},
+      {"text too long", Edited(document, [](json& j) { j["commands"][0]["userCommand"] = std::string(256, 'a'); }),
+       "at most 255 characters"},
       {"shared shortcut", Edited(document, [](json& j) { j["commands"][1]["shortcut"] = "k2"; }),
        "share the shortcut"},
       {"date in another form", Edited(document, [](json& j) { j["commands"][0]["firstdate"] = "2026/03/07 10:00"; }),
@@ -302,7 +308,7 @@ TEST(StoreToolTransfer, AMergeAddsWhatIsFreeAndKeepsTheUsersOwn) {
   const auto graph = Graph(db);
   for (const auto& row : ownGraph) EXPECT_NE(std::find(graph.begin(), graph.end(), row), graph.end());
   // The added commands are the file's rows, under ids after the user's.
-  for (const std::string text : {"café crème l'été", "morning run", "winword", "Orvane Maintenance"}) {
+  for (const std::string text : {"café crème à l été", "morning run", "winword", "Orvane Maintenance"}) {
     EXPECT_EQ(RowOf(db, text), RowOf(from.source.db(), text)) << text;
     EXPECT_GT(IdOf(db, text), spare) << text;
   }
@@ -315,7 +321,7 @@ TEST(StoreToolTransfer, AMergeAddsWhatIsFreeAndKeepsTheUsersOwn) {
   EXPECT_EQ(counts.members, 1u);
   EXPECT_EQ(counts.membersDropped, 1u);
   // The word positions come along under the new ids.
-  const int64_t cafe = IdOf(db, "café crème l'été");
+  const int64_t cafe = IdOf(db, "café crème à l été");
   EXPECT_EQ(GraphOf(db, cafe), GraphOf(from.source.db(), from.cafe));
   EXPECT_EQ(GraphOf(db, group), GraphOf(from.source.db(), from.group));
   EXPECT_TRUE(GraphOf(db, IdOf(db, "winword")).empty());

@@ -4,12 +4,10 @@
 
 #include <string>
 
+#include "common/registry_names.h"
 #include "store/database.h"
 
-namespace common {
-
-inline constexpr const wchar_t* kProductKey = L"Software\\Corvel\\Orvane\\2.0.0";
-inline constexpr const wchar_t* kStoreKeyValue = L"StoreKey";
+namespace store {
 
 // The key, or an explanation in error.
 bool ReadStoreKey(std::string& key, std::string& error);
@@ -18,7 +16,7 @@ bool WriteStoreKey(const std::string& key, std::string& error);
 // Opens folder\kernel.mdb with the key setting. Throws store::Error with a
 // clear message and its kind when the file is missing (kMissing), there is
 // no usable key (kKeyRefused) or the store cannot be opened.
-store::Database OpenStoreIn(const std::wstring& folder, const wchar_t* fileName = L"kernel.mdb",
-                            const store::OpenOptions& options = {});
+Database OpenStoreIn(const std::wstring& folder, const wchar_t* fileName = L"kernel.mdb",
+                     const OpenOptions& options = {});
 
-}  // namespace common
+}  // namespace store

@@ -1,4 +1,4 @@
-#include "common/win32/store_key.h"
+#include "store/win32/store_key.h"
 
 #include <windows.h>
 #include <wincrypt.h>
@@ -8,7 +8,7 @@
 #include "common/win32/handles.h"
 #include "common/win32/text.h"
 
-namespace common {
+namespace store {
 
 namespace {
 
@@ -25,17 +25,17 @@ DATA_BLOB Blob(const void* p, size_t n) {
 }  // namespace
 
 bool ReadStoreKey(std::string& key, std::string& error) {
-  RegKey h;
-  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kProductKey, 0, KEY_QUERY_VALUE, h.put()) != ERROR_SUCCESS) {
+  common::RegKey h;
+  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, common::kProductKey, 0, KEY_QUERY_VALUE, h.put()) != ERROR_SUCCESS) {
     error = "The store key setting is missing (HKEY_LOCAL_MACHINE\\Software\\Corvel\\Orvane\\2.0.0 StoreKey); "
             "run storetool init.";
     return false;
   }
   DWORD type = 0, size = 0;
-  LONG rc = RegQueryValueExW(h.get(), kStoreKeyValue, nullptr, &type, nullptr, &size);
+  LONG rc = RegQueryValueExW(h.get(), common::kStoreKeyValue, nullptr, &type, nullptr, &size);
   std::vector<BYTE> data(size);
   if (rc == ERROR_SUCCESS && size > 0)
-    rc = RegQueryValueExW(h.get(), kStoreKeyValue, nullptr, &type, data.data(), &size);
+    rc = RegQueryValueExW(h.get(), common::kStoreKeyValue, nullptr, &type, data.data(), &size);
   h.reset();
   if (rc != ERROR_SUCCESS || type != REG_BINARY || size == 0) {
     error = "The store key setting is missing or not a protected value; run storetool init.";
@@ -59,9 +59,9 @@ bool WriteStoreKey(const std::string& key, std::string& error) {
     error = "The store key cannot be protected on this machine.";
     return false;
   }
-  RegKey h;
-  LONG rc = RegCreateKeyExW(HKEY_LOCAL_MACHINE, kProductKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr, h.put(), nullptr);
-  if (rc == ERROR_SUCCESS) rc = RegSetValueExW(h.get(), kStoreKeyValue, 0, REG_BINARY, out.pbData, out.cbData);
+  common::RegKey h;
+  LONG rc = RegCreateKeyExW(HKEY_LOCAL_MACHINE, common::kProductKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr, h.put(), nullptr);
+  if (rc == ERROR_SUCCESS) rc = RegSetValueExW(h.get(), common::kStoreKeyValue, 0, REG_BINARY, out.pbData, out.cbData);
   LocalFree(out.pbData);
   if (rc != ERROR_SUCCESS) {
     error = "The store key setting cannot be written (administrator rights are needed).";
@@ -74,7 +74,7 @@ store::Database OpenStoreIn(const std::wstring& folder, const wchar_t* fileName,
   const std::wstring path = folder + L"\\" + fileName;
   const DWORD attributes = GetFileAttributesW(path.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY))
-    throw store::Error("The command store " + Narrow(path) + " does not exist.", 0, store::ErrorKind::kMissing);
+    throw store::Error("The command store " + common::Narrow(path) + " does not exist.", 0, store::ErrorKind::kMissing);
   std::string key, error;
   // The key is wiped whichever way the open ends.
   struct Wipe {
@@ -82,7 +82,7 @@ store::Database OpenStoreIn(const std::wstring& folder, const wchar_t* fileName,
     ~Wipe() { SecureZeroMemory(text.data(), text.size()); }
   } wipe{key};
   if (!ReadStoreKey(key, error)) throw store::Error(error, 0, store::ErrorKind::kKeyRefused);
-  return store::Database::Open(Narrow(path), key, options);
+  return store::Database::Open(common::Narrow(path), key, options);
 }
 
-}  // namespace common
+}  // namespace store
