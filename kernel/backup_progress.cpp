@@ -2,6 +2,7 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <atomic>
 #include <exception>
 #include <memory>
@@ -44,8 +45,15 @@ class ProgressWindow : public common::WindowBase {
     // Centred on the owner, or on the work area without one.
     RECT around{};
     if (!owner || !GetWindowRect(owner, &around)) SystemParametersInfoW(SPI_GETWORKAREA, 0, &around, 0);
-    const int x = around.left + (around.right - around.left - size.cx) / 2;
-    const int y = around.top + (around.bottom - around.top - size.cy) / 2;
+    int x = around.left + (around.right - around.left - size.cx) / 2;
+    int y = around.top + (around.bottom - around.top - size.cy) / 2;
+    // Whole on the owner's screen, also beside a small owner at its edge.
+    MONITORINFO mi{};
+    mi.cbSize = sizeof mi;
+    if (GetMonitorInfoW(MonitorFromRect(&around, MONITOR_DEFAULTTONEAREST), &mi)) {
+      x = static_cast<int>(std::max<LONG>(mi.rcWork.left, std::min<LONG>(x, mi.rcWork.right - size.cx)));
+      y = static_cast<int>(std::max<LONG>(mi.rcWork.top, std::min<LONG>(y, mi.rcWork.bottom - size.cy)));
+    }
     if (!Create(WS_EX_DLGMODALFRAME, kProgressClass, caption.c_str(), style, x, y, size.cx, size.cy, owner, nullptr,
                 instance))
       return false;

@@ -324,7 +324,7 @@ TEST(BackupProgress, ABarShowsAboveAThousandAndTheWindowKeepsAnswering) {
   ASSERT_NE(owner, nullptr);
   for (size_t total : {size_t{1000}, size_t{1001}}) {
     common::Handle go(CreateEventW(nullptr, TRUE, FALSE, nullptr));
-    std::atomic<bool> ownerDisabled{false}, answered{false};
+    std::atomic<bool> ownerDisabled{false}, answered{false}, barOnScreen{false};
     std::atomic<HWND> bar{nullptr};
     // The job tells its size, then waits until the watcher has looked.
     std::thread watcher([&] {
@@ -339,6 +339,13 @@ TEST(BackupProgress, ABarShowsAboveAThousandAndTheWindowKeepsAnswering) {
             return bar.load() != nullptr;
           },
           total > kernel::kProgressShownAbove ? 10s : 1s);
+      if (HWND shown = bar.load()) {
+        // Whole on the screen, though its owner sits at the screen's corner.
+        RECT r{};
+        GetWindowRect(shown, &r);
+        barOnScreen = r.left >= 0 && r.top >= 0 && r.right <= GetSystemMetrics(SM_CXSCREEN) &&
+                      r.bottom <= GetSystemMetrics(SM_CYSCREEN) && IsWindowVisible(shown);
+      }
       SetEvent(go.get());
     });
     kernel::RunWithProgress(owner, L"Import commands", L"Importing", [&](const storetool::Progress& progress) {
@@ -349,6 +356,7 @@ TEST(BackupProgress, ABarShowsAboveAThousandAndTheWindowKeepsAnswering) {
     EXPECT_TRUE(ownerDisabled) << total;
     EXPECT_TRUE(answered) << total;
     EXPECT_EQ(bar.load() != nullptr, total > kernel::kProgressShownAbove) << total;
+    EXPECT_EQ(barOnScreen.load(), total > kernel::kProgressShownAbove) << total;
     // Over, the owner is enabled again and the bar gone.
     EXPECT_TRUE(IsWindowEnabled(owner));
     EXPECT_EQ(harness::FindProcessWindow(GetCurrentProcessId(), kernel::kProgressClass, nullptr), nullptr);
