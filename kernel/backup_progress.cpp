@@ -12,6 +12,7 @@
 #include "common/win32/handles.h"
 #include "common/win32/window_base.h"
 #include "common/worker.h"
+#include "kernel/frm_commands_internal.h"
 
 namespace kernel {
 
@@ -105,6 +106,17 @@ class ProgressWindow : public common::WindowBase {
   size_t shownDone_ = static_cast<size_t>(-1);
 };
 
+// Keys typed at the form meanwhile go nowhere, as under a modal dialog:
+// its own keys would run its actions (Delete, Ctrl+X, Esc) against the store
+// the work holds. F5, which the other programs post to the commands tree to
+// have it reload, still reaches it.
+bool HeldBack(const MSG& msg, HWND owner) {
+  if (!owner || (msg.hwnd != owner && !IsChild(owner, msg.hwnd))) return false;
+  if (msg.message == kMsgFormKey) return true;
+  if (msg.message < WM_KEYFIRST || msg.message > WM_KEYLAST) return false;
+  return !((msg.message == WM_KEYDOWN || msg.message == WM_KEYUP) && msg.wParam == VK_F5);
+}
+
 }  // namespace
 
 void RunWithProgress(HWND owner, const std::wstring& caption, const std::wstring& label,
@@ -146,6 +158,7 @@ void RunWithProgress(HWND owner, const std::wstring& caption, const std::wstring
           quitCode = msg.wParam;
           continue;
         }
+        if (HeldBack(msg, owner)) continue;
         TranslateMessage(&msg);
         DispatchMessageW(&msg);
       }

@@ -426,3 +426,35 @@ TEST_F(Backup, TenThousandCommandsGoOutAndComeBackThroughTheMenu) {
   EXPECT_EQ(Read(empty), source);
   EXPECT_TRUE(PumpUntil([&] { return TopLabels().size() == 10001u; }, 30s));
 }
+
+TEST_F(Backup, KeysTypedAtTheFormDuringTheWorkRunNoAction) {
+  const int64_t mail = Add(*install_, "open mail");
+  Add(*install_, "read news");
+  auto& form = Open();
+  HTREEITEM item = form.commandsTree().FindTop(mail);
+  ASSERT_NE(item, nullptr);
+  TreeView_SelectItem(form.controls().TreeView, item);
+  SetFocus(form.controls().TreeView);
+  common::Handle go(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+  std::thread typist([&] {
+    harness::WaitFor([&] { return !IsWindowEnabled(form.hwnd()); }, 10s);
+    // Delete in the tree, and Ctrl+X as the form's key preview hands it on.
+    PostMessageW(form.controls().TreeView, WM_KEYDOWN, VK_DELETE, 0);
+    PostMessageW(form.controls().TreeView, WM_KEYUP, VK_DELETE, 0);
+    PostMessageW(form.hwnd(), kernel::kMsgFormKey, kernel::kFormKeyCtrl | 'X', 0);
+    // Handled (or not) by the time the window answers a message sent after them.
+    DWORD_PTR result = 0;
+    SendMessageTimeoutW(form.hwnd(), WM_NULL, 0, 0, SMTO_NORMAL, 5000, &result);
+    SetEvent(go.get());
+  });
+  kernel::RunWithProgress(form.hwnd(), L"Export commands", L"Exporting",
+                          [&](const storetool::Progress&) { WaitForSingleObject(go.get(), 20000); });
+  typist.join();
+  Pump();
+  EXPECT_EQ(install_->db().QueryInt("SELECT count(*) FROM Commands WHERE IdCommand = ?", mail), 1);
+  EXPECT_TRUE(IsWindowEnabled(form.hwnd()));
+  // Afterwards the keys work again.
+  TreeView_SelectItem(form.controls().TreeView, form.commandsTree().FindTop(mail));
+  SendMessageW(form.hwnd(), kernel::kMsgFormKey, kernel::kFormKeyCtrl | 'X', 0);
+  EXPECT_TRUE(PumpUntil([&] { return install_->db().QueryInt("SELECT count(*) FROM Commands WHERE IdCommand = ?", mail) == 0; }));
+}
