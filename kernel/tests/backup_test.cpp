@@ -160,6 +160,17 @@ class Backup : public kerneltest::EditorFixture {
     state_.programFolder = install.folder();
     state_.db = std::make_unique<store::Database>(store::OpenStoreIn(install.folder()));
   }
+  // The menu's entry, its file dialog answered with `file`: the one message
+  // box that ends it.
+  std::wstring ThroughTheMenu(int entry, const std::wstring& file) {
+    FileDialogAnswerer dialog(entry == IDM_EXPORT_COMMANDS ? kernel::kExportDialogTitle : kernel::kImportDialogTitle,
+                              file);
+    BoxAnswerer box(L"Orvane");
+    Menu(entry);
+    EXPECT_TRUE(dialog.Answered());
+    EXPECT_EQ(dialog.owner(), form_->hwnd());
+    return box.Text();
+  }
   std::vector<std::wstring> TopLabels() { return kerneltest::RemoteTreeLabels(form_->controls().TreeView); }
   bool TreeShows(const std::wstring& label) {
     for (const auto& l : TopLabels())
@@ -190,25 +201,13 @@ TEST_F(Backup, ExportThenImportIntoAnEmptyStoreGivesTheSameRows) {
   const Contents source = Read(*install_);
   Open();
   const std::wstring file = install_->Path(L"my commands.json");
-  {
-    FileDialogAnswerer dialog(kernel::kExportDialogTitle, file);
-    BoxAnswerer box(L"Orvane");
-    Menu(IDM_EXPORT_COMMANDS);
-    EXPECT_TRUE(dialog.Answered());
-    EXPECT_EQ(dialog.owner(), form_->hwnd());
-    EXPECT_EQ(box.Text(), L"Exported 4 commands to " + file + L".");
-  }
+  EXPECT_EQ(ThroughTheMenu(IDM_EXPORT_COMMANDS, file), L"Exported 4 commands to " + file + L".");
   EXPECT_EQ(GetFileAttributesW((file + L".partial").c_str()), INVALID_FILE_ATTRIBUTES);
 
   harness::TestInstall& empty = Second();
   UseStoreOf(empty);
-  {
-    FileDialogAnswerer dialog(kernel::kImportDialogTitle, file);
-    BoxAnswerer box(L"Orvane");  // no question: the store has no commands
-    Menu(IDM_IMPORT_COMMANDS);
-    EXPECT_TRUE(dialog.Answered());
-    EXPECT_EQ(box.Text(), L"Imported 4 commands from " + file + L".");
-  }
+  // No question: the store has no commands.
+  EXPECT_EQ(ThroughTheMenu(IDM_IMPORT_COMMANDS, file), L"Imported 4 commands from " + file + L".");
   EXPECT_EQ(Read(empty), source);
   // The tree shows them once the reload has run.
   EXPECT_TRUE(PumpUntil([&] { return TreeShows(L"morning run"); }));
@@ -290,11 +289,7 @@ TEST_F(Backup, ATruncatedFileChangesNothingAndSaysWhatIsWrong) {
   const Contents own = Read(*install_);
   Open();
   // Through the menu: the open dialog, then the one message.
-  FileDialogAnswerer dialog(kernel::kImportDialogTitle, file);
-  BoxAnswerer box(L"Orvane");
-  Menu(IDM_IMPORT_COMMANDS);
-  EXPECT_TRUE(dialog.Answered());
-  const std::wstring text = box.Text();
+  const std::wstring text = ThroughTheMenu(IDM_IMPORT_COMMANDS, file);
   EXPECT_EQ(text.rfind(file + L" cannot be imported: the file is not a whole JSON document", 0), 0u)
       << common::Narrow(text);
   EXPECT_NE(text.find(L"Your commands were not changed."), std::wstring::npos) << common::Narrow(text);
@@ -407,22 +402,10 @@ TEST_F(Backup, TenThousandCommandsGoOutAndComeBackThroughTheMenu) {
   ASSERT_EQ(source.commands.size(), 10001u);
   Open();
   const std::wstring file = install_->Path(L"big.json");
-  {
-    FileDialogAnswerer dialog(kernel::kExportDialogTitle, file);
-    BoxAnswerer box(L"Orvane");
-    Menu(IDM_EXPORT_COMMANDS);
-    EXPECT_TRUE(dialog.Answered());
-    EXPECT_EQ(box.Text(), L"Exported 10001 commands to " + file + L".");
-  }
+  EXPECT_EQ(ThroughTheMenu(IDM_EXPORT_COMMANDS, file), L"Exported 10001 commands to " + file + L".");
   harness::TestInstall& empty = Second();
   UseStoreOf(empty);
-  {
-    FileDialogAnswerer dialog(kernel::kImportDialogTitle, file);
-    BoxAnswerer box(L"Orvane");
-    Menu(IDM_IMPORT_COMMANDS);
-    EXPECT_TRUE(dialog.Answered());
-    EXPECT_EQ(box.Text(), L"Imported 10001 commands from " + file + L".");
-  }
+  EXPECT_EQ(ThroughTheMenu(IDM_IMPORT_COMMANDS, file), L"Imported 10001 commands from " + file + L".");
   EXPECT_EQ(Read(empty), source);
   EXPECT_TRUE(PumpUntil([&] { return TopLabels().size() == 10001u; }, 30s));
 }
