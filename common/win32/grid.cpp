@@ -288,6 +288,7 @@ bool Grid::BeginEdit(std::optional<wchar_t> typed) {
   }
   const int i = FocusedIndex();
   if (i < 0 || options_.columns.empty() || !options_.columns[static_cast<size_t>(column_)].editable) return false;
+  if (!events_->CanEdit(rows_[static_cast<size_t>(i)].id, column_)) return false;
   clickEditArmed_ = false;
   KillTimer(hwnd(), kClickEditTimer);
   const GridRow& row = rows_[static_cast<size_t>(i)];

@@ -41,6 +41,7 @@ struct GridColumn {
 struct GridRow {
   int32_t id = 0;
   std::vector<std::string> cells;  // UTF-8, one per column
+  int tag = 0;                     // the owner's own value for the row, not shown
 };
 
 // A finished cell edit, handed to the owner to write.
@@ -66,6 +67,9 @@ class GridEvents {
   virtual void OnContextMenu(POINT /*screen*/) {}
   // The editor closed, written or dropped.
   virtual void OnEditEnded() {}
+  // Whether this cell of an editable column may be edited now (its text
+  // may not be read yet).
+  virtual bool CanEdit(int32_t /*id*/, int /*column*/) { return true; }
 };
 
 class Grid : public WindowBase {

@@ -4,6 +4,7 @@
 
 #include "common/win32/dpi.h"
 #include "common/win32/forms.h"
+#include "common/win32/message_box.h"
 #include "common/win32/text.h"
 
 namespace common {
@@ -14,6 +15,9 @@ namespace {
 // still starting.
 constexpr DWORD kFirstWindowWaitMs = 10000;
 constexpr DWORD kFirstWindowPollMs = 50;
+
+// The loader's answers (the forms' own messages start at WM_APP).
+constexpr UINT kMsgRowsLoaded = WM_APP + 0x50;
 
 // Shared, so that the window and the class keep it for the whole run and
 // nobody destroys it.
@@ -60,6 +64,7 @@ bool GridForm::CreateForm(HINSTANCE instance, const GridFormFrame& frame) {
   if (!WindowBase::Create(WS_EX_CONTROLPARENT, kFormClass, frame.title, WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, x, y, w,
                           h, frame.owner, nullptr, instance))
     return false;
+  loader_.Attach(hwnd(), kMsgRowsLoaded);
   // The class is registered once for every form of the process: each
   // window carries its own form's icons.
   SendMessageW(hwnd(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(bigIcon));
@@ -266,8 +271,22 @@ LRESULT GridForm::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_CLOSE:
       Close();
       return 0;
+    case kMsgRowsLoaded:
+      if (auto loaded = loader_.Take(lp)) OnRowsLoaded(*loaded);
+      return 0;
+    case WM_DESTROY:
+      loader_.Stop();
+      break;
   }
   return FormMessage(msg, wp, lp);
+}
+
+void GridForm::OnRowsLoaded(GridLoader::Result& loaded) {
+  if (!loaded.error.empty()) {
+    Message(LoadFailureText() + Widen(loaded.error), MB_OK | MB_ICONWARNING);
+    return;
+  }
+  grid_.SetRows(std::move(loaded.rows));
 }
 
 void GridForm::OnException(const char* what) noexcept { ReportUnexpected(hwnd(), what); }
@@ -280,7 +299,7 @@ void GridForm::OnContextMenu(POINT screen) {
 
 
 void GridForm::Message(const std::wstring& text, UINT flags) {
-  MessageBoxW(hwnd(), text.c_str(), kGridMessageTitle, flags);
+  ShowMessageBox(hwnd(), text, kGridMessageTitle, flags);
 }
 
 // --- the start --------------------------------------------------------------

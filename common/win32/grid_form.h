@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "common/win32/grid.h"
+#include "common/win32/grid_loader.h"
 #include "common/win32/handles.h"
 #include "common/win32/reload_requests.h"  // kFormClass, by which other programs find the forms
 #include "common/win32/window_base.h"
@@ -61,6 +62,8 @@ class GridForm : public WindowBase, private GridEvents {
   int RunMessages();
 
   Grid& grid() noexcept { return grid_; }
+  // Rows have been asked for and have not come yet.
+  bool Loading() const noexcept { return loader_.Loading(); }
 
  protected:
   // Registers the classes and creates the window, hidden, at the DPI of
@@ -111,6 +114,14 @@ class GridForm : public WindowBase, private GridEvents {
 
   void Message(const std::wstring& text, UINT flags = MB_OK | MB_ICONINFORMATION);
 
+  // Loads rows on the loader's thread (GridLoader): the window goes on, and
+  // the newest request's rows reach OnRowsLoaded.
+  void LoadRows(GridLoader::Job job) { loader_.Request(std::move(job)); }
+  // The rows of the newest load. By default they replace the grid's, and a
+  // failure is told in a message that begins with `LoadFailureText()`.
+  virtual void OnRowsLoaded(GridLoader::Result& loaded);
+  virtual std::wstring LoadFailureText() const { return L"The rows could not be read: "; }
+
   // The form's own parts.
   virtual void PlaceControls() = 0;
   virtual void Reload() = 0;
@@ -133,6 +144,7 @@ class GridForm : public WindowBase, private GridEvents {
   void OnHeaderClicked(int) override {}
   void OnRowDoubleClicked(int32_t) override {}
   void OnEditEnded() override {}
+  bool CanEdit(int32_t, int) override { return true; }
 
   Grid grid_;
 
@@ -157,6 +169,7 @@ class GridForm : public WindowBase, private GridEvents {
   std::vector<HWND> fontControls_;
   Font font_;
   Menu menu_;
+  GridLoader loader_;
 };
 
 // The grid programs' start: one window per user. True when the window of a

@@ -23,7 +23,7 @@ inline constexpr const wchar_t* kBatchGridCaption = L"Editing Orvane Commands";
 
 struct BatchOptions {
   HWND owner = nullptr;
-  store::Database* db = nullptr;
+  const store::Database* db = nullptr;
   std::vector<int32_t> ids;  // in Maintenance's display order
   bool themeOn = false;
 };
@@ -54,7 +54,7 @@ class FrmBatchEdit : public common::GridForm {
   void SaveSettings();
 
   BatchOptions options_;
-  store::Database& db_;
+  const store::Database& db_;
   BatchQuery query_;
   BatchSettings settings_;
   GridSize gridSize_;

@@ -1,6 +1,7 @@
 #include "maintenance/app/frm_data_grid.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "common/win32/process.h"
 #include "common/win32/reload_requests.h"
@@ -9,6 +10,7 @@
 #include "maintenance/app/frm_batch_edit.h"
 #include "maintenance/core/actions.h"
 #include "maintenance/resource.h"
+#include "store/last_run.h"
 
 namespace maintenance {
 
@@ -16,6 +18,16 @@ namespace {
 
 constexpr UINT_PTR kScheduleTimer = 1;
 constexpr UINT kSchedulePollMs = 100;
+// A summary build that failed (the store busy) is tried again after this.
+constexpr UINT_PTR kSummaryRetryTimer = 2;
+constexpr UINT kSummaryRetryMs = 5000;
+
+constexpr UINT kMsgLastRunsBuilt = WM_APP + 1;
+
+struct SummaryResult {
+  bool built = false;
+  std::string error;
+};
 
 constexpr int kButtonIds[5] = {IDC_EDIT, IDC_ALTER, IDC_EXECUTE, IDC_SCHEDULE, IDC_DELETE};
 constexpr UINT kButtonTexts[5] = {IDS_EDIT, IDS_ALTER, IDS_EXECUTE, IDS_SCHEDULE, IDS_DELETE};
@@ -33,19 +45,24 @@ common::GridRow RowOf(CommandRow&& row, store::ShortDateTime& format) {
   cells[kCommandColumn] = std::move(row.command);
   if (row.shortcut) cells[kShortcutColumn] = std::move(*row.shortcut);
   if (row.lastRun) cells[kLastExecutionColumn] = format(*row.lastRun);
+  else if (row.lastRunCounting) cells[kLastExecutionColumn] = kCountingText;
   if (row.referentTo) cells[kReferentToColumn] = std::move(*row.referentTo);
-  return {row.id, std::move(cells)};
+  return {row.id, std::move(cells), row.type};
 }
 
 }  // namespace
 
 FrmDataGrid::FrmDataGrid(FormOptions options)
     : options_(std::move(options)),
-      db_(*options_.db),
+      session_(*options_.session),
+      db_(session_.db()),
+      reader_(session_.Background()),
+      lastRunText_(std::make_shared<store::ShortDateTime>()),
       settings_(ReadGridSettings(&ReadSetting)),
       gridSize_(settings_.gridWidth, settings_.gridHeight, settings_.cantIncrease) {}
 
 FrmDataGrid::~FrmDataGrid() {
+  summary_.Stop(common::Worker::Queued::kDrop, std::chrono::seconds(2));
   if (HWND self = hwnd()) DestroyWindow(self);
 }
 
@@ -63,6 +80,7 @@ bool FrmDataGrid::Create(HINSTANCE instance) {
   StartLayout();
   grid_.SetSortIndicator(kLastExecutionColumn, true);
   Reload();
+  if (!store::HasLastRuns(db_)) BuildLastRuns();
   return true;
 }
 
@@ -127,6 +145,11 @@ bool FrmDataGrid::OnKeyDown(HWND target, WPARAM key) {
       if (target != grid_.listView() || !grid_.HasFocus() || grid_.Editing()) return false;
       DeleteKey();
       return true;
+    case 'Z':
+      // Ctrl+Z in the grid; in a text box it undoes the typing.
+      if (GetKeyState(VK_CONTROL) >= 0 || target != grid_.listView() || grid_.Editing()) return false;
+      UndoDelete();
+      return true;
     case VK_UP:
     case VK_DOWN:
       // The wheel's keys, posted to the window, and the arrows in a filter box.
@@ -143,17 +166,32 @@ LRESULT FrmDataGrid::FormMessage(UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
     case WM_TIMER:
       if (wp == kScheduleTimer) OnScheduleTimer();
+      if (wp == kSummaryRetryTimer) {
+        KillTimer(hwnd(), kSummaryRetryTimer);
+        BuildLastRuns();
+      }
       return 0;
+    case kMsgLastRunsBuilt: {
+      std::unique_ptr<SummaryResult> result(reinterpret_cast<SummaryResult*>(lp));
+      if (result) OnLastRunsBuilt(result->built, result->error);
+      return 0;
+    }
     case WM_SETTINGCHANGE:
       if (lp && lstrcmpiW(reinterpret_cast<const wchar_t*>(lp), L"intl") == 0) {
-        lastRunText_.Forget();
+        lastRunText_ = std::make_shared<store::ShortDateTime>();
         Reload();
       }
       break;
-    case WM_DESTROY:
+    case WM_DESTROY: {
       KillTimer(hwnd(), kScheduleTimer);
+      KillTimer(hwnd(), kSummaryRetryTimer);
+      summary_.Stop(common::Worker::Queued::kDrop, std::chrono::seconds(2));
+      MSG m;
+      while (PeekMessageW(&m, hwnd(), kMsgLastRunsBuilt, kMsgLastRunsBuilt, PM_REMOVE))
+        delete reinterpret_cast<SummaryResult*>(m.lParam);
       PostQuitMessage(0);
       return 0;
+    }
   }
   return DefaultProcedure(msg, wp, lp);
 }
@@ -217,27 +255,29 @@ void FrmDataGrid::OnRowDoubleClicked(int32_t id) {
 
 void FrmDataGrid::Reload() {
   if (!created() || closing_) return;
-  std::vector<CommandRow> rows;
-  try {
-    rows = query_.Run(db_);
-  } catch (const std::exception& e) {
-    Message(L"The commands could not be read: " + common::Widen(e.what()), MB_OK | MB_ICONWARNING);
+  LoadRows([query = query_, reader = reader_, format = lastRunText_](const common::GridLoader::Early&) {
+    std::vector<CommandRow> rows = query.Run(reader->db());
+    std::vector<common::GridRow> cells;
+    cells.reserve(rows.size());
+    for (CommandRow& row : rows) cells.push_back(RowOf(std::move(row), *format));
+    return cells;
+  });
+}
+
+void FrmDataGrid::OnRowsLoaded(common::GridLoader::Result& loaded) {
+  if (!loaded.error.empty()) {
+    common::GridForm::OnRowsLoaded(loaded);
     return;
   }
-  std::vector<common::GridRow> cells;
-  cells.reserve(rows.size());
-  types_.clear();
-  types_.reserve(rows.size());
-  for (CommandRow& row : rows) {
-    types_.emplace(row.id, row.type);
-    cells.push_back(RowOf(std::move(row), lastRunText_));
-  }
+  std::vector<common::GridRow>& cells = loaded.rows;
   // The same commands in the same order (a reload after a few changes):
   // only the changed cells are set, and the rows keep their marks.
   const std::vector<common::GridRow>& shown = grid_.Rows();
   const bool sameRows = shown.size() == cells.size() &&
-                        std::equal(shown.begin(), shown.end(), cells.begin(),
-                                   [](const common::GridRow& a, const common::GridRow& b) { return a.id == b.id; });
+                        std::equal(shown.begin(), shown.end(), cells.begin(), [](const common::GridRow& a,
+                                                                                const common::GridRow& b) {
+                          return a.id == b.id && a.tag == b.tag;
+                        });
   if (!sameRows) {
     grid_.SetRows(std::move(cells));
     return;
@@ -246,6 +286,43 @@ void FrmDataGrid::Reload() {
     for (int c = 0; c < kColumnCount; ++c)
       if (shown[i].cells[static_cast<size_t>(c)] != cells[i].cells[static_cast<size_t>(c)])
         grid_.SetCell(cells[i].id, c, std::move(cells[i].cells[static_cast<size_t>(c)]));
+}
+
+int FrmDataGrid::TypeOf(int32_t id) const {
+  const common::GridRow* row = grid_.RowById(id);
+  return row ? row->tag : -1;
+}
+
+void FrmDataGrid::BuildLastRuns() {
+  if (closing_ || summary_.Busy()) return;
+  // Its own connection: the window's goes on reading and writing meanwhile.
+  summary_.Post([&session = session_, window = hwnd()] {
+    auto result = std::make_unique<SummaryResult>();
+    try {
+      store::Database db = session.OpenAnother();
+      store::EnsureLastRuns(db);
+      result->built = true;
+    } catch (const std::exception& e) {
+      result->error = e.what();
+    }
+    if (PostMessageW(window, kMsgLastRunsBuilt, 0, reinterpret_cast<LPARAM>(result.get()))) result.release();
+  });
+}
+
+void FrmDataGrid::OnLastRunsBuilt(bool built, const std::string& error) {
+  if (closing_) return;
+  if (built) {
+    Reload();
+    return;
+  }
+  // Another program held the store, or it failed: the column keeps saying
+  // so, and the build is tried again; a failure other than a busy store is
+  // told once.
+  if (!summaryReported_ && error.find("busy") == std::string::npos && error.find("locked") == std::string::npos) {
+    summaryReported_ = true;
+    Message(L"The last runs could not be counted yet: " + common::Widen(error), MB_OK | MB_ICONWARNING);
+  }
+  SetTimer(hwnd(), kSummaryRetryTimer, kSummaryRetryMs, nullptr);
 }
 
 // --- actions ----------------------------------------------------------------
@@ -293,7 +370,10 @@ void FrmDataGrid::EditAction() {
 
 void FrmDataGrid::AlterAction() {
   if (!grid_.CurrentId()) return;
-  const AlterPlan plan = PlanAlter(ActionRows(true), types_);
+  const std::vector<int32_t> ids = ActionRows(true);
+  std::unordered_map<int32_t, int> types;
+  for (int32_t id : ids) types.emplace(id, TypeOf(id));
+  const AlterPlan plan = PlanAlter(ids, types);
   if (plan.onlyGroups) {
     Message(Text(IDS_GROUP_NOT_PARAMETRIZED));
     return;
@@ -382,7 +462,8 @@ void FrmDataGrid::EndSchedule() {
 }
 
 void FrmDataGrid::Delete(const std::vector<int32_t>& ids) {
-  const DeleteOutcome out = DeleteCommands(db_, ids);
+  DeleteOutcome out = DeleteCommands(db_, ids);
+  if (!out.removed.empty()) lastDeletion_ = std::move(out.removed);
   if (!out.failed.empty()) Message(common::Widen(DescribeDeleteProblems(out.failed)), MB_OK | MB_ICONWARNING);
 }
 
@@ -399,6 +480,23 @@ void FrmDataGrid::DeleteKey() {
   // The selected rows only: with none selected nothing is asked or deleted.
   const std::vector<int32_t> ids = ActionRows(false);
   if (!ids.empty() && Ask(IDS_ASK_DELETE)) Delete(ids);
+  Reload();
+}
+
+void FrmDataGrid::UndoDelete() {
+  if (lastDeletion_.empty()) return;
+  try {
+    const store::RestoreOutcome out = store::RestoreRemoved(db_, lastDeletion_);
+    if (!out.restored()) {
+      Message(common::Widen(out.message), MB_OK | MB_ICONWARNING);
+      return;
+    }
+  } catch (const store::Error& e) {
+    Message(L"The deleted commands could not be put back: " + common::Widen(e.what()), MB_OK | MB_ICONWARNING);
+    return;
+  }
+  lastDeletion_ = {};
+  common::AskKernelToReload();
   Reload();
 }
 

@@ -1,16 +1,15 @@
 #include "maintenance/app/startup.h"
 
-#include <sqlite3.h>
-
 #include <memory>
 
 #include "common/win32/dpi.h"
 #include "common/win32/forms.h"
 #include "common/win32/handles.h"
+#include "common/win32/message_box.h"
 #include "common/win32/paths.h"
 #include "common/win32/text.h"
 #include "maintenance/app/frm_data_grid.h"
-#include "store/last_run.h"
+#include "store/session.h"
 #include "store/win32/store_key.h"
 #include "tally/tally.h"
 
@@ -20,10 +19,10 @@ namespace {
 
 // A write waits this long for another program's write lock before it is
 // reported; the window is not held longer.
-constexpr int kBusyTimeoutMs = 3000;
+constexpr std::chrono::milliseconds kBusyTimeout{3000};
 
 void Fail(const std::string& text) {
-  MessageBoxW(nullptr, common::Widen(text).c_str(), kMessageTitle, MB_OK | MB_ICONERROR | MB_SETFOREGROUND);
+  common::ShowMessageBox(nullptr, common::Widen(text), kMessageTitle, MB_OK | MB_ICONERROR | MB_SETFOREGROUND);
 }
 
 }  // namespace
@@ -44,12 +43,12 @@ int StartUp(HINSTANCE instance) {
   if (common::BringForwardOrClaim(L"Local\\Orvane Maintenance running", &BringRunningWindowForward, running)) return 0;
 
   const std::wstring folder = common::ProgramFolder();
-  std::unique_ptr<store::Database> db;
+  store::OpenOptions storeOptions;
+  storeOptions.busyTimeout = kBusyTimeout;
+  store::Session session(
+      [folder](const store::OpenOptions& o) { return store::OpenStoreIn(folder, L"kernel.mdb", o); }, storeOptions);
   try {
-    db = std::make_unique<store::Database>(store::OpenStoreIn(folder));
-    sqlite3_busy_timeout(db->handle(), kBusyTimeoutMs);
-    // Once per store: the Log's summary, so that a last run is a look-up.
-    store::EnsureLastRuns(*db);
+    session.db();
   } catch (const std::exception& e) {
     Fail(e.what());
     return 1;
@@ -58,7 +57,7 @@ int StartUp(HINSTANCE instance) {
   FormOptions options;
   options.programFolder = folder;
   options.themeOn = tally::Port().ThemeState();
-  options.db = db.get();
+  options.session = &session;
   auto form = std::make_unique<FrmDataGrid>(options);
   if (!form->Create(instance)) {
     Fail("The Maintenance window cannot be created.");

@@ -37,7 +37,8 @@ struct Maintenance {
   // The batch editor's window and list view, once open.
   HWND WaitForBatch(HWND* list = nullptr) const;
 };
-// Starts it and waits for its window; form is null when none came.
+// Starts it and waits for its window and its first rows (every command);
+// form is null when none came.
 Maintenance StartMaintenance(harness::TestInstall& install);
 
 // --- the grid, across the process boundary ----------------------------------

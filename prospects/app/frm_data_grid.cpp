@@ -1,22 +1,24 @@
 #include "prospects/app/frm_data_grid.h"
 
 #include <algorithm>
-#include <mutex>
 
 #include "common/win32/process.h"
 #include "common/win32/reload_requests.h"
 #include "common/win32/settings.h"
 #include "common/win32/text.h"
+#include "prospects/app/start_menu_shell.h"
+#include "prospects/core/start_menu.h"
 #include "prospects/resource.h"
 
 namespace prospects {
 
 namespace {
 
-// Private messages of the window.
-constexpr UINT kMsgRowsLoaded = WM_APP + 1;
-
-constexpr std::chrono::seconds kLoaderStopDeadline{2};
+// The start order's early answer reads the texts of this many rows, more
+// than a screen shows; the others follow in the last answer.
+constexpr size_t kEarlyTextRows = 200;
+// The tag of a row whose texts are not read yet.
+constexpr int kTextsPending = 1;
 
 std::string ReadSetting(std::string_view section, std::string_view key, std::string_view fallback) {
   return common::GetSetting(kSettingsApplication, section, key, fallback);
@@ -28,38 +30,18 @@ void WriteSetting(std::string_view section, std::string_view key, std::string_vi
 
 }  // namespace
 
-// The connection and the lock that keeps the loader's queries out of the
-// window's transactions.
-struct FrmDataGrid::Store {
-  std::mutex lock;
-  std::unique_ptr<store::Database> db;
-};
-
-namespace {
-
-struct Loaded {
-  uint32_t generation = 0;
-  std::vector<common::GridRow> rows;
-  std::string error;
-};
-
-}  // namespace
-
 FrmDataGrid::FrmDataGrid(FormOptions options)
     : options_(std::move(options)),
-      store_(std::make_shared<Store>()),
+      session_(*options_.session),
+      reader_(session_.Background()),
       settings_(ReadSettings(&ReadSetting)),
       gridSize_(settings_.gridWidth, settings_.gridHeight, settings_.cantIncrease) {}
 
 FrmDataGrid::~FrmDataGrid() {
-  loader_.Stop(common::Worker::Queued::kDrop, kLoaderStopDeadline);
   if (HWND self = hwnd()) DestroyWindow(self);
 }
 
-bool FrmDataGrid::Ready() const {
-  std::lock_guard<std::mutex> guard(store_->lock);
-  return store_->db != nullptr;
-}
+bool FrmDataGrid::Ready() const { return session_.open(); }
 
 bool FrmDataGrid::Checked(int id) const {
   HWND box = id == IDC_ASK_BEFORE_ACTIVATION ? askBox_ : cleanBox_;
@@ -82,13 +64,7 @@ bool FrmDataGrid::Create(HINSTANCE instance) {
 }
 
 void FrmDataGrid::OpenStore() {
-  auto db = std::make_unique<store::Database>(options_.openStore());
-  // The grid's orders sort every prospect: in memory, not in files.
-  db->Exec("PRAGMA temp_store = MEMORY");
-  {
-    std::lock_guard<std::mutex> guard(store_->lock);
-    store_->db = std::move(db);
-  }
+  session_.db();
   Reload();
 }
 
@@ -115,6 +91,7 @@ void FrmDataGrid::CreateControls() {
   unhide_ = Child(filterPanel_, L"BUTTON", L"Unhide", WS_TABSTOP | BS_PUSHBUTTON, IDC_UNHIDE);
   askBox_ = Child(askPanel_, L"BUTTON", L"Ask before activation", WS_TABSTOP | BS_AUTOCHECKBOX,
                   IDC_ASK_BEFORE_ACTIVATION);
+  startMenu_ = Child(filterPanel_, L"BUTTON", kAddStartMenu, WS_TABSTOP | BS_PUSHBUTTON, IDC_ADD_START_MENU);
   cleanBox_ = Child(cleanPanel_, L"BUTTON", L"Delete all on exit", WS_TABSTOP | BS_AUTOCHECKBOX,
                     IDC_DELETE_ALL_ON_EXIT);
   SendMessageW(askBox_, BM_SETCHECK, settings_.askBeforeActivate ? BST_CHECKED : BST_UNCHECKED, 0);
@@ -122,8 +99,8 @@ void FrmDataGrid::CreateControls() {
 
   // The cursor goes to the filter box the first time.
   SetFirstFocus(filter_);
-  SetContextMenu({{IDM_INCREASE, L"Increase"}, {IDM_DECREASE, L"Decrease"}});
-  UseMessageFont({filterLabel_, filter_, activate_, parametrize_, hide_, unhide_, askBox_, cleanBox_});
+  SetContextMenu({{IDM_INCREASE, L"Increase"}, {IDM_DECREASE, L"Decrease"}, {IDM_ADD_START_MENU, kAddStartMenu}});
+  UseMessageFont({filterLabel_, filter_, activate_, parametrize_, hide_, unhide_, askBox_, cleanBox_, startMenu_});
 }
 
 void FrmDataGrid::PlaceControls() {
@@ -139,15 +116,19 @@ void FrmDataGrid::PlaceControls() {
 
   // Inside the filter panel: the label and the box above, the buttons below.
   const int pad = 100, width = l.filterPanel.width;
-  int labelWidth = 1500;
+  int labelWidth = 1500, startMenuWidth = 2200;
   {
     common::WindowDC dc(filterLabel_);
     common::SelectedObject selected(dc.get(), font());
     SIZE text{};
     if (GetTextExtentPoint32W(dc.get(), L"Comand contains :", 17, &text)) labelWidth = Tw(text.cx) + 60;
+    if (GetTextExtentPoint32W(dc.get(), L"Add Start-menu programs", 23, &text)) startMenuWidth = Tw(text.cx) + 360;
   }
   Place(filterLabel_, pad, 75, labelWidth, 300);
-  Place(filter_, pad + labelWidth, 60, std::max(width - 2 * pad - labelWidth, 0), 330);
+  // The filter box, and "Add Start-menu programs" at the row's end.
+  const int boxWidth = std::max(width - 2 * pad - labelWidth - 90 - startMenuWidth, 0);
+  Place(filter_, pad + labelWidth, 60, boxWidth, 330);
+  Place(startMenu_, pad + labelWidth + boxWidth + 90, 45, startMenuWidth, 360);
   const int gap = 90, row = 500, height = 360;
   const int weights[4] = {2, 4, 2, 2};
   const int span = std::max(width - 2 * pad - 3 * gap, 0);
@@ -189,17 +170,9 @@ bool FrmDataGrid::OnKeyDown(HWND target, WPARAM key) {
 
 LRESULT FrmDataGrid::FormMessage(UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
-    case kMsgRowsLoaded:
-      OnRowsLoaded(lp);
-      return 0;
-    case WM_DESTROY: {
-      loader_.Stop(common::Worker::Queued::kDrop, kLoaderStopDeadline);
-      MSG m;
-      while (PeekMessageW(&m, hwnd(), kMsgRowsLoaded, kMsgRowsLoaded, PM_REMOVE))
-        delete reinterpret_cast<Loaded*>(m.lParam);
+    case WM_DESTROY:
       PostQuitMessage(0);
       return 0;
-    }
   }
   return DefaultProcedure(msg, wp, lp);
 }
@@ -218,6 +191,10 @@ void FrmDataGrid::OnCommand(int id, int code) {
     case IDC_UNHIDE:
       if (code == BN_CLICKED) Unhide();
       break;
+    case IDC_ADD_START_MENU:
+    case IDM_ADD_START_MENU:
+      if (code == BN_CLICKED) AddStartMenuPrograms();  // a menu item's code is 0 as well
+      break;
     case IDC_FILTER:
       if (code == EN_CHANGE) {
         // A pending edit is written first; if it is refused, the new list
@@ -231,7 +208,7 @@ void FrmDataGrid::OnCommand(int id, int code) {
     case IDM_INCREASE:
     case IDM_DECREASE: {
       const SIZE form = FormTwips();
-      if (id == IDM_INCREASE) gridSize_.Increase(form.cx, form.cy);
+      if (id == IDM_INCREASE) gridSize_.Increase(form.cx, form.cy - kIncreaseMargin);
       else gridSize_.Decrease();
       ApplyLayout();
       break;
@@ -243,11 +220,7 @@ void FrmDataGrid::OnCommand(int id, int code) {
 
 bool FrmDataGrid::OnCellEdited(common::CellEdit& edit) {
   if (!Ready()) return false;
-  CellWrite w;
-  {
-    std::lock_guard<std::mutex> guard(store_->lock);
-    w = WriteProspectCell(*store_->db, edit.id, edit.column, edit.text);
-  }
+  const CellWrite w = WriteProspectCell(session_.db(), edit.id, edit.column, edit.text);
   if (w.written()) {
     edit.text = w.stored;
     if (edit.column == kCommandColumn || edit.column == kShortcutColumn) grid_.ClearSelection();
@@ -292,36 +265,28 @@ void FrmDataGrid::Reload() {
     return;
   }
   reloadPending_ = false;
-  const uint32_t generation = ++generation_;
-  // Only the newest request matters.
-  loader_.DropQueued();
-  loader_.Post([store = store_, query = query_, window = hwnd(), generation] {
-    auto loaded = std::make_unique<Loaded>();
-    loaded->generation = generation;
-    try {
-      std::vector<ProspectRow> rows;
-      {
-        std::lock_guard<std::mutex> guard(store->lock);
-        if (!store->db) return;
-        rows = query.Run(*store->db);
+  if (!Ready()) return;
+  LoadRows([query = query_, reader = reader_](const common::GridLoader::Early& early) {
+    auto gridRows = [](std::vector<ProspectRow> rows) {
+      std::vector<common::GridRow> cells;
+      cells.reserve(rows.size());
+      for (ProspectRow& row : rows) {
+        const int tag = row.textsRead ? 0 : kTextsPending;
+        const int32_t id = row.id;
+        cells.push_back({id, CellsOf(std::move(row)), tag});
       }
-      loaded->rows.reserve(rows.size());
-      for (const ProspectRow& row : rows) loaded->rows.push_back({row.id, CellsOf(row)});
-    } catch (const std::exception& e) {
-      loaded->error = e.what();
-    }
-    if (PostMessageW(window, kMsgRowsLoaded, 0, reinterpret_cast<LPARAM>(loaded.get()))) loaded.release();
+      return cells;
+    };
+    // The start order shows at once with every row in its place; the
+    // texts below the first screens follow.
+    return gridRows(query.Run(reader->db(), kEarlyTextRows,
+                              [&](const std::vector<ProspectRow>& first) { early(gridRows(first)); }));
   });
 }
 
-void FrmDataGrid::OnRowsLoaded(LPARAM result) {
-  std::unique_ptr<Loaded> loaded(reinterpret_cast<Loaded*>(result));
-  if (!loaded || loaded->generation != generation_) return;  // a newer one is on its way
-  if (!loaded->error.empty()) {
-    Message(L"The prospects could not be read: " + common::Widen(loaded->error), MB_OK | MB_ICONWARNING);
-    return;
-  }
-  grid_.SetRows(std::move(loaded->rows));
+bool FrmDataGrid::CanEdit(int32_t id, int) {
+  const common::GridRow* row = grid_.RowById(id);
+  return row && row->tag != kTextsPending;
 }
 
 // --- actions ----------------------------------------------------------------
@@ -345,11 +310,7 @@ void FrmDataGrid::Activate(Activation how) {
   if (Checked(IDC_ASK_BEFORE_ACTIVATION) &&
       MessageBoxW(hwnd(), L"Continue with activation ?", L"Confirmation", MB_YESNO | MB_ICONQUESTION) != IDYES)
     return;
-  Outcome out;
-  {
-    std::lock_guard<std::mutex> guard(store_->lock);
-    out = ActivateProspects(*store_->db, ids, how);
-  }
+  Outcome out = ActivateProspects(session_.db(), ids, how);
   if (how == Activation::kActivateAndParametrize) {
     // Kernel's editor completes each one; it builds the word index when
     // the user registers the command.
@@ -388,11 +349,7 @@ bool FrmDataGrid::DeleteKey() {
 }
 
 void FrmDataGrid::HideRows(const std::vector<int32_t>& ids) {
-  Outcome out;
-  {
-    std::lock_guard<std::mutex> guard(store_->lock);
-    out = HideProspects(*store_->db, ids);
-  }
+  const Outcome out = HideProspects(session_.db(), ids);
   grid_.RemoveRows(out.done);
   Reload();
   ReportProblems(out.problems, L"These prospects were not hidden:");
@@ -401,15 +358,36 @@ void FrmDataGrid::HideRows(const std::vector<int32_t>& ids) {
 void FrmDataGrid::Unhide() {
   if (!Ready() || !grid_.CommitEdit()) return;
   try {
-    std::lock_guard<std::mutex> guard(store_->lock);
-    UnhideProspects(*store_->db);
-    if (!AnyShownProspect(*store_->db)) return;
+    UnhideProspects(session_.db());
+    if (!AnyShownProspect(session_.db())) return;
   } catch (const store::Error& e) {
     Message(L"The hidden prospects could not be shown again: " + common::Widen(e.what()), MB_OK | MB_ICONWARNING);
     return;
   }
   grid_.ClearSelection();
   Reload();
+}
+
+void FrmDataGrid::AddStartMenuPrograms() {
+  if (!Ready() || !grid_.CommitEdit()) return;
+  HCURSOR before = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+  const std::vector<StartMenuShortcut> shortcuts = ReadShortcuts(StartMenuFolders());
+  StartMenuOutcome out;
+  try {
+    out = prospects::AddStartMenuPrograms(session_.db(), shortcuts, common::Narrow(options_.programFolder));
+  } catch (const store::Error& e) {
+    SetCursor(before);
+    Message(L"The Start-menu programs could not be added, and none was: " + common::Widen(e.what()),
+            MB_OK | MB_ICONWARNING);
+    return;
+  }
+  SetCursor(before);
+  if (!out.added.empty()) {
+    grid_.ClearSelection();
+    Reload();
+    common::AskMaintenanceToReload();
+  }
+  Message(common::Widen(DescribeStartMenuOutcome(out)));
 }
 
 void FrmDataGrid::Close() {
@@ -427,8 +405,7 @@ void FrmDataGrid::Close() {
     shown.reserve(grid_.Rows().size());
     for (const common::GridRow& row : grid_.Rows()) shown.push_back(row.id);
     try {
-      std::lock_guard<std::mutex> guard(store_->lock);
-      DeleteShownProspects(*store_->db, shown);
+      DeleteShownProspects(session_.db(), shown);
     } catch (const store::Error& e) {
       Message(L"The shown prospects could not be deleted: " + common::Widen(e.what()), MB_OK | MB_ICONWARNING);
     }

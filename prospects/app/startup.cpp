@@ -5,9 +5,11 @@
 #include "common/win32/dpi.h"
 #include "common/win32/forms.h"
 #include "common/win32/handles.h"
+#include "common/win32/message_box.h"
 #include "common/win32/paths.h"
 #include "common/win32/text.h"
 #include "prospects/app/frm_data_grid.h"
+#include "store/session.h"
 #include "store/win32/store_key.h"
 #include "tally/tally.h"
 
@@ -29,7 +31,15 @@ int StartUp(HINSTANCE instance) {
   FormOptions options;
   options.programFolder = common::ProgramFolder();
   options.themeOn = tally::Port().ThemeState();
-  options.openStore = [folder = options.programFolder] { return store::OpenStoreIn(folder); };
+  store::Session session(
+      [folder = options.programFolder](const store::OpenOptions& o) {
+        store::Database db = store::OpenStoreIn(folder, L"kernel.mdb", o);
+        // The grid's orders sort every prospect: in memory, not in files.
+        db.Exec("PRAGMA temp_store = MEMORY");
+        return db;
+      },
+      {});
+  options.session = &session;
   auto form = std::make_unique<FrmDataGrid>(options);
   if (!form->Create(instance)) {
     MessageBoxW(nullptr, L"The Prospects window cannot be created.", common::kGridMessageTitle, MB_OK | MB_ICONERROR);
@@ -38,7 +48,8 @@ int StartUp(HINSTANCE instance) {
   try {
     form->OpenStore();
   } catch (const std::exception& e) {
-    MessageBoxW(nullptr, common::Widen(e.what()).c_str(), common::kGridMessageTitle, MB_OK | MB_ICONERROR | MB_SETFOREGROUND);
+    common::ShowMessageBox(nullptr, common::Widen(e.what()), common::kGridMessageTitle,
+                           MB_OK | MB_ICONERROR | MB_SETFOREGROUND);
     return 1;
   }
   form->Show();

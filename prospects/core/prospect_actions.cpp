@@ -2,6 +2,7 @@
 
 #include <limits>
 #include <optional>
+#include <utility>
 
 #include "common/shortcut_text.h"
 #include "common/text_rules.h"
@@ -261,9 +262,15 @@ std::string DescribeProblems(const std::vector<RowProblem>& problems, std::strin
   return text;
 }
 
-std::vector<std::string> CellsOf(const ProspectRow& row) {
-  return {std::to_string(row.id), row.command, row.shortcut.value_or(""), row.referentTo.value_or(""),
-          row.timesCaptured ? std::to_string(*row.timesCaptured) : std::string()};
+std::vector<std::string> CellsOf(ProspectRow row) {
+  std::vector<std::string> cells;
+  cells.reserve(kColumnCount);
+  cells.push_back(std::to_string(row.id));
+  cells.push_back(std::move(row.command));
+  cells.push_back(row.shortcut ? std::move(*row.shortcut) : std::string());
+  cells.push_back(row.referentTo ? std::move(*row.referentTo) : std::string());
+  cells.push_back(row.timesCaptured ? std::to_string(*row.timesCaptured) : std::string());
+  return cells;
 }
 
 }  // namespace prospects

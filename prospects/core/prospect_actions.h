@@ -93,7 +93,7 @@ std::string DescribeProblem(const RowProblem& problem);
 // The report of all problems; empty when there is none.
 std::string DescribeProblems(const std::vector<RowProblem>& problems, std::string_view heading);
 
-// The grid's cells of a row, in column order.
-std::vector<std::string> CellsOf(const ProspectRow& row);
+// The grid's cells of a row, in column order (its texts moved into them).
+std::vector<std::string> CellsOf(ProspectRow row);
 
 }  // namespace prospects

@@ -120,15 +120,15 @@ TEST(ProspectsLayout, GridCentredAndPanelsAtTheBottomRight) {
 
 TEST(ProspectsLayout, IncreaseStopsAtTheWindowAndDecreaseFreesIt) {
   prospects::GridSize g(8000, 3000, false);
-  g.Increase(10785, 6150);
+  g.Increase(10785, 6150 - prospects::kIncreaseMargin);
   EXPECT_EQ(g.width(), 9123);
   EXPECT_EQ(g.height(), 3607);
-  g.Increase(10785, 6150);  // 10246 x 4214 still fits 10785 x 4930
+  g.Increase(10785, 6150 - prospects::kIncreaseMargin);  // 10246 x 4214 still fits 10785 x 4930
   EXPECT_EQ(g.width(), 10246);
-  g.Increase(10785, 6150);  // 11369 would not fit
+  g.Increase(10785, 6150 - prospects::kIncreaseMargin);  // 11369 would not fit
   EXPECT_TRUE(g.cantIncrease());
   EXPECT_EQ(g.width(), 10246);
-  g.Increase(20000, 20000);  // stays until "Decrease"
+  g.Increase(20000, 20000 - prospects::kIncreaseMargin);  // stays until "Decrease"
   EXPECT_EQ(g.width(), 10246);
   g.Decrease();
   EXPECT_FALSE(g.cantIncrease());

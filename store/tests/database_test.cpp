@@ -159,10 +159,11 @@ TEST(StoreUpgrade, AStoreMadeBeforeTheDateChecksGetsThemAndItsDatesConverted) {
   {
     // What an earlier version made: no checks, dates as the writers gave them.
     std::vector<std::string> triggers;
-    auto s = t.db().Prepare("SELECT name FROM sqlite_master WHERE type = 'trigger'");
+    auto s = t.db().Prepare("SELECT name FROM sqlite_master WHERE type = 'trigger' AND name NOT LIKE 'LastRuns%'");
     while (s.Step()) triggers.push_back(s.Text(0));
     ASSERT_EQ(triggers.size(), 6u);
     for (const auto& name : triggers) t.db().Exec(std::string("DROP TRIGGER ").append(name));
+    t.db().Exec("DROP INDEX ProspectsByTimes");
     t.db().Exec("PRAGMA user_version = 0");
   }
   t.db().Run("INSERT INTO Commands (IdCommand, type, typeMainObject, userCommand, firstdate, lastdate, interval) "
@@ -178,9 +179,12 @@ TEST(StoreUpgrade, AStoreMadeBeforeTheDateChecksGetsThemAndItsDatesConverted) {
   EXPECT_EQ(upgraded.QueryText("SELECT group_concat(timeOfExecution, '|') FROM (SELECT timeOfExecution FROM Log "
                                "ORDER BY rowid)"),
             "2004-03-07 08:05:00|yesterday");
-  EXPECT_EQ(upgraded.QueryInt("PRAGMA user_version"), 1);
+  EXPECT_EQ(upgraded.QueryInt("PRAGMA user_version"), 2);
   EXPECT_THROW(upgraded.Run("UPDATE Commands SET firstdate = '2026/3/7 10:00' WHERE IdCommand = 2"), store::Error);
-  EXPECT_EQ(upgraded.QueryInt("SELECT count(*) FROM sqlite_master WHERE type = 'trigger'"), 6);
+  EXPECT_EQ(upgraded.QueryInt("SELECT count(*) FROM sqlite_master WHERE type = 'trigger' AND name NOT LIKE 'LastRuns%'"),
+            6);
+  EXPECT_EQ(upgraded.QueryInt("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name = 'ProspectsByTimes'"),
+            1);
 }
 
 TEST(StoreSchema, NamedIndexesExist) {
