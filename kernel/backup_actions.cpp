@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "store/win32/store_key.h"
+#include "common/win32/message_box.h"
 #include "common/win32/text.h"
 #include "kernel/backup_progress.h"
 #include "kernel/resource.h"
@@ -21,8 +22,9 @@ constexpr const wchar_t* kFilter = L"Orvane commands (*.json)\0*.json\0All files
 // A merge's report names this many skipped commands at most.
 constexpr size_t kSkippedNamed = 15;
 
+// Paths, commands' texts and the store's reasons: kept inside the screen.
 int Tell(HWND owner, const std::wstring& text, UINT type) {
-  return MessageBoxW(owner, text.c_str(), kTitle, type | MB_SETFOREGROUND);
+  return common::ShowMessageBox(owner, text, kTitle, type | MB_SETFOREGROUND);
 }
 
 std::wstring Count(size_t n) { return std::to_wstring(n) + (n == 1 ? L" command" : L" commands"); }
