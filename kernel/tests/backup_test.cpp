@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "common/win32/handles.h"
+#include "common/win32/reload_requests.h"
 #include "store/win32/store_key.h"
 #include "common/win32/text.h"
 #include "kernel/backup_actions.h"
@@ -138,6 +139,20 @@ class FileDialogAnswerer {
   std::thread thread_;
 };
 
+// A stand-in for Maintenance's window, as Kernel finds it, that counts the
+// F5 key-ups it is sent to reload.
+std::atomic<int> maintenanceReloads{0};
+LRESULT CALLBACK CountReloads(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_KEYUP && wp == VK_F5) ++maintenanceReloads;
+  return DefWindowProcW(hwnd, msg, wp, lp);
+}
+HWND MaintenanceStandIn() {
+  HWND w = CreateWindowExW(0, common::kFormClass, common::kMaintenanceTitle, WS_OVERLAPPED, 0, 0, 100, 100, nullptr,
+                           nullptr, GetModuleHandleW(nullptr), nullptr);
+  if (w) SetWindowLongPtrW(w, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(CountReloads));
+  return w;
+}
+
 class Backup : public kerneltest::EditorFixture {
  protected:
   void TearDown() override {
@@ -206,12 +221,17 @@ TEST_F(Backup, ExportThenImportIntoAnEmptyStoreGivesTheSameRows) {
 
   harness::TestInstall& empty = Second();
   UseStoreOf(empty);
+  HWND maintenance = MaintenanceStandIn();
+  ASSERT_NE(maintenance, nullptr);
+  maintenanceReloads = 0;
   // No question: the store has no commands.
   EXPECT_EQ(ThroughTheMenu(IDM_IMPORT_COMMANDS, file), L"Imported 4 commands from " + file + L".");
   EXPECT_EQ(Read(empty), source);
-  // The tree shows them once the reload has run.
-  EXPECT_TRUE(PumpUntil([&] { return TreeShows(L"morning run"); }));
+  // The tree shows them once the reload has run, and Maintenance is asked
+  // to reload as after an edit.
+  EXPECT_TRUE(PumpUntil([&] { return TreeShows(L"morning run") && maintenanceReloads > 0; }));
   EXPECT_TRUE(TreeShows(L"open mail"));
+  DestroyWindow(maintenance);
 }
 
 TEST_F(Backup, AMergeAddsWhatIsFreeAndKeepsTheUsersOwn) {
