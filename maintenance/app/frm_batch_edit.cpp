@@ -13,21 +13,13 @@ namespace maintenance {
 
 namespace {
 
-std::string ReadSetting(std::string_view section, std::string_view key, std::string_view fallback) {
-  return common::GetSetting(kBatchSettingsApplication, section, key, fallback);
-}
-
-void WriteSetting(std::string_view section, std::string_view key, std::string_view value) {
-  common::SaveSetting(kBatchSettingsApplication, section, key, value);
-}
-
 }  // namespace
 
 FrmBatchEdit::FrmBatchEdit(BatchOptions options)
     : options_(std::move(options)),
       db_(*options_.db),
       query_(options_.ids),
-      settings_(ReadBatchSettings(&ReadSetting)),
+      settings_(ReadBatchSettings(common::SettingsReaderOf(kBatchSettingsApplication))),
       gridSize_(settings_.gridWidth, settings_.gridHeight, settings_.cantIncrease) {}
 
 FrmBatchEdit::~FrmBatchEdit() {
@@ -99,12 +91,7 @@ bool FrmBatchEdit::OnKeyDown(HWND target, WPARAM key) {
       return true;
     case VK_UP:
     case VK_DOWN:
-      // The wheel's keys, posted to the window.
-      if (target == hwnd()) {
-        grid_.HandKey(static_cast<UINT>(key));
-        return true;
-      }
-      return false;
+      return HandGridKey(target, key, {});
   }
   return false;
 }
@@ -206,21 +193,13 @@ void FrmBatchEdit::SaveSettings() {
   s.commandWidth = Tw(grid_.ColumnWidth(kBatchCommandColumn));
   s.shortcutWidth = Tw(grid_.ColumnWidth(kBatchShortcutColumn));
   s.referenceWidth = Tw(grid_.ColumnWidth(kBatchReferenceColumn));
-  int gridWidth = gridSize_.width(), gridHeight = gridSize_.height();
-  if (const auto restored = RestoredTwips()) {
-    s.formWidth = restored->cx;
-    s.formHeight = restored->cy;
-    if (IsZoomed(hwnd())) {
-      const SIZE now = FormTwips();
-      gridWidth -= now.cx - s.formWidth;
-      gridHeight -= now.cy - s.formHeight;
-    }
-  }
-  const GridSize saved(gridWidth, gridHeight, gridSize_.cantIncrease());
-  s.gridWidth = saved.width();
-  s.gridHeight = saved.height();
-  s.cantIncrease = saved.cantIncrease();
-  WriteBatchSettings(s, &WriteSetting);
+  const RememberedSizes sizes = SizesToRemember(gridSize_);
+  s.formWidth = sizes.form.cx;
+  s.formHeight = sizes.form.cy;
+  s.gridWidth = sizes.grid.width();
+  s.gridHeight = sizes.grid.height();
+  s.cantIncrease = sizes.grid.cantIncrease();
+  WriteBatchSettings(s, common::SettingsWriterOf(kBatchSettingsApplication));
   settings_ = s;
 }
 

@@ -11,10 +11,6 @@ inline constexpr const char* kGridSettingsApplication = "Orvane Maintenance";
 inline constexpr const char* kBatchSettingsApplication = "Orvane Use Maintenance Edit";
 
 using common::GridSize;
-using common::kGrowHeight;
-using common::kGrowWidth;
-using common::kMinGridHeight;
-using common::kMinGridWidth;
 using common::SettingReader;
 using common::SettingWriter;
 using common::TwipRect;

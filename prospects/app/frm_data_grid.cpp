@@ -18,21 +18,13 @@ constexpr size_t kEarlyTextRows = 200;
 // The tag of a row whose texts are not read yet.
 constexpr int kTextsPending = 1;
 
-std::string ReadSetting(std::string_view section, std::string_view key, std::string_view fallback) {
-  return common::GetSetting(kSettingsApplication, section, key, fallback);
-}
-
-void WriteSetting(std::string_view section, std::string_view key, std::string_view value) {
-  common::SaveSetting(kSettingsApplication, section, key, value);
-}
-
 }  // namespace
 
 FrmDataGrid::FrmDataGrid(FormOptions options)
     : options_(std::move(options)),
       session_(*options_.session),
       reader_(session_.Background()),
-      settings_(ReadSettings(&ReadSetting)),
+      settings_(ReadSettings(common::SettingsReaderOf(kSettingsApplication))),
       gridSize_(settings_.gridWidth, settings_.gridHeight, settings_.cantIncrease) {}
 
 FrmDataGrid::~FrmDataGrid() {
@@ -55,6 +47,7 @@ bool FrmDataGrid::Create(HINSTANCE instance) {
   frame.minimumTwips = {kMinFormWidth, kMinFormHeight};
   frame.themeOn = options_.themeOn;
   frame.icon = IDI_PROSPECTS;
+  frame.endsProgram = true;
   if (!CreateForm(instance, frame)) return false;
   CreateControls();
   StartLayout();
@@ -151,23 +144,9 @@ bool FrmDataGrid::OnKeyDown(HWND target, WPARAM key) {
       return DeleteKey();
     case VK_UP:
     case VK_DOWN:
-      // The wheel's keys, posted to the window, and the arrows in the filter box.
-      if (target == hwnd() || target == filter_) {
-        grid_.HandKey(static_cast<UINT>(key));
-        return true;
-      }
-      return false;
+      return HandGridKey(target, key, {filter_});
   }
   return false;
-}
-
-LRESULT FrmDataGrid::FormMessage(UINT msg, WPARAM wp, LPARAM lp) {
-  switch (msg) {
-    case WM_DESTROY:
-      PostQuitMessage(0);
-      return 0;
-  }
-  return DefaultProcedure(msg, wp, lp);
 }
 
 void FrmDataGrid::OnCommand(int id, int code) {
@@ -388,15 +367,15 @@ void FrmDataGrid::SaveSettings() {
   s.intervalWidth = Tw(grid_.ColumnWidth(kTimesCapturedColumn));
   s.askBeforeActivate = Checked(IDC_ASK_BEFORE_ACTIVATION);
   s.askClean = Checked(IDC_DELETE_ALL_ON_EXIT);
-  if (const auto restored = RestoredTwips()) {
-    // A maximized window keeps the size it is restored to.
-    s.formWidth = restored->cx;
-    s.formHeight = restored->cy;
-  }
-  s.gridWidth = gridSize_.width();
-  s.gridHeight = gridSize_.height();
-  s.cantIncrease = gridSize_.cantIncrease();
-  WriteSettings(s, &WriteSetting);
+  // A maximized window keeps the size it is restored to, and the grid the
+  // size it has in that window.
+  const RememberedSizes sizes = SizesToRemember(gridSize_);
+  s.formWidth = sizes.form.cx;
+  s.formHeight = sizes.form.cy;
+  s.gridWidth = sizes.grid.width();
+  s.gridHeight = sizes.grid.height();
+  s.cantIncrease = sizes.grid.cantIncrease();
+  WriteSettings(s, common::SettingsWriterOf(kSettingsApplication));
   settings_ = s;
 }
 

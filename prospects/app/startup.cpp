@@ -14,18 +14,11 @@
 
 namespace prospects {
 
-bool BringRunningWindowForward() {
-  HWND window = FindWindowW(common::kFormClass, kWindowTitle);
-  if (!window) return false;
-  common::BringForward(window);
-  return true;
-}
-
 int StartUp(HINSTANCE instance) {
   common::MakeDpiAware();
   // The command line is read by nobody: any start opens the one window.
   common::Handle running;
-  if (common::BringForwardOrClaim(L"Local\\Orvane Prospects running", &BringRunningWindowForward, running)) return 0;
+  if (common::BringForwardOrClaim(L"Local\\Orvane Prospects running", kWindowTitle, running)) return 0;
 
   FormOptions options;
   options.programFolder = common::ProgramFolder();
@@ -41,13 +34,13 @@ int StartUp(HINSTANCE instance) {
   options.session = &session;
   auto form = std::make_unique<FrmDataGrid>(options);
   if (!form->Create(instance)) {
-    MessageBoxW(nullptr, L"The Prospects window cannot be created.", common::kGridMessageTitle, MB_OK | MB_ICONERROR);
+    common::ReportStartFailure(L"The Prospects window cannot be created.");
     return 1;
   }
   try {
     form->OpenStore();
   } catch (const std::exception& e) {
-    MessageBoxW(nullptr, common::Widen(e.what()).c_str(), common::kGridMessageTitle, MB_OK | MB_ICONERROR | MB_SETFOREGROUND);
+    common::ReportStartFailure(common::Widen(e.what()));
     return 1;
   }
   form->Show();

@@ -10,10 +10,6 @@ namespace prospects {
 inline constexpr const char* kSettingsApplication = "Orvane Prospects";
 
 using common::GridSize;
-using common::kGrowHeight;
-using common::kGrowWidth;
-using common::kMinGridHeight;
-using common::kMinGridWidth;
 using common::SettingReader;
 using common::SettingWriter;
 using common::TwipRect;
