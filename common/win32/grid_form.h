@@ -126,6 +126,17 @@ class GridForm : public WindowBase, private GridEvents {
     GridSize grid;
   };
   RememberedSizes SizesToRemember(const GridSize& grid) const;
+  // The same, into a program's settings (formWidth, formHeight, gridWidth,
+  // gridHeight, cantIncrease).
+  template <class Settings>
+  void RememberSizes(Settings& s, const GridSize& grid) const {
+    const RememberedSizes sizes = SizesToRemember(grid);
+    s.formWidth = sizes.form.cx;
+    s.formHeight = sizes.form.cy;
+    s.gridWidth = sizes.grid.width();
+    s.gridHeight = sizes.grid.height();
+    s.cantIncrease = sizes.grid.cantIncrease();
+  }
 
   // The wheel's Up and Down that Sentrix posts to the window, and the
   // arrows typed in one of these boxes, move the grid's current row. True

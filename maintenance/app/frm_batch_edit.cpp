@@ -193,12 +193,7 @@ void FrmBatchEdit::SaveSettings() {
   s.commandWidth = Tw(grid_.ColumnWidth(kBatchCommandColumn));
   s.shortcutWidth = Tw(grid_.ColumnWidth(kBatchShortcutColumn));
   s.referenceWidth = Tw(grid_.ColumnWidth(kBatchReferenceColumn));
-  const RememberedSizes sizes = SizesToRemember(gridSize_);
-  s.formWidth = sizes.form.cx;
-  s.formHeight = sizes.form.cy;
-  s.gridWidth = sizes.grid.width();
-  s.gridHeight = sizes.grid.height();
-  s.cantIncrease = sizes.grid.cantIncrease();
+  RememberSizes(s, gridSize_);
   WriteBatchSettings(s, common::SettingsWriterOf(kBatchSettingsApplication));
   settings_ = s;
 }

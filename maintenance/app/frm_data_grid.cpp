@@ -487,12 +487,7 @@ void FrmDataGrid::SaveSettings() {
   s.maximized = IsZoomed(hwnd()) != FALSE;
   // A maximized window keeps the size it is restored to, and the grid the
   // size it has in that window.
-  const RememberedSizes sizes = SizesToRemember(gridSize_);
-  s.formWidth = sizes.form.cx;
-  s.formHeight = sizes.form.cy;
-  s.gridWidth = sizes.grid.width();
-  s.gridHeight = sizes.grid.height();
-  s.cantIncrease = sizes.grid.cantIncrease();
+  RememberSizes(s, gridSize_);
   WriteGridSettings(s, common::SettingsWriterOf(kGridSettingsApplication));
   settings_ = s;
 }

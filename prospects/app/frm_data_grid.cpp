@@ -369,12 +369,7 @@ void FrmDataGrid::SaveSettings() {
   s.askClean = Checked(IDC_DELETE_ALL_ON_EXIT);
   // A maximized window keeps the size it is restored to, and the grid the
   // size it has in that window.
-  const RememberedSizes sizes = SizesToRemember(gridSize_);
-  s.formWidth = sizes.form.cx;
-  s.formHeight = sizes.form.cy;
-  s.gridWidth = sizes.grid.width();
-  s.gridHeight = sizes.grid.height();
-  s.cantIncrease = sizes.grid.cantIncrease();
+  RememberSizes(s, gridSize_);
   WriteSettings(s, common::SettingsWriterOf(kSettingsApplication));
   settings_ = s;
 }
