@@ -195,7 +195,7 @@ bool FrmDataGrid::OnCellEdited(common::CellEdit& edit) {
     return true;
   }
   switch (w.refusal) {
-    case Refusal::kNotAProspect:
+    case Refusal::kGone:
       Message(L"This prospect was changed or removed by another program; the list is read again.");
       Reload();
       break;
