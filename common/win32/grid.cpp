@@ -303,6 +303,8 @@ bool Grid::BeginEdit(std::optional<wchar_t> typed) {
                             reinterpret_cast<HMENU>(static_cast<INT_PTR>(kEditorId)), InstanceOf(list_), nullptr);
   if (!editor_) return false;
   SendMessageW(editor_, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
+  if (const int limit = options_.columns[static_cast<size_t>(column_)].maxLength; limit > 0)
+    SendMessageW(editor_, EM_LIMITTEXT, static_cast<WPARAM>(limit), 0);
   SetWindowSubclass(editor_, &Grid::EditorProc, kSubclassId, reinterpret_cast<DWORD_PTR>(this));
   PlaceEditor();
   SetFocus(editor_);

@@ -36,6 +36,9 @@ struct GridColumn {
   int width = 100;  // pixels
   bool editable = false;
   bool rightAligned = false;
+  // The most characters the cell editor takes as the user types or pastes
+  // (a text already longer is shown whole); 0 for no limit.
+  int maxLength = 0;
 };
 
 struct GridRow {

@@ -2,12 +2,14 @@
 
 #include <algorithm>
 
+#include "common/shortcut_text.h"
 #include "common/win32/reload_requests.h"
 #include "common/win32/settings.h"
 #include "common/win32/text.h"
 #include "maintenance/app/frm_data_grid.h"
 #include "maintenance/app/texts.h"
 #include "maintenance/resource.h"
+#include "store/command_text.h"
 
 namespace maintenance {
 
@@ -37,8 +39,9 @@ bool FrmBatchEdit::Create(HINSTANCE instance) {
   frame.icon = IDI_MAINTENANCE;
   if (!CreateForm(instance, frame)) return false;
   const std::vector<common::GridColumn> columns = {
-      {L"Command", Px(settings_.commandWidth), true, false},
-      {L"Shortcut", Px(settings_.shortcutWidth), true, false},
+      // Texts stop at the store's limits as they are typed.
+      {L"Command", Px(settings_.commandWidth), true, false, static_cast<int>(store::kMaxCommandText)},
+      {L"Shortcut", Px(settings_.shortcutWidth), true, false, static_cast<int>(common::kMaxShortcutLength)},
       {L"Reference To", Px(settings_.referenceWidth), true, false},
   };
   if (!CreateGrid(IDC_BATCH_GRID, kBatchGridCaption, columns)) return false;

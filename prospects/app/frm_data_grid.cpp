@@ -2,11 +2,13 @@
 
 #include <algorithm>
 
+#include "common/shortcut_text.h"
 #include "common/win32/process.h"
 #include "common/win32/reload_requests.h"
 #include "common/win32/settings.h"
 #include "common/win32/text.h"
 #include "prospects/resource.h"
+#include "store/command_text.h"
 
 namespace prospects {
 
@@ -62,8 +64,9 @@ void FrmDataGrid::OpenStore() {
 void FrmDataGrid::CreateControls() {
   const std::vector<common::GridColumn> columns = {
       {L"Id", Px(kIdColumnTwips), false, true},
-      {L"Command", Px(settings_.commandWidth), true, false},
-      {L"Shortcut", Px(settings_.shortcutWidth), true, false},
+      // Texts stop at the store's limits as they are typed.
+      {L"Command", Px(settings_.commandWidth), true, false, static_cast<int>(store::kMaxCommandText)},
+      {L"Shortcut", Px(settings_.shortcutWidth), true, false, static_cast<int>(common::kMaxShortcutLength)},
       {L"Referent To", Px(settings_.referenceWidth), true, false},
       {L"Times captured", Px(settings_.intervalWidth), true, true},
   };
