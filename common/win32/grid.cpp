@@ -389,6 +389,40 @@ void Grid::SetColumnWidth(int column, int pixels) {
     ListView_SetColumnWidth(list_, column + 1, std::max(pixels, 0));
 }
 
+void Grid::FitCaptions() {
+  const size_t n = options_.columns.size();
+  if (!list_ || n == 0) return;
+  std::vector<int> widths(n), needed(n);
+  {
+    WindowDC dc(list_);
+    SelectedObject selected(dc.get(), font_.get());
+    for (size_t i = 0; i < n; ++i) {
+      const std::wstring& caption = options_.columns[i].caption;
+      SIZE text{};
+      GetTextExtentPoint32W(dc.get(), caption.c_str(), static_cast<int>(caption.size()), &text);
+      // The header's margins on both sides and the sort arrow.
+      needed[i] = text.cx + Scaled(32, dpi_);
+      widths[i] = ColumnWidth(static_cast<int>(i));
+    }
+  }
+  for (size_t i = 0; i < n; ++i) {
+    int deficit = needed[i] - widths[i];
+    while (deficit > 0) {
+      // The column with the most to spare gives what it can.
+      size_t giver = n;
+      for (size_t j = 0; j < n; ++j)
+        if (j != i && widths[j] - needed[j] > 0 && (giver == n || widths[j] - needed[j] > widths[giver] - needed[giver]))
+          giver = j;
+      if (giver == n) break;
+      const int given = std::min(deficit, widths[giver] - needed[giver]);
+      widths[giver] -= given;
+      widths[i] += given;
+      deficit -= given;
+    }
+  }
+  for (size_t i = 0; i < n; ++i) SetColumnWidth(static_cast<int>(i), widths[i]);
+}
+
 void Grid::SetSortIndicator(int column, bool ascending) {
   HWND header = ListView_GetHeader(list_);
   for (int i = 1, n = Header_GetItemCount(header); i < n; ++i) {

@@ -138,6 +138,10 @@ class Grid : public WindowBase {
 
   int ColumnWidth(int column) const;
   void SetColumnWidth(int column, int pixels);
+  // Widens each column too narrow for its caption (with room for the sort
+  // arrow) to show it whole, taking the width from the widest columns, so
+  // that together they keep their width: for the default widths.
+  void FitCaptions();
   // The arrow in a column's header; column -1 takes it away.
   void SetSortIndicator(int column, bool ascending);
   // The font of the grid's text, for the window's DPI.

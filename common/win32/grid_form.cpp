@@ -295,6 +295,14 @@ LRESULT GridForm::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_CLOSE:
       Close();
       return 0;
+    case WM_NEXTDLGCTL: {
+      // As a dialog does it: the keyboard's way between the controls, which
+      // the message loop's dialog handling asks for (a label's access key
+      // moves the focus on to its box).
+      HWND next = LOWORD(lp) ? reinterpret_cast<HWND>(wp) : GetNextDlgTabItem(hwnd(), GetFocus(), wp != 0);
+      if (next) SetFocus(next);
+      return 0;
+    }
     case kMsgRowsLoaded:
       if (auto loaded = loader_.Take(lp)) OnRowsLoaded(*loaded);
       return 0;

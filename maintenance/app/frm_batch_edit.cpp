@@ -45,6 +45,8 @@ bool FrmBatchEdit::Create(HINSTANCE instance) {
       {L"Reference To", Px(settings_.referenceWidth), true, false},
   };
   if (!CreateGrid(IDC_BATCH_GRID, kBatchGridCaption, columns)) return false;
+  // At the first start every caption shows whole.
+  if (!BatchWidthsStored(common::SettingsReaderOf(kBatchSettingsApplication))) grid_.FitCaptions();
   SetContextMenu({{IDM_DECREASE, L"Decrease"}, {IDM_INCREASE, L"Increase"}});
   StartLayout();
   Reload();

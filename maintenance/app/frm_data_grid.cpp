@@ -85,6 +85,8 @@ void FrmDataGrid::CreateControls() {
       {Text(IDS_COLUMN_REFERENT_TO), Px(settings_.referentWidth), false, false},
   };
   CreateGrid(IDC_GRID, kGridCaption, columns);
+  // At the first start every caption shows whole.
+  if (!GridWidthsStored(common::SettingsReaderOf(kGridSettingsApplication))) grid_.FitCaptions();
 
   actionPanel_ = Panel(IDC_FRAME_ACTIONS);
   confirmPanel_ = Panel(IDC_FRAME_CONFIRM);

@@ -34,6 +34,9 @@ struct GridSettings {
   bool operator==(const GridSettings&) const = default;
 };
 GridSettings ReadGridSettings(const SettingReader& read);
+// True when a column width is remembered; else the columns have their
+// first-start widths.
+bool GridWidthsStored(const SettingReader& read);
 void WriteGridSettings(const GridSettings& settings, const SettingWriter& write);
 
 // frmBatchEdit's settings.
@@ -49,6 +52,7 @@ struct BatchSettings {
   bool operator==(const BatchSettings&) const = default;
 };
 BatchSettings ReadBatchSettings(const SettingReader& read);
+bool BatchWidthsStored(const SettingReader& read);
 void WriteBatchSettings(const BatchSettings& settings, const SettingWriter& write);
 
 // The windows' minimum outer sizes.

@@ -71,21 +71,25 @@ void FrmDataGrid::CreateControls() {
       {L"Times captured", Px(settings_.intervalWidth), true, true},
   };
   CreateGrid(IDC_GRID, kGridCaption, columns);
+  // At the first start every caption shows whole.
+  if (!WidthsStored(common::SettingsReaderOf(kSettingsApplication))) grid_.FitCaptions();
 
+  // Tab goes through the frames in reading order: the filter and the
+  // buttons at the left, then the two boxes at the right.
+  filterPanel_ = Panel(IDC_FRAME_FILTER);
   askPanel_ = Panel(IDC_FRAME_ASK);
   cleanPanel_ = Panel(IDC_FRAME_CLEAN);
-  filterPanel_ = Panel(IDC_FRAME_FILTER);
 
-  filterLabel_ = Child(filterPanel_, L"STATIC", L"Comand contains :", SS_LEFT | SS_CENTERIMAGE, IDC_FILTER_LABEL);
+  filterLabel_ = Child(filterPanel_, L"STATIC", L"&Comand contains :", SS_LEFT | SS_CENTERIMAGE, IDC_FILTER_LABEL);
   filter_ = Child(filterPanel_, L"EDIT", L"", WS_TABSTOP | ES_AUTOHSCROLL, IDC_FILTER, WS_EX_CLIENTEDGE);
-  activate_ = Child(filterPanel_, L"BUTTON", L"Activate", WS_TABSTOP | BS_PUSHBUTTON, IDC_ACTIVATE);
-  parametrize_ = Child(filterPanel_, L"BUTTON", L"Activate and Parametrize ", WS_TABSTOP | BS_PUSHBUTTON,
+  activate_ = Child(filterPanel_, L"BUTTON", L"&Activate", WS_TABSTOP | BS_PUSHBUTTON, IDC_ACTIVATE);
+  parametrize_ = Child(filterPanel_, L"BUTTON", L"Activate and &Parametrize ", WS_TABSTOP | BS_PUSHBUTTON,
                        IDC_ACTIVATE_PARAMETRIZE);
-  hide_ = Child(filterPanel_, L"BUTTON", L"Hide", WS_TABSTOP | BS_PUSHBUTTON, IDC_HIDE);
-  unhide_ = Child(filterPanel_, L"BUTTON", L"Unhide", WS_TABSTOP | BS_PUSHBUTTON, IDC_UNHIDE);
-  askBox_ = Child(askPanel_, L"BUTTON", L"Ask before activation", WS_TABSTOP | BS_AUTOCHECKBOX,
+  hide_ = Child(filterPanel_, L"BUTTON", L"&Hide", WS_TABSTOP | BS_PUSHBUTTON, IDC_HIDE);
+  unhide_ = Child(filterPanel_, L"BUTTON", L"&Unhide", WS_TABSTOP | BS_PUSHBUTTON, IDC_UNHIDE);
+  askBox_ = Child(askPanel_, L"BUTTON", L"Ask &before activation", WS_TABSTOP | BS_AUTOCHECKBOX,
                   IDC_ASK_BEFORE_ACTIVATION);
-  cleanBox_ = Child(cleanPanel_, L"BUTTON", L"Delete all on exit", WS_TABSTOP | BS_AUTOCHECKBOX,
+  cleanBox_ = Child(cleanPanel_, L"BUTTON", L"Delete all on e&xit", WS_TABSTOP | BS_AUTOCHECKBOX,
                     IDC_DELETE_ALL_ON_EXIT);
   SendMessageW(askBox_, BM_SETCHECK, settings_.askBeforeActivate ? BST_CHECKED : BST_UNCHECKED, 0);
   SendMessageW(cleanBox_, BM_SETCHECK, settings_.askClean ? BST_CHECKED : BST_UNCHECKED, 0);

@@ -32,6 +32,9 @@ struct Settings {
 // Values that cannot be read (not a whole number, out of range) take their
 // default: sizes are 32-bit whole numbers from 1 to 1,000,000 twips.
 Settings ReadSettings(const SettingReader& read);
+// True when a column width is remembered; else the columns have their
+// first-start widths.
+bool WidthsStored(const SettingReader& read);
 void WriteSettings(const Settings& settings, const SettingWriter& write);
 
 // The Id column is not among the remembered widths.
