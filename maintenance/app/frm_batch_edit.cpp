@@ -172,17 +172,13 @@ void FrmBatchEdit::Reload() {
     return;
   }
   reloadPending_ = false;
-  std::vector<BatchRow> rows;
-  try {
-    rows = query_.Run(db_);
-  } catch (const std::exception& e) {
-    Message(L"The commands could not be read: " + common::Widen(e.what()), MB_OK | MB_ICONWARNING);
-    return;
-  }
-  std::vector<common::GridRow> cells;
-  cells.reserve(rows.size());
-  for (const BatchRow& row : rows) cells.push_back({row.id, CellsOf(row)});
-  grid_.SetRows(std::move(cells));
+  LoadRows([query = query_, reader = options_.reader](const common::GridLoader::Early&) {
+    const std::vector<BatchRow> rows = query.Run(reader->db());
+    std::vector<common::GridRow> cells;
+    cells.reserve(rows.size());
+    for (const BatchRow& row : rows) cells.push_back({row.id, CellsOf(row)});
+    return cells;
+  });
 }
 
 void FrmBatchEdit::Close() {

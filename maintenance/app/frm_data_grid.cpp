@@ -348,6 +348,7 @@ void FrmDataGrid::EditAction() {
     BatchOptions batch;
     batch.owner = hwnd();
     batch.db = &db_;
+    batch.reader = reader_;
     batch.ids = ids;
     batch.themeOn = options_.themeOn;
     FrmBatchEdit editor(std::move(batch));

@@ -14,6 +14,14 @@
 
 namespace prospects {
 
+namespace {
+
+// A write (an activation, a cell) waits this long for another program's
+// write lock before it is reported.
+constexpr std::chrono::milliseconds kBusyTimeout{10000};
+
+}  // namespace
+
 int StartUp(HINSTANCE instance) {
   common::MakeDpiAware();
   // The command line is read by nobody: any start opens the one window.
@@ -23,6 +31,8 @@ int StartUp(HINSTANCE instance) {
   FormOptions options;
   options.programFolder = common::ProgramFolder();
   options.themeOn = tally::Port().ThemeState();
+  store::OpenOptions storeOptions;
+  storeOptions.busyTimeout = kBusyTimeout;
   store::Session session(
       [folder = options.programFolder](const store::OpenOptions& o) {
         store::Database db = store::OpenStoreIn(folder, L"kernel.mdb", o);
@@ -30,7 +40,7 @@ int StartUp(HINSTANCE instance) {
         db.Exec("PRAGMA temp_store = MEMORY");
         return db;
       },
-      {});
+      storeOptions);
   options.session = &session;
   auto form = std::make_unique<FrmDataGrid>(options);
   if (!form->Create(instance)) {
