@@ -4,6 +4,7 @@
 
 #include "common/win32/dpi.h"
 #include "common/win32/forms.h"
+#include "common/win32/message_box.h"
 #include "common/win32/settings.h"
 #include "common/win32/text.h"
 
@@ -335,7 +336,7 @@ void GridForm::OnContextMenu(POINT screen) {
 
 
 void GridForm::Message(const std::wstring& text, UINT flags) {
-  MessageBoxW(hwnd(), text.c_str(), kGridMessageTitle, flags);
+  ShowMessageBox(hwnd(), text, kGridMessageTitle, flags);
 }
 
 // --- the start --------------------------------------------------------------
@@ -366,7 +367,7 @@ bool BringForwardOrClaim(const wchar_t* mutexName, const wchar_t* title, Handle&
 }
 
 void ReportStartFailure(const std::wstring& text) {
-  MessageBoxW(nullptr, text.c_str(), kGridMessageTitle, MB_OK | MB_ICONERROR | MB_SETFOREGROUND);
+  ShowMessageBox(nullptr, text, kGridMessageTitle, MB_OK | MB_ICONERROR | MB_SETFOREGROUND);
 }
 
 bool BringForwardOrClaim(const wchar_t* mutexName, const std::function<bool()>& bringForward, Handle& running) {

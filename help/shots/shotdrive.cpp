@@ -33,6 +33,8 @@
 //                                          program name in it) in its own folder; prints
 //                                          its process id and does not wait
 //   shotdrive end PID...                   ends those processes, when they still run
+//   shotdrive link NAME TARGET             a shortcut NAME.lnk to TARGET in the user's Start
+//                                          menu (NAME may hold subfolders: "Tools\\Editor")
 //   shotdrive keys KEY...                  types keys as the keyboard does, to the window
 //                                          that has the focus: a letter or digit, Return,
 //                                          Escape, Tab, Up, Down, Left, Right, Home, F1-F12,
@@ -42,6 +44,8 @@
 // id, "text:CAPTION" (exact), or "class:NAME" or "class:NAME:N" (the Nth,
 // from 1, in window order).
 #include <windows.h>
+#include <objbase.h>
+#include <shlobj.h>
 
 #include <cstdarg>
 #include <cstdio>
@@ -49,6 +53,8 @@
 #include <cwctype>
 #include <string>
 #include <vector>
+
+#include "tests/support/shell_link.h"
 
 namespace {
 
@@ -410,6 +416,18 @@ int Run(const std::vector<std::wstring>& args) {
       CloseHandle(process);
     }
     return 0;
+  }
+  if (command == L"link") {
+    if (args.size() < 3) return Fail(L"link needs a name and a target");
+    wchar_t programs[MAX_PATH] = {};
+    if (FAILED(SHGetFolderPathW(nullptr, CSIDL_PROGRAMS, nullptr, SHGFP_TYPE_CURRENT, programs)))
+      return Fail(L"the Start menu has no programs folder");
+    const std::wstring file = std::wstring(programs) + L"\\" + args[1] + L".lnk";
+    SHCreateDirectoryExW(nullptr, file.substr(0, file.find_last_of(L'\\')).c_str(), nullptr);
+    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    const bool made = testsupport::MakeShellLink(file, args[2]);
+    CoUninitialize();
+    return made ? 0 : Fail(L"the shortcut " + file + L" could not be written");
   }
   if (command == L"post" || command == L"send") {
     if (args.size() < 5) return Fail(L"post and send need a window, a message, wParam and lParam");

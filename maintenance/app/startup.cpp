@@ -5,6 +5,7 @@
 #include "common/win32/dpi.h"
 #include "common/win32/forms.h"
 #include "common/win32/handles.h"
+#include "common/win32/message_box.h"
 #include "common/win32/paths.h"
 #include "common/win32/text.h"
 #include "maintenance/app/frm_data_grid.h"

@@ -7,6 +7,8 @@
 #include "common/win32/reload_requests.h"
 #include "common/win32/settings.h"
 #include "common/win32/text.h"
+#include "prospects/app/start_menu_shell.h"
+#include "prospects/core/start_menu.h"
 #include "prospects/resource.h"
 #include "store/command_text.h"
 
@@ -82,6 +84,8 @@ void FrmDataGrid::CreateControls() {
 
   filterLabel_ = Child(filterPanel_, L"STATIC", L"&Comand contains :", SS_LEFT | SS_CENTERIMAGE, IDC_FILTER_LABEL);
   filter_ = Child(filterPanel_, L"EDIT", L"", WS_TABSTOP | ES_AUTOHSCROLL, IDC_FILTER, WS_EX_CLIENTEDGE);
+  // Beside the filter box, before the row of buttons under it.
+  startMenu_ = Child(filterPanel_, L"BUTTON", kAddStartMenu, WS_TABSTOP | BS_PUSHBUTTON, IDC_ADD_START_MENU);
   activate_ = Child(filterPanel_, L"BUTTON", L"&Activate", WS_TABSTOP | BS_PUSHBUTTON, IDC_ACTIVATE);
   parametrize_ = Child(filterPanel_, L"BUTTON", L"Activate and &Parametrize ", WS_TABSTOP | BS_PUSHBUTTON,
                        IDC_ACTIVATE_PARAMETRIZE);
@@ -96,8 +100,8 @@ void FrmDataGrid::CreateControls() {
 
   // The cursor goes to the filter box the first time.
   SetFirstFocus(filter_);
-  SetContextMenu({{IDM_INCREASE, L"Increase"}, {IDM_DECREASE, L"Decrease"}});
-  UseMessageFont({filterLabel_, filter_, activate_, parametrize_, hide_, unhide_, askBox_, cleanBox_});
+  SetContextMenu({{IDM_INCREASE, L"Increase"}, {IDM_DECREASE, L"Decrease"}, {IDM_ADD_START_MENU, kAddStartMenu}});
+  UseMessageFont({filterLabel_, filter_, activate_, parametrize_, hide_, unhide_, askBox_, cleanBox_, startMenu_});
 }
 
 void FrmDataGrid::PlaceControls() {
@@ -113,15 +117,19 @@ void FrmDataGrid::PlaceControls() {
 
   // Inside the filter panel: the label and the box above, the buttons below.
   const int pad = 100, width = l.filterPanel.width;
-  int labelWidth = 1500;
+  int labelWidth = 1500, startMenuWidth = 2200;
   {
     common::WindowDC dc(filterLabel_);
     common::SelectedObject selected(dc.get(), font());
     SIZE text{};
     if (GetTextExtentPoint32W(dc.get(), L"Comand contains :", 17, &text)) labelWidth = Tw(text.cx) + 60;
+    if (GetTextExtentPoint32W(dc.get(), L"Add Start-menu programs", 23, &text)) startMenuWidth = Tw(text.cx) + 360;
   }
   Place(filterLabel_, pad, 75, labelWidth, 300);
-  Place(filter_, pad + labelWidth, 60, std::max(width - 2 * pad - labelWidth, 0), 330);
+  // The filter box, and "Add Start-menu programs" at the row's end.
+  const int boxWidth = std::max(width - 2 * pad - labelWidth - 90 - startMenuWidth, 0);
+  Place(filter_, pad + labelWidth, 60, boxWidth, 330);
+  Place(startMenu_, pad + labelWidth + boxWidth + 90, 45, startMenuWidth, 360);
   const int gap = 90, row = 500, height = 360;
   const int weights[4] = {2, 4, 2, 2};
   const int span = std::max(width - 2 * pad - 3 * gap, 0);
@@ -169,6 +177,10 @@ void FrmDataGrid::OnCommand(int id, int code) {
       break;
     case IDC_UNHIDE:
       if (code == BN_CLICKED) Unhide();
+      break;
+    case IDC_ADD_START_MENU:
+    case IDM_ADD_START_MENU:
+      if (code == BN_CLICKED) AddStartMenuPrograms();  // a menu item's code is 0 as well
       break;
     case IDC_FILTER:
       if (code == EN_CHANGE) {
@@ -341,6 +353,28 @@ void FrmDataGrid::Unhide() {
   }
   grid_.ClearSelection();
   Reload();
+}
+
+void FrmDataGrid::AddStartMenuPrograms() {
+  if (!Ready() || !grid_.CommitEdit()) return;
+  HCURSOR before = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+  const std::vector<StartMenuShortcut> shortcuts = ReadShortcuts(StartMenuFolders());
+  StartMenuOutcome out;
+  try {
+    out = prospects::AddStartMenuPrograms(session_.db(), shortcuts, common::Narrow(options_.programFolder));
+  } catch (const store::Error& e) {
+    SetCursor(before);
+    Message(L"The Start-menu programs could not be added, and none was: " + common::Widen(e.what()),
+            MB_OK | MB_ICONWARNING);
+    return;
+  }
+  SetCursor(before);
+  if (!out.added.empty()) {
+    grid_.ClearSelection();
+    Reload();
+    common::AskMaintenanceToReload();
+  }
+  Message(common::Widen(DescribeStartMenuOutcome(out)));
 }
 
 void FrmDataGrid::Close() {

@@ -23,6 +23,7 @@ namespace prospects {
 inline constexpr const wchar_t* kWindowTitle = L"Orvane Command Prospects";
 inline constexpr const wchar_t* kGridCaption = L"Orvane Prospects";
 inline constexpr const wchar_t* kRefusedWrite = L"Already used value or invalid character(s)";
+inline constexpr const wchar_t* kAddStartMenu = L"Add &Start-menu programs";
 
 struct FormOptions {
   std::wstring programFolder;  // where kernel.exe is
@@ -69,6 +70,8 @@ class FrmDataGrid : public common::GridForm {
   // Hides these prospects and takes their rows out.
   void HideRows(const std::vector<int32_t>& ids);
   void Unhide();
+  // Adds the Start menu's programs as prospects and says what it did.
+  void AddStartMenuPrograms();
   void Close() override;
   void SaveSettings();
   // The selected rows' ids, or the current row's when none is selected.
@@ -91,6 +94,7 @@ class FrmDataGrid : public common::GridForm {
   HWND filterLabel_ = nullptr, filter_ = nullptr;
   HWND activate_ = nullptr, parametrize_ = nullptr, hide_ = nullptr, unhide_ = nullptr;
   HWND askBox_ = nullptr, cleanBox_ = nullptr;
+  HWND startMenu_ = nullptr;
 };
 
 }  // namespace prospects

@@ -52,9 +52,10 @@ TEST_F(ProspectsKeys, EveryCaptionShowsWholeInsideTheGridAtTheFirstStartsWidths)
 }
 
 TEST_F(ProspectsKeys, TabGoesThroughTheFramesInReadingOrder) {
-  // The filter and its buttons at the left, then the two boxes at the right.
+  // The filter and its buttons at the left, row by row, then the two boxes
+  // at the right.
   const std::vector<HWND> expected = {
-      In(IDC_FRAME_FILTER, IDC_FILTER),   In(IDC_FRAME_FILTER, IDC_ACTIVATE), In(IDC_FRAME_FILTER, IDC_ACTIVATE_PARAMETRIZE),
+      In(IDC_FRAME_FILTER, IDC_FILTER),   In(IDC_FRAME_FILTER, IDC_ADD_START_MENU), In(IDC_FRAME_FILTER, IDC_ACTIVATE), In(IDC_FRAME_FILTER, IDC_ACTIVATE_PARAMETRIZE),
       In(IDC_FRAME_FILTER, IDC_HIDE),     In(IDC_FRAME_FILTER, IDC_UNHIDE),   In(IDC_FRAME_ASK, IDC_ASK_BEFORE_ACTIVATION),
       In(IDC_FRAME_CLEAN, IDC_DELETE_ALL_ON_EXIT), form_->grid().listView(),
   };
@@ -69,7 +70,7 @@ TEST_F(ProspectsKeys, EveryLabelAndButtonHasAnAccessKeyOfItsOwn) {
   const Control labelled[] = {{IDC_FRAME_FILTER, IDC_FILTER_LABEL}, {IDC_FRAME_FILTER, IDC_ACTIVATE},
                               {IDC_FRAME_FILTER, IDC_ACTIVATE_PARAMETRIZE}, {IDC_FRAME_FILTER, IDC_HIDE},
                               {IDC_FRAME_FILTER, IDC_UNHIDE}, {IDC_FRAME_ASK, IDC_ASK_BEFORE_ACTIVATION},
-                              {IDC_FRAME_CLEAN, IDC_DELETE_ALL_ON_EXIT}};
+                              {IDC_FRAME_CLEAN, IDC_DELETE_ALL_ON_EXIT}, {IDC_FRAME_FILTER, IDC_ADD_START_MENU}};
   std::set<wchar_t> keys;
   for (const Control& c : labelled) {
     const wchar_t key = harness::AccessKey(In(c.panel, c.id));

@@ -4,6 +4,7 @@
 #include <objbase.h>
 #include <shellapi.h>
 
+#include "common/win32/message_box.h"
 #include "common/win32/text.h"
 
 namespace sentrix {
@@ -18,7 +19,7 @@ bool IsLocalFile(const std::wstring& target) {
 // Sentrix has no window of its own in front: the box comes forward itself.
 void SayCannotOpen(const std::wstring& target, const std::wstring& reason) {
   const std::wstring text = L"Orvane cannot open " + target + L": " + reason;
-  MessageBoxW(nullptr, text.c_str(), L"Orvane", MB_OK | MB_ICONINFORMATION | MB_SETFOREGROUND | MB_TOPMOST);
+  common::ShowMessageBox(nullptr, text, L"Orvane", MB_OK | MB_ICONINFORMATION | MB_SETFOREGROUND | MB_TOPMOST);
 }
 
 }  // namespace
