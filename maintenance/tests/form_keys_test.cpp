@@ -7,7 +7,6 @@
 #include <windows.h>
 
 #include <memory>
-#include <set>
 #include <vector>
 
 #include "maintenance/app/frm_data_grid.h"
@@ -66,10 +65,14 @@ TEST_F(MaintenanceKeys, EveryCaptionShowsWholeInsideTheGridAtTheFirstStartsWidth
 
 TEST_F(MaintenanceKeys, TabGoesThroughTheFramesInReadingOrder) {
   const std::vector<HWND> expected = {
-      In(IDC_FRAME_ACTIONS, IDC_EDIT),          In(IDC_FRAME_ACTIONS, IDC_ALTER),
-      In(IDC_FRAME_ACTIONS, IDC_EXECUTE),       In(IDC_FRAME_ACTIONS, IDC_SCHEDULE),
-      In(IDC_FRAME_ACTIONS, IDC_DELETE),        In(IDC_FRAME_CONFIRM, IDC_ASK_BEFORE_DEL),
-      In(IDC_FRAME_FILTER, IDC_COMMAND_CONTAINS), In(IDC_FRAME_FILTER, IDC_SHORTCUT_CONTAINS),
+      In(IDC_FRAME_ACTIONS, IDC_EDIT),
+      In(IDC_FRAME_ACTIONS, IDC_ALTER),
+      In(IDC_FRAME_ACTIONS, IDC_EXECUTE),
+      In(IDC_FRAME_ACTIONS, IDC_SCHEDULE),
+      In(IDC_FRAME_ACTIONS, IDC_DELETE),
+      In(IDC_FRAME_CONFIRM, IDC_ASK_BEFORE_DEL),
+      In(IDC_FRAME_FILTER, IDC_COMMAND_CONTAINS),
+      In(IDC_FRAME_FILTER, IDC_SHORTCUT_CONTAINS),
       form_->grid().listView(),
   };
   for (HWND h : expected) ASSERT_NE(h, nullptr);
@@ -77,22 +80,16 @@ TEST_F(MaintenanceKeys, TabGoesThroughTheFramesInReadingOrder) {
 }
 
 TEST_F(MaintenanceKeys, EveryLabelAndButtonHasAnAccessKeyOfItsOwn) {
-  struct Control {
-    int panel, id;
-  };
-  const Control labelled[] = {{IDC_FRAME_ACTIONS, IDC_EDIT},        {IDC_FRAME_ACTIONS, IDC_ALTER},
-                              {IDC_FRAME_ACTIONS, IDC_EXECUTE},     {IDC_FRAME_ACTIONS, IDC_SCHEDULE},
-                              {IDC_FRAME_ACTIONS, IDC_DELETE},      {IDC_FRAME_CONFIRM, IDC_ASK_BEFORE_DEL},
-                              {IDC_FRAME_FILTER, IDC_COMMAND_LABEL}, {IDC_FRAME_FILTER, IDC_SHORTCUT_LABEL}};
-  std::set<wchar_t> keys;
-  for (const Control& c : labelled) {
-    const wchar_t key = harness::AccessKey(In(c.panel, c.id));
-    EXPECT_NE(key, 0) << "control " << c.id;
-    EXPECT_TRUE(keys.insert(key).second) << "control " << c.id << " repeats " << static_cast<char>(key);
-  }
+  EXPECT_EQ(
+      harness::AccessKeyProblems({In(IDC_FRAME_ACTIONS, IDC_EDIT), In(IDC_FRAME_ACTIONS, IDC_ALTER),
+                                  In(IDC_FRAME_ACTIONS, IDC_EXECUTE), In(IDC_FRAME_ACTIONS, IDC_SCHEDULE),
+                                  In(IDC_FRAME_ACTIONS, IDC_DELETE), In(IDC_FRAME_CONFIRM, IDC_ASK_BEFORE_DEL),
+                                  In(IDC_FRAME_FILTER, IDC_COMMAND_LABEL), In(IDC_FRAME_FILTER, IDC_SHORTCUT_LABEL)}),
+      "");
   // A label's key takes the focus to its box; the box's key ticks it.
   HWND got = harness::PressAccessKey(form_->hwnd(), harness::AccessKey(In(IDC_FRAME_FILTER, IDC_SHORTCUT_LABEL)));
-  EXPECT_EQ(got, In(IDC_FRAME_FILTER, IDC_SHORTCUT_CONTAINS)) << GetDlgCtrlID(got) << " in " << GetDlgCtrlID(GetParent(got));
+  EXPECT_EQ(got, In(IDC_FRAME_FILTER, IDC_SHORTCUT_CONTAINS))
+      << "control " << GetDlgCtrlID(got) << " in " << GetDlgCtrlID(GetParent(got));
   EXPECT_EQ(harness::PressAccessKey(form_->hwnd(), harness::AccessKey(In(IDC_FRAME_FILTER, IDC_COMMAND_LABEL))),
             In(IDC_FRAME_FILTER, IDC_COMMAND_CONTAINS));
   HWND ask = In(IDC_FRAME_CONFIRM, IDC_ASK_BEFORE_DEL);

@@ -7,7 +7,6 @@
 
 #include <windows.h>
 
-#include <set>
 #include <stdexcept>
 #include <vector>
 
@@ -55,28 +54,27 @@ TEST_F(ProspectsKeys, TabGoesThroughTheFramesInReadingOrder) {
   // The filter and its buttons at the left, row by row, then the two boxes
   // at the right.
   const std::vector<HWND> expected = {
-      In(IDC_FRAME_FILTER, IDC_FILTER),   In(IDC_FRAME_FILTER, IDC_ADD_START_MENU), In(IDC_FRAME_FILTER, IDC_ACTIVATE), In(IDC_FRAME_FILTER, IDC_ACTIVATE_PARAMETRIZE),
-      In(IDC_FRAME_FILTER, IDC_HIDE),     In(IDC_FRAME_FILTER, IDC_UNHIDE),   In(IDC_FRAME_ASK, IDC_ASK_BEFORE_ACTIVATION),
-      In(IDC_FRAME_CLEAN, IDC_DELETE_ALL_ON_EXIT), form_->grid().listView(),
+      In(IDC_FRAME_FILTER, IDC_FILTER),
+      In(IDC_FRAME_FILTER, IDC_ADD_START_MENU),
+      In(IDC_FRAME_FILTER, IDC_ACTIVATE),
+      In(IDC_FRAME_FILTER, IDC_ACTIVATE_PARAMETRIZE),
+      In(IDC_FRAME_FILTER, IDC_HIDE),
+      In(IDC_FRAME_FILTER, IDC_UNHIDE),
+      In(IDC_FRAME_ASK, IDC_ASK_BEFORE_ACTIVATION),
+      In(IDC_FRAME_CLEAN, IDC_DELETE_ALL_ON_EXIT),
+      form_->grid().listView(),
   };
   for (HWND h : expected) ASSERT_NE(h, nullptr);
   EXPECT_EQ(harness::TabWalk(form_->hwnd(), form_->grid().listView(), static_cast<int>(expected.size())), expected);
 }
 
 TEST_F(ProspectsKeys, EveryLabelAndButtonHasAnAccessKeyOfItsOwn) {
-  struct Control {
-    int panel, id;
-  };
-  const Control labelled[] = {{IDC_FRAME_FILTER, IDC_FILTER_LABEL}, {IDC_FRAME_FILTER, IDC_ACTIVATE},
-                              {IDC_FRAME_FILTER, IDC_ACTIVATE_PARAMETRIZE}, {IDC_FRAME_FILTER, IDC_HIDE},
-                              {IDC_FRAME_FILTER, IDC_UNHIDE}, {IDC_FRAME_ASK, IDC_ASK_BEFORE_ACTIVATION},
-                              {IDC_FRAME_CLEAN, IDC_DELETE_ALL_ON_EXIT}, {IDC_FRAME_FILTER, IDC_ADD_START_MENU}};
-  std::set<wchar_t> keys;
-  for (const Control& c : labelled) {
-    const wchar_t key = harness::AccessKey(In(c.panel, c.id));
-    EXPECT_NE(key, 0) << "control " << c.id;
-    EXPECT_TRUE(keys.insert(key).second) << "control " << c.id << " repeats " << static_cast<char>(key);
-  }
+  EXPECT_EQ(harness::AccessKeyProblems({In(IDC_FRAME_FILTER, IDC_FILTER_LABEL), In(IDC_FRAME_FILTER, IDC_ACTIVATE),
+                                        In(IDC_FRAME_FILTER, IDC_ACTIVATE_PARAMETRIZE), In(IDC_FRAME_FILTER, IDC_HIDE),
+                                        In(IDC_FRAME_FILTER, IDC_UNHIDE), In(IDC_FRAME_ASK, IDC_ASK_BEFORE_ACTIVATION),
+                                        In(IDC_FRAME_CLEAN, IDC_DELETE_ALL_ON_EXIT),
+                                        In(IDC_FRAME_FILTER, IDC_ADD_START_MENU)}),
+            "");
   SetFocus(form_->grid().listView());
   EXPECT_EQ(harness::PressAccessKey(form_->hwnd(), harness::AccessKey(In(IDC_FRAME_FILTER, IDC_FILTER_LABEL))),
             In(IDC_FRAME_FILTER, IDC_FILTER));

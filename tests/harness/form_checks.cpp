@@ -3,6 +3,7 @@
 #include <commctrl.h>
 
 #include <cwctype>
+#include <map>
 
 namespace harness {
 
@@ -62,10 +63,24 @@ wchar_t AccessKey(HWND control) {
   return 0;
 }
 
+std::string AccessKeyProblems(const std::vector<HWND>& controls) {
+  std::string problems;
+  std::map<wchar_t, int> owner;
+  for (HWND control : controls) {
+    const int id = GetDlgCtrlID(control);
+    const wchar_t key = AccessKey(control);
+    if (!key)
+      problems += "control " + std::to_string(id) + " has none; ";
+    else if (!owner.emplace(key, id).second)
+      problems += "control " + std::to_string(id) + " repeats the key of " + std::to_string(owner[key]) + "; ";
+  }
+  return problems;
+}
+
 HWND PressAccessKey(HWND form, wchar_t key) {
   // What the keyboard gives for Alt and a letter: a system character with
   // the Alt flag.
-  MSG m{GetFocus() ? GetFocus() : form, WM_SYSCHAR, static_cast<WPARAM>(std::towlower(key)), 0x20000001,
+  MSG m{GetFocus() ? GetFocus() : form,       WM_SYSCHAR, static_cast<WPARAM>(std::towlower(key)), 0x20000001,
         static_cast<DWORD>(GetMessageTime()), {}};
   IsDialogMessageW(form, &m);
   return GetFocus();

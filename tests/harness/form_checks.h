@@ -23,6 +23,10 @@ std::vector<HWND> TabWalk(HWND form, HWND start, int steps);
 // 0 when it has none.
 wchar_t AccessKey(HWND control);
 
+// The controls (by their ids) without an access key, or whose key another
+// of them has too; "" when each has its own.
+std::string AccessKeyProblems(const std::vector<HWND>& controls);
+
 // Alt and a key in `form`, as its message loop hands it on: the control
 // that has the focus afterwards.
 HWND PressAccessKey(HWND form, wchar_t key);
