@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "common/argtext.h"
+#include "common/registry_names.h"
 #include "common/win32/install_lookup.h"
 #include "common/win32/paths.h"
 #include "common/win32/process.h"
-#include "common/win32/store_key.h"
 #include "hatchway/core/hatchway_rules.h"
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {

@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/win32/message_box.h"
 #include "common/win32/text.h"
 #include "common/win32/window_base.h"
 #include "kernel/frm_commands.h"
@@ -72,34 +73,6 @@ LRESULT DefaultButtonAnswer(HWND form, int fallback) {
   return fallback ? MAKELRESULT(fallback, DC_HASDEFID) : 0;
 }
 
-void ModalRun::Run(HWND form, HWND owner) {
-  owner_ = owner;
-  if (owner_ && IsWindowEnabled(owner_)) {
-    EnableWindow(owner_, FALSE);
-    disabled_ = true;
-  }
-  running_ = true;
-  MSG msg;
-  while (IsWindow(form)) {
-    const BOOL got = GetMessageW(&msg, nullptr, 0, 0);
-    if (got == 0) {
-      PostQuitMessage(static_cast<int>(msg.wParam));
-      break;
-    }
-    if (got < 0) break;
-    if (IsFormDialogKey(msg)) continue;
-    TranslateMessage(&msg);
-    DispatchMessageW(&msg);
-  }
-  running_ = false;
-  EndModal();
-}
-
-void ModalRun::EndModal() {
-  if (disabled_ && owner_ && IsWindow(owner_)) EnableWindow(owner_, TRUE);
-  disabled_ = false;
-}
-
 void CenterOver(HWND window, HWND owner) {
   RECT around{}, self{};
   GetWindowRect(window, &self);
@@ -136,8 +109,7 @@ void ClearEditorStatus(HWND owner) {
 }
 
 int ShowBox(HWND owner, std::string_view text, UINT flags) {
-  return MessageBoxW(owner && IsWindow(owner) ? owner : nullptr, common::Widen(text).c_str(), kDialogBoxTitle,
-                     flags | MB_SETFOREGROUND);
+  return common::ShowMessageBox(owner, common::Widen(text), kDialogBoxTitle, flags | MB_SETFOREGROUND);
 }
 
 }  // namespace kernel

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "common/win32/guarded_dialog.h"
+
 namespace kernel {
 
 class FrmCommands;
@@ -34,21 +36,11 @@ bool IsFormDialogKey(MSG& msg);
 // the button `fallback` (0: none, and Enter clicks nothing).
 LRESULT DefaultButtonAnswer(HWND form, int fallback);
 
-// The modal part of a dialog: the owner is disabled while `form` lives and
-// this thread's messages run; it is enabled again just before the form
-// goes (EndModal), so that the activation returns to it. A WM_QUIT that
-// arrives meanwhile is posted again for the loop outside.
-class ModalRun {
+// The modal part of Kernel's dialogs: the shared guarded loop with the
+// forms' own dialog keys (IsFormDialogKey).
+class ModalRun : public common::ModalRun {
  public:
-  void Run(HWND form, HWND owner);
-  // Call before destroying the form.
-  void EndModal();
-  bool running() const { return running_; }
-
- private:
-  HWND owner_ = nullptr;
-  bool disabled_ = false;
-  bool running_ = false;
+  ModalRun() : common::ModalRun(&IsFormDialogKey) {}
 };
 
 // Moves `window` to the middle of its owner when the owner shows, else of

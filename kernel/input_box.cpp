@@ -1,5 +1,6 @@
 #include "kernel/input_box.h"
 
+#include "common/win32/guarded_dialog.h"
 #include "common/win32/text.h"
 #include "kernel/resource.h"
 
@@ -7,45 +8,45 @@ namespace kernel {
 
 namespace {
 
-struct InputData {
-  const std::wstring* prompt;
-  const std::wstring* title;
-  std::wstring text;
-};
-
-INT_PTR CALLBACK InputProc(HWND dialog, UINT msg, WPARAM wp, LPARAM lp) noexcept {
-  switch (msg) {
-    case WM_INITDIALOG: {
-      auto* data = reinterpret_cast<InputData*>(lp);
-      SetWindowLongPtrW(dialog, DWLP_USER, lp);
-      SetWindowTextW(dialog, data->title->c_str());
-      SetDlgItemTextW(dialog, IDC_INPUT_PROMPT, data->prompt->c_str());
-      // The answer is typed at once.
-      SetFocus(GetDlgItem(dialog, IDC_INPUT_TEXT));
-      return FALSE;
-    }
-    case WM_COMMAND:
-      if (LOWORD(wp) == IDOK || LOWORD(wp) == IDCANCEL) {
-        auto* data = reinterpret_cast<InputData*>(GetWindowLongPtrW(dialog, DWLP_USER));
-        if (LOWORD(wp) == IDOK && data) {
-          HWND edit = GetDlgItem(dialog, IDC_INPUT_TEXT);
-          data->text = common::WindowText(edit);
-        }
-        EndDialog(dialog, LOWORD(wp));
-        return TRUE;
-      }
-      break;
+class InputDialog : public common::DialogBase {
+ public:
+  InputDialog(const std::wstring& prompt, const std::wstring& title) : prompt_(prompt), title_(title) {}
+  std::wstring Run(HWND owner) {
+    RunModal(GetModuleHandleW(nullptr), IDD_INPUT_BOX, owner);
+    return text_;
   }
-  return FALSE;
-}
+
+ private:
+  INT_PTR HandleMessage(UINT msg, WPARAM wp, LPARAM) override {
+    switch (msg) {
+      case WM_INITDIALOG:
+        SetWindowTextW(hwnd(), title_.c_str());
+        SetDlgItemTextW(hwnd(), IDC_INPUT_PROMPT, prompt_.c_str());
+        // The answer is typed at once.
+        SetFocus(GetDlgItem(hwnd(), IDC_INPUT_TEXT));
+        return FALSE;
+      case WM_COMMAND:
+        if (LOWORD(wp) == IDOK || LOWORD(wp) == IDCANCEL) {
+          if (LOWORD(wp) == IDOK) text_ = common::WindowText(GetDlgItem(hwnd(), IDC_INPUT_TEXT));
+          EndDialog(hwnd(), LOWORD(wp));
+          return TRUE;
+        }
+        break;
+      default:
+        break;
+    }
+    return FALSE;
+  }
+
+  const std::wstring& prompt_;
+  const std::wstring& title_;
+  std::wstring text_;
+};
 
 }  // namespace
 
 std::wstring InputBox(HWND owner, const std::wstring& prompt, const std::wstring& title) {
-  InputData data{&prompt, &title, {}};
-  DialogBoxParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDD_INPUT_BOX), owner, InputProc,
-                  reinterpret_cast<LPARAM>(&data));
-  return data.text;
+  return InputDialog(prompt, title).Run(owner);
 }
 
 }  // namespace kernel

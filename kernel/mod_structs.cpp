@@ -2,8 +2,8 @@
 
 #include <windows.h>
 
-#include "common/win32/store_key.h"
 #include "common/win32/text.h"
+#include "store/win32/store_key.h"
 
 namespace kernel {
 
@@ -18,7 +18,7 @@ ModStructs& modStructs() {
 }
 
 void ReopenDatabase(ModStructs& state) {
-  auto fresh = std::make_unique<store::Database>(common::OpenStoreIn(state.programFolder));
+  auto fresh = std::make_unique<store::Database>(store::OpenStoreIn(state.programFolder));
   state.db = std::move(fresh);
 }
 

@@ -8,7 +8,6 @@
 #include "common/argtext.h"
 #include "common/win32/dpi.h"
 #include "common/win32/paths.h"
-#include "common/win32/store_key.h"
 #include "common/win32/text.h"
 #include "kernel/core/command_line.h"
 #include "kernel/core/module_command.h"
@@ -17,6 +16,7 @@
 #include "kernel/frm_commands.h"
 #include "kernel/mod_structs.h"
 #include "kernel/single_instance.h"
+#include "store/win32/store_key.h"
 #include "tally/tally.h"
 
 namespace kernel {
@@ -57,7 +57,7 @@ int StartUp() {
   if (state.commandLine.empty() && instance.OthersRunning() && BringRunningEditorForward()) return 0;
 
   try {
-    state.db = std::make_unique<store::Database>(common::OpenStoreIn(state.programFolder));
+    state.db = std::make_unique<store::Database>(store::OpenStoreIn(state.programFolder));
   } catch (const std::exception& e) {
     EndWithError(e.what());
   }
@@ -67,6 +67,7 @@ int StartUp() {
   const StartRequest request = ClassifyCommandLine(state.commandLine);
   state.startedWithCommandLine = request.startedWithCommandLine;
   state.commandLineIsProgram = request.commandLineIsProgram;
+  state.alterFromCommandLine = request.alter;
   state.commandLine = request.commandLine;
 
   std::unique_ptr<FrmCommands> form;

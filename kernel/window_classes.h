@@ -3,9 +3,8 @@
 
 #include <windows.h>
 
-#include <exception>
-
 #include "common/win32/forms.h"
+#include "common/win32/guarded_dialog.h"
 #include "common/win32/window_base.h"
 
 namespace kernel {
@@ -24,6 +23,9 @@ inline constexpr const wchar_t* kKernelTitle = L"Orvane Kernel";
 class KernelForm : public common::WindowBase {
  protected:
   void OnException(const char* what) noexcept override { common::ReportUnexpected(hwnd(), what); }
+  // WM_NEXTDLGCTL, as a dialog answers it: the dialog keys (a caption's
+  // access key among them) move the focus with it.
+  LRESULT NextDialogControl(WPARAM wp, LPARAM lp);
 };
 
 // Registers the frame, tree and backdrop classes (once per process); false
@@ -41,20 +43,7 @@ void SetIconsFromClass(HWND form);
 // and takes its size too unless it sizes itself to its layout.
 void MoveToSuggestedRect(HWND form, LPARAM lp, bool takeSize);
 
-// A window procedure made of a plain message function: an exception that
-// leaves it is shown ("Orvane Warning", owned by the window's top-level
-// window) and the message counts as handled (0), so that none crosses back
-// into the system.
-template <LRESULT (*Handle)(HWND, UINT, WPARAM, LPARAM)>
-LRESULT CALLBACK GuardedProcedure(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) noexcept {
-  try {
-    return Handle(hwnd, msg, wp, lp);
-  } catch (const std::exception& e) {
-    common::ReportUnexpected(GetAncestor(hwnd, GA_ROOT), e.what());
-  } catch (...) {
-    common::ReportUnexpected(GetAncestor(hwnd, GA_ROOT), nullptr);
-  }
-  return 0;
-}
+// Window procedures made of plain message functions, guarded.
+using common::GuardedProcedure;
 
 }  // namespace kernel

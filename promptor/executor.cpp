@@ -1,6 +1,7 @@
 #include "promptor/executor.h"
 
 #include <exception>
+#include <utility>
 
 #include "common/paths.h"
 #include "store/codes.h"
@@ -25,6 +26,18 @@ std::string WithReason(std::string text, std::string_view reason) {
 
 std::string ResourceFailureText(std::string_view userCommand, std::string_view reason) {
   return WithReason("Resource for command '" + std::string(userCommand) + "' no longer available", reason);
+}
+
+std::string NotFoundText(int kind, std::string_view path) {
+  static constexpr std::pair<int, const char*> kNames[] = {
+      {store::kApplication, "program"},
+      {store::kFolder, "folder"},
+      {store::kFile, "file"},
+      {store::kBatchFile, "batch file"},
+  };
+  for (const auto& [code, name] : kNames)
+    if (code == kind) return "The " + std::string(name) + " " + std::string(path) + " cannot be found";
+  return {};
 }
 
 std::string StoreFailureText(const std::optional<std::string>& userCommand, int64_t id, std::string_view reason) {
@@ -109,9 +122,15 @@ bool Executor::RunRow(const Row& row) {
   running_ = row.userCommand;
   // Logged before anything opens: a run whose resource fails stays logged.
   db_->Run("INSERT INTO Log (userCommand, timeOfExecution) VALUES (?, ?)", row.userCommand, clock_().Text());
-  const Outcome outcome = Open(row);
+  Outcome outcome = Open(row);
   running_.reset();
   if (outcome.done) return true;
+  // A resource that is gone is named as such; the system's words for it
+  // ("directory name invalid" for a program whose folder went with it) say
+  // less.
+  if (const std::string gone = NotFoundText(row.kind, row.path); !gone.empty() && !row.path.empty() &&
+                                                                  opener_.Missing(row.path))
+    outcome.reason = gone;
   Report(ResourceFailureText(row.userCommand, outcome.reason));
   return false;
 }

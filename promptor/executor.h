@@ -44,6 +44,9 @@ class Opener {
                                const std::string& folder) = 0;
   // The shell's default verb on a document.
   virtual Outcome ShellExecuteDefault(const std::string& path) = 0;
+  // True when nothing stands at the path any longer: asked only after the
+  // resource failed to open, to name the cause.
+  virtual bool Missing(const std::string& path) = 0;
 };
 
 // Tells the user that something could not run, and returns once they have
@@ -57,6 +60,9 @@ inline constexpr std::string_view kTwelveBlanks = "            ";
 // "Resource for command '...' no longer available", and the reason on a
 // paragraph of its own.
 std::string ResourceFailureText(std::string_view userCommand, std::string_view reason);
+// "The program c:\x.exe cannot be found", for a resource of this kind (the
+// object type's code) that is gone; "" for a kind that has no path.
+std::string NotFoundText(int kind, std::string_view path);
 // A command the store kept from running: named by its text when it was read,
 // else by its id.
 std::string StoreFailureText(const std::optional<std::string>& userCommand, int64_t id, std::string_view reason);

@@ -8,10 +8,10 @@
 #include "common/id_list.h"
 #include "common/text_rules.h"
 #include "common/win32/paths.h"
-#include "common/win32/store_key.h"
 #include "common/win32/text.h"
 #include "promptor/executor.h"
 #include "promptor/shell_opener.h"
+#include "store/win32/store_key.h"
 #ifdef ORVANE_HAVE_PROMPT
 #include "promptor/prompt/prompt_window.h"
 #endif
@@ -32,7 +32,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
 
   std::unique_ptr<store::Database> db;
   try {
-    db = std::make_unique<store::Database>(common::OpenStoreIn(folder));
+    db = std::make_unique<store::Database>(store::OpenStoreIn(folder));
   } catch (const store::Error& e) {
     // Nothing can run without the store; say why instead of doing nothing.
     promptor::ShowFailure(e.what());

@@ -4,6 +4,7 @@
 #include <shlobj.h>
 
 #include "common/text_rules.h"
+#include "common/win32/message_box.h"
 #include "common/win32/process.h"
 #include "common/win32/text.h"
 
@@ -141,9 +142,28 @@ Outcome ShellOpener::ShellExecuteDefault(const std::string& path) {
   return Outcome::Failed("The shell could not open " + path + ": " + common::SystemErrorText(ErrorOfShellResult(result)));
 }
 
+bool ShellOpener::Missing(const std::string& path) {
+  if (GetFileAttributesW(common::Widen(path).c_str()) != INVALID_FILE_ATTRIBUTES) return false;
+  // Only the answers that say nothing is there: a path that cannot be read
+  // (access denied, a server that does not answer) may still exist.
+  switch (GetLastError()) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_NAME:
+    case ERROR_INVALID_DRIVE:
+    case ERROR_BAD_PATHNAME:
+    case ERROR_BAD_NETPATH:
+    case ERROR_BAD_NET_NAME:
+    case ERROR_DIRECTORY:
+      return true;
+    default:
+      return false;
+  }
+}
+
 void ShowFailure(const std::string& message) {
-  MessageBoxW(nullptr, common::Widen(message).c_str(), L"Orvane Warning",
-              MB_OK | MB_ICONSTOP | MB_SETFOREGROUND | MB_TOPMOST);
+  common::ShowMessageBox(nullptr, common::Widen(message), L"Orvane Warning",
+                         MB_OK | MB_ICONSTOP | MB_SETFOREGROUND | MB_TOPMOST);
 }
 
 }  // namespace promptor

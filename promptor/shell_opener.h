@@ -18,6 +18,7 @@ class ShellOpener : public Opener {
   Outcome ShellExploreSpecialFolder(int shellFolderNumber) override;
   Outcome StartProcess(const std::string& program, const std::string& commandLine, const std::string& folder) override;
   Outcome ShellExecuteDefault(const std::string& path) override;
+  bool Missing(const std::string& path) override;
 };
 
 // "Orvane Warning" with this message and the critical-stop icon; returns

@@ -17,7 +17,9 @@
 #define IDC_UNHIDE 1010             // Command1
 #define IDC_ASK_BEFORE_ACTIVATION 1011  // chkAskBeforeDel
 #define IDC_DELETE_ALL_ON_EXIT 1012     // chkClean
+#define IDC_ADD_START_MENU 1013         // "Add Start-menu programs"
 
 // The grid's pop-up menu.
 #define IDM_INCREASE 2001
 #define IDM_DECREASE 2002
+#define IDM_ADD_START_MENU 2003

@@ -46,11 +46,13 @@ Error::Error(const std::string& what, int code) : std::runtime_error(what), code
 
 void Statement::Finalizer::operator()(sqlite3_stmt* s) const noexcept { sqlite3_finalize(s); }
 
-Statement::Statement(sqlite3* db, std::string_view sql) : db_(db) {
+Statement::Statement(sqlite3* db, std::string_view sql, std::string_view* rest) : db_(db) {
   sqlite3_stmt* raw = nullptr;
-  int rc = sqlite3_prepare_v2(db, sql.data(), static_cast<int>(sql.size()), &raw, nullptr);
+  const char* tail = nullptr;
+  int rc = sqlite3_prepare_v2(db, sql.data(), static_cast<int>(sql.size()), &raw, &tail);
   stmt_.reset(raw);
   if (rc != SQLITE_OK) throw Error(Message(db, rc) + " in: " + std::string(sql), rc);
+  if (rest) *rest = tail ? sql.substr(static_cast<size_t>(tail - sql.data())) : std::string_view();
 }
 
 void Statement::Check(int rc) const {
@@ -193,6 +195,24 @@ void Database::Exec(std::string_view sql) const {
     sqlite3_free(err);
     throw Error(msg, rc);
   }
+}
+
+Statement Database::PrepareOne(std::string_view sql) const {
+  std::string_view rest;
+  Statement first(db_.get(), sql, &rest);
+  if (!rest.empty()) {
+    // The rest is a second statement when it prepares to one, or fails to
+    // prepare at all; blanks, semicolons and comments prepare to nothing.
+    sqlite3_stmt* next = nullptr;
+    const int rc = sqlite3_prepare_v2(db_.get(), rest.data(), static_cast<int>(rest.size()), &next, nullptr);
+    sqlite3_finalize(next);
+    if (rc != SQLITE_OK || next) {
+      const size_t start = rest.find_first_not_of(" \t\r\n;");
+      throw Error("the text holds more than one statement (the second begins: " +
+                  std::string(rest.substr(start == std::string_view::npos ? 0 : start, 60)) + ")");
+    }
+  }
+  return first;
 }
 
 int64_t Database::LastInsertId() const { return sqlite3_last_insert_rowid(db_.get()); }

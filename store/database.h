@@ -50,7 +50,8 @@ inline constexpr Null null{};
 
 class Statement {
  public:
-  Statement(sqlite3* db, std::string_view sql);
+  // `rest`, when given, receives the text after the first statement.
+  Statement(sqlite3* db, std::string_view sql, std::string_view* rest = nullptr);
   Statement(Statement&&) noexcept = default;
   Statement& operator=(Statement&&) noexcept = default;
   Statement(const Statement&) = delete;
@@ -120,6 +121,10 @@ class Database {
   Database& operator=(const Database&) = delete;
 
   Statement Prepare(std::string_view sql) const { return Statement(db_.get(), sql); }
+  // Prepares a text that must hold one statement: throws Error when more
+  // than blanks, semicolons and comments follow it, instead of leaving the
+  // rest unrun.
+  Statement PrepareOne(std::string_view sql) const;
   // Prepares, binds and runs a statement that returns no rows.
   template <typename... A>
   int Run(std::string_view sql, const A&... values) const {

@@ -52,6 +52,8 @@ bool Complete(const Database& db) {
 
 }  // namespace
 
+bool HasLastRuns(const Database& db) { return Complete(db); }
+
 bool EnsureLastRuns(const Database& db) {
   if (Complete(db)) return false;
   Transaction t(db);

@@ -20,8 +20,14 @@ inline constexpr const char* kLastRunsTable = "LastRuns";
 // Creates the summary and its triggers when the store lacks any of them
 // (dropping a partial one) and fills it from the Log, in one transaction
 // that holds the write lock, so that no run logged meanwhile is missed.
-// True when it was built now; a store that has it is only read.
+// True when it was built now; a store that has it is only read. On a large
+// Log this takes a while: programs build it off their window's thread.
 bool EnsureLastRuns(const Database& db);
+
+// True when the store holds the whole summary (the table and its three
+// triggers). Until then a reader must not take the table for the Log's
+// last runs.
+bool HasLastRuns(const Database& db);
 
 // The last run of a command text, in the store's date form; nothing when
 // the text never ran.

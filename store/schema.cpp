@@ -8,6 +8,7 @@
 
 #include "store/database.h"
 #include "store/datetime.h"
+#include "store/last_run.h"
 
 namespace store {
 
@@ -78,8 +79,14 @@ CREATE INDEX ITime ON Log(timeOfExecution);
 CREATE INDEX LogUserCommand ON Log(userCommand, timeOfExecution);
 )sql";
 
-// 1: the date columns take only the store's own form.
-constexpr int kSchemaVersion = 1;
+// The prospects in Prospects' start order, busiest first: its grid has
+// their order and their counts from this index alone, without reading the
+// rows. Partial, so that no other query of Commands is drawn to it.
+constexpr const char* kProspectsIndex =
+    "CREATE INDEX IF NOT EXISTS ProspectsByTimes ON Commands(type, interval DESC, IdCommand) WHERE type = 2";
+
+// 1: the date columns take only the store's own form. 2: the prospects' index.
+constexpr int kSchemaVersion = 2;
 
 struct DateColumn {
   const char* table;
@@ -170,9 +177,13 @@ void ApplyCipherSettings(sqlite3* db) {
 void CreateSchema(const Database& db) {
   Transaction t(db);
   db.Exec(kSchema);
+  db.Exec(kProspectsIndex);
   db.Exec(DateTriggers());
   db.Exec(SetVersion());
   t.Commit();
+  // With an empty Log the summary costs nothing now; a store made before it
+  // existed gets it from its first Maintenance, in the background.
+  EnsureLastRuns(db);
 }
 
 void CheckSchema(const Database& db) {
@@ -188,6 +199,7 @@ void UpgradeSchema(const Database& db) {
   if (Version(db) < kSchemaVersion) {
     for (const DateColumn& c : kDateColumns) RewriteDates(db, c);
     db.Exec(DateTriggers());
+    db.Exec(kProspectsIndex);
     db.Exec(SetVersion());
   }
   t.Commit();

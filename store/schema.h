@@ -13,8 +13,9 @@ void CreateSchema(const Database& db);
 // Throws when the file holds no command store.
 void CheckSchema(const Database& db);
 // Brings a store made by an earlier version up to this one's rules: the
-// date checks, and the dates it holds in other readable forms rewritten in
-// the store's form. Reads only, when there is nothing to do.
+// date checks, the dates it holds in other readable forms rewritten in the
+// store's form, and the prospects' index. Reads only, when there is
+// nothing to do.
 void UpgradeSchema(const Database& db);
 
 }  // namespace store

@@ -22,7 +22,8 @@ std::vector<std::string> SplitCommandWords(std::string_view text);
 // caller's transaction it is a savepoint of it.
 void IndexCommandWords(const Database& db, std::string_view text);
 // The same for the command with this id, from its stored text; an id that
-// no command has changes nothing.
+// no command has changes nothing. Callers that know the id use this one:
+// the text form reaches only the first command of a text.
 void IndexCommandWords(const Database& db, int64_t id);
 
 }  // namespace store

@@ -36,11 +36,15 @@ struct GridColumn {
   int width = 100;  // pixels
   bool editable = false;
   bool rightAligned = false;
+  // The most characters the cell editor takes as the user types or pastes
+  // (a text already longer is shown whole); 0 for no limit.
+  int maxLength = 0;
 };
 
 struct GridRow {
   int32_t id = 0;
   std::vector<std::string> cells;  // UTF-8, one per column
+  int tag = 0;                     // the owner's own value for the row, not shown
 };
 
 // A finished cell edit, handed to the owner to write.
@@ -66,6 +70,9 @@ class GridEvents {
   virtual void OnContextMenu(POINT /*screen*/) {}
   // The editor closed, written or dropped.
   virtual void OnEditEnded() {}
+  // Whether this cell of an editable column may be edited now (its text
+  // may not be read yet).
+  virtual bool CanEdit(int32_t /*id*/, int /*column*/) { return true; }
 };
 
 class Grid : public WindowBase {
@@ -131,6 +138,10 @@ class Grid : public WindowBase {
 
   int ColumnWidth(int column) const;
   void SetColumnWidth(int column, int pixels);
+  // Widens each column too narrow for its caption (with room for the sort
+  // arrow) to show it whole, taking the width from the widest columns, so
+  // that together they keep their width: for the default widths.
+  void FitCaptions();
   // The arrow in a column's header; column -1 takes it away.
   void SetSortIndicator(int column, bool ascending);
   // The font of the grid's text, for the window's DPI.

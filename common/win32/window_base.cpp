@@ -4,6 +4,7 @@
 #include <exception>
 #include <string>
 
+#include "common/win32/message_box.h"
 #include "common/win32/text.h"
 
 namespace common {
@@ -83,7 +84,7 @@ void ReportUnexpected(HWND owner, const char* what) noexcept {
   try {
     std::wstring text = L"Orvane met an unexpected failure: " + Widen(what ? what : "unknown failure");
     if (text.back() != L'.') text += L'.';
-    MessageBoxW(owner && IsWindow(owner) ? owner : nullptr, text.c_str(), L"Orvane Warning", MB_OK | MB_ICONWARNING);
+    ShowMessageBox(owner, text, L"Orvane Warning", MB_OK | MB_ICONWARNING);
   } catch (...) {
   }
   showing.store(false);

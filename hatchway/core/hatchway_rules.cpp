@@ -1,5 +1,7 @@
 #include "hatchway/core/hatchway_rules.h"
 
+#include "common/program_path.h"
+
 namespace hatchway {
 
 namespace {
@@ -8,13 +10,6 @@ constexpr std::wstring_view kKernelFile = L"kernel.exe";
 constexpr std::wstring_view kBlanks = L"        ";
 
 bool IsBlank(wchar_t c) { return c == L' ' || c == L'\t'; }
-
-// Exactly "exe" or "EXE", as a program path ends; "Exe" is a document's.
-bool EndsInExe(std::wstring_view path) {
-  if (path.size() < 3) return false;
-  const std::wstring_view end = path.substr(path.size() - 3);
-  return end == L"exe" || end == L"EXE";
-}
 
 }  // namespace
 
@@ -35,7 +30,7 @@ std::vector<std::wstring> KernelArguments(std::wstring_view text) {
       }
     }
     if (path.empty()) continue;
-    std::wstring argument = quoted && !EndsInExe(path) ? L"\"" + path + L"\"" : path;
+    std::wstring argument = quoted && !common::EndsInExe(path, common::ExeCase::kAllLowerOrUpper) ? L"\"" + path + L"\"" : path;
     // Never more than one process start can take.
     if (kBlanks.size() + argument.size() < kCommandLineLimit) arguments.push_back(std::move(argument));
   }

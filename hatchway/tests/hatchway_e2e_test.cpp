@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "common/win32/store_key.h"
+#include "common/registry_names.h"
 #include "common/win32/text.h"
 #include "kernel/resource.h"
 #include "remover/tests/machine_values.h"

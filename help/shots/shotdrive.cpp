@@ -17,7 +17,8 @@
 //                                          the first opened first
 //   shotdrive front WINDOW                 brings it to the foreground
 //   shotdrive click WINDOW [CONTROL]       a left click in the middle of it, as the mouse
-//                                          makes it ("dclick": a double click)
+//                                          makes it ("dclick": a double click, "rclick":
+//                                          a right click)
 //   shotdrive pointer X Y                  moves the pointer there
 //   shotdrive press | release              the left button down or up where the pointer is
 //   shotdrive nudge DX DY TIMES            moves the pointer by DX, DY that many times, as the
@@ -33,6 +34,8 @@
 //                                          program name in it) in its own folder; prints
 //                                          its process id and does not wait
 //   shotdrive end PID...                   ends those processes, when they still run
+//   shotdrive link NAME TARGET             a shortcut NAME.lnk to TARGET in the user's Start
+//                                          menu (NAME may hold subfolders: "Tools\\Editor")
 //   shotdrive keys KEY...                  types keys as the keyboard does, to the window
 //                                          that has the focus: a letter or digit, Return,
 //                                          Escape, Tab, Up, Down, Left, Right, Home, F1-F12,
@@ -42,6 +45,8 @@
 // id, "text:CAPTION" (exact), or "class:NAME" or "class:NAME:N" (the Nth,
 // from 1, in window order).
 #include <windows.h>
+#include <objbase.h>
+#include <shlobj.h>
 
 #include <cstdarg>
 #include <cstdio>
@@ -49,6 +54,8 @@
 #include <cwctype>
 #include <string>
 #include <vector>
+
+#include "tests/support/shell_link.h"
 
 namespace {
 
@@ -273,12 +280,12 @@ void Button(bool down) {
   Sleep(60);
 }
 
-void Click(int times) {
+void Click(int times, bool right = false) {
   for (int n = 0; n < times; ++n) {
     INPUT input[2] = {};
     input[0].type = input[1].type = INPUT_MOUSE;
-    input[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
-    input[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    input[0].mi.dwFlags = right ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_LEFTDOWN;
+    input[1].mi.dwFlags = right ? MOUSEEVENTF_RIGHTUP : MOUSEEVENTF_LEFTUP;
     SendInput(2, input, sizeof input[0]);
     Sleep(60);
   }
@@ -411,6 +418,18 @@ int Run(const std::vector<std::wstring>& args) {
     }
     return 0;
   }
+  if (command == L"link") {
+    if (args.size() < 3) return Fail(L"link needs a name and a target");
+    wchar_t programs[MAX_PATH] = {};
+    if (FAILED(SHGetFolderPathW(nullptr, CSIDL_PROGRAMS, nullptr, SHGFP_TYPE_CURRENT, programs)))
+      return Fail(L"the Start menu has no programs folder");
+    const std::wstring file = std::wstring(programs) + L"\\" + args[1] + L".lnk";
+    SHCreateDirectoryExW(nullptr, file.substr(0, file.find_last_of(L'\\')).c_str(), nullptr);
+    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    const bool made = testsupport::MakeShellLink(file, args[2]);
+    CoUninitialize();
+    return made ? 0 : Fail(L"the shortcut " + file + L" could not be written");
+  }
   if (command == L"post" || command == L"send") {
     if (args.size() < 5) return Fail(L"post and send need a window, a message, wParam and lParam");
     HWND target = WaitFor([&] { return FindTop(args[1], true); }, 5.0);
@@ -439,9 +458,9 @@ int Run(const std::vector<std::wstring>& args) {
     for (auto popup = popups.rbegin(); popup != popups.rend(); ++popup) SayRect(*popup);
   } else if (command == L"centre") {
     Say(L"%ld %ld\n", (r.left + r.right) / 2, (r.top + r.bottom) / 2);
-  } else if (command == L"click" || command == L"dclick") {
+  } else if (command == L"click" || command == L"dclick" || command == L"rclick") {
     MovePointer((r.left + r.right) / 2, (r.top + r.bottom) / 2);
-    Click(command == L"click" ? 1 : 2);
+    Click(command == L"dclick" ? 2 : 1, command == L"rclick");
   } else if (command == L"front") {
     ShowWindow(window, SW_SHOWNORMAL);
     SetForegroundWindow(window);

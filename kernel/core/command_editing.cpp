@@ -4,6 +4,7 @@
 #include <set>
 
 #include "common/text_rules.h"
+#include "kernel/core/wizard_rules.h"
 #include "store/codes.h"
 #include "store/database.h"
 #include "store/word_index.h"
@@ -27,13 +28,8 @@ EditResult Refusal(std::string_view message) { return EditResult{false, std::str
 }  // namespace
 
 std::string_view CommandTextProblem(std::string_view text, std::string_view whenEmpty) {
-  if (text.empty()) return whenEmpty;
-  if (text.find("  ") != std::string_view::npos) return kMessageOneSpace;
-  // Apostrophes break nothing in the store, but the command texts stay free
-  // of them as every program expects.
-  if (text.find('\'') != std::string_view::npos) return kMessageInvalidCharacter;
-  if (text.size() > kMaxCommandText) return kMessageTooLong;
-  return {};
+  const store::CommandTextCheck check = store::CheckCommandText(text);
+  return check.problem == store::CommandTextProblem::kEmpty ? whenEmpty : check.message;
 }
 
 std::string_view ValidateSimpleCommand(const SimpleCommandInput& input) {
@@ -49,7 +45,13 @@ std::string_view ValidateSimpleCommand(const SimpleCommandInput& input) {
 }
 
 EditResult RegisterSimpleCommand(const store::Database& db, EditMode mode, int64_t currentId,
-                                 const SimpleCommandInput& input) {
+                                 const SimpleCommandInput& input, const RegisterOptions& options) {
+  if (mode == EditMode::Editing && options.asOpened && input == *options.asOpened) {
+    // Nothing was edited: the row stays as stored, whatever the editor's
+    // fields can show of it.
+    if (!db.QueryInt("SELECT 1 FROM Commands WHERE IdCommand = ?", currentId)) return Refusal(kMessageDoesNotExist);
+    return EditResult{true, {}, currentId};
+  }
   if (std::string_view p = ValidateSimpleCommand(input); !p.empty()) return Refusal(p);
   const std::string text(common::TrimBlanks(input.commandText));
   // A shell folder has no path; every other kind has one (validated above).
@@ -74,6 +76,11 @@ EditResult RegisterSimpleCommand(const store::Database& db, EditMode mode, int64
       // The text's simple command is updated rather than doubled.
       if (db.QueryInt("SELECT type FROM Commands WHERE IdCommand = ?", *holder) != store::kSimpleCommand)
         return Refusal(kMessageAlreadyExists);
+      if (!options.updateConfirmed) {
+        EditResult ask{false, UpdateQuestion(text), *holder};
+        ask.askUpdate = true;
+        return ask;
+      }
       id = *holder;
     } else if (holder && *holder != currentId) {
       return Refusal(kMessageAlreadyExists);
@@ -84,7 +91,7 @@ EditResult RegisterSimpleCommand(const store::Database& db, EditMode mode, int64
         mainObject, *input.typeMainObject, typeParameter, parameter, text, id);
     if (changed == 0) return Refusal(kMessageDoesNotExist);
   }
-  store::IndexCommandWords(db, text);
+  store::IndexCommandWords(db, id);
   tx.Commit();
   return EditResult{true, {}, id};
 }
@@ -130,7 +137,7 @@ EditResult RegisterGroup(const store::Database& db, EditMode mode, int64_t curre
     if (db.Run("UPDATE Commands SET userCommand = ? WHERE IdCommand = ? AND type = 1", text, currentId) == 0)
       return Refusal(kMessageDoesNotExist);
   }
-  store::IndexCommandWords(db, text);
+  store::IndexCommandWords(db, id);
   if (!members.empty()) {
     // The rows' order is the order in which Promptor runs the members.
     db.Run("DELETE FROM CommandGroups WHERE IdCommandHead = ?", id);
@@ -173,7 +180,7 @@ CopyResult CopyCommand(const store::Database& db, int64_t sourceId, std::string_
            "SELECT DISTINCT IdCommandHead, ? FROM CommandGroups WHERE IdCommandLinked = ? AND IdCommandHead <> ?",
            id, sourceId, sourceId);
   }
-  store::IndexCommandWords(db, text);
+  store::IndexCommandWords(db, id);
   tx.Commit();
   return CopyResult{CopyStatus::Copied, {}, id};
 }

@@ -3,6 +3,7 @@
 #include <limits>
 #include <optional>
 
+#include "common/program_path.h"
 #include "common/text_rules.h"
 
 namespace kernel {
@@ -12,8 +13,6 @@ namespace {
 using common::IsBlank;
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-bool EndsInExe(std::string_view text) { return common::EndsWithIgnoringCase(text, "exe"); }
 
 // The whole number at the start of text (blanks and a sign allowed before
 // it); nothing when there is no digit or it does not fit 32 bits.
@@ -44,12 +43,6 @@ bool HasInvalidCharacter(std::string_view text) {
 
 bool HasNoWildcard(std::string_view text) { return text.find('*') == std::string_view::npos; }
 
-bool NamesProgram(std::string_view text) {
-  if (EndsInExe(text)) return true;
-  auto semicolon = text.find(';');
-  return semicolon != std::string_view::npos && EndsInExe(text.substr(0, semicolon));
-}
-
 bool IsNumber(std::string_view text) {
   size_t i = 0;
   while (i < text.size() && IsBlank(text[i])) ++i;
@@ -75,9 +68,10 @@ StartRequest ClassifyCommandLine(std::string_view commandLine) {
   StartRequest r;
   if (commandLine.empty()) return r;
   r.startedWithCommandLine = true;
+  r.alter = commandLine.substr(0, 2) == "M=";
   if (commandLine.substr(0, 2) == "M=" || commandLine.substr(0, 2) == "P=") commandLine.remove_prefix(2);
   r.commandLine = std::string(commandLine);
-  r.commandLineIsProgram = NamesProgram(commandLine);
+  r.commandLineIsProgram = common::NamesProgram(commandLine);
 
   if (IsNumber(commandLine)) {
     r.target = StartTarget::EditCommand;

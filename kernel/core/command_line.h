@@ -25,6 +25,8 @@ struct StartRequest {
   std::string commandLine;  // without a leading "M=" or "P="
   bool startedWithCommandLine = false;
   bool commandLineIsProgram = false;
+  // "M=": Maintenance's Alter, which shows the command as stored.
+  bool alter = false;
   // EditCommand, ScheduleCommand: the command's id; 0 (no command) when the
   // number does not fit an id.
   int32_t commandId = 0;
@@ -38,9 +40,6 @@ StartRequest ClassifyCommandLine(std::string_view commandLine);
 bool HasInvalidCharacter(std::string_view text);
 // True when the text holds no asterisk.
 bool HasNoWildcard(std::string_view text);
-// The text names an .exe: it ends in "exe", or the three characters before
-// its first ";" are "exe" (letter case ignored).
-bool NamesProgram(std::string_view text);
 // A decimal whole number with blanks around it allowed and an optional sign.
 bool IsNumber(std::string_view text);
 // The module program a title stands for: programFolder + "\Maintenance.exe"

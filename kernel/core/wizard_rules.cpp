@@ -1,5 +1,6 @@
 #include "kernel/core/wizard_rules.h"
 
+#include "common/program_path.h"
 #include "common/text_rules.h"
 #include "kernel/core/command_editing.h"
 #include "kernel/core/command_line.h"
@@ -42,7 +43,7 @@ int64_t Insert(const store::Database& db, const WizardResource& resource, const 
          static_cast<int>(store::kSimpleCommand), MainObjectKindOf(resource), common::AsciiLowered(resource.path),
          text);
   const int64_t id = db.LastInsertId();
-  store::IndexCommandWords(db, text);
+  store::IndexCommandWords(db, id);
   return id;
 }
 
@@ -50,7 +51,7 @@ int64_t Insert(const store::Database& db, const WizardResource& resource, const 
 
 WizardResource WizardResourceOf(std::string_view commandLine) {
   WizardResource r;
-  r.isProgram = NamesProgram(commandLine);
+  r.isProgram = common::NamesProgram(commandLine);
   if (!r.isProgram) {
     r.path = std::string(commandLine);
     return r;
@@ -133,7 +134,7 @@ WizardRegistration UpdateWizardCommand(const store::Database& db, const WizardRe
   if (holder->type == store::kGroupCommand) db.Run("DELETE FROM CommandGroups WHERE IdCommandHead = ?", holder->id);
   // Also for a command that had the text: its letter case may differ now,
   // and a prospect's words were never indexed.
-  store::IndexCommandWords(db, *text);
+  store::IndexCommandWords(db, holder->id);
   tx.Commit();
   return {WizardStep::Registered, holder->id, {}};
 }

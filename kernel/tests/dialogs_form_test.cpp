@@ -13,7 +13,6 @@
 #include <thread>
 
 #include "common/win32/dpi.h"
-#include "common/win32/store_key.h"
 #include "common/win32/text.h"
 #include "kernel/art/keyboard_art.h"
 #include "kernel/core/shortcut_entry.h"
@@ -25,6 +24,7 @@
 #include "kernel/tests/kernel_test_support.h"
 #include "promptor/prompt/tests/window_keys.h"
 #include "store/datetime.h"
+#include "store/win32/store_key.h"
 #include "tests/harness/wine_harness.h"
 
 using namespace std::chrono_literals;
@@ -97,7 +97,7 @@ class DialogForms : public ::testing::Test {
     install_ = std::make_unique<harness::TestInstall>();
     state_.quitWithLastForm = false;
     state_.programFolder = install_->folder();
-    state_.db = std::make_unique<store::Database>(common::OpenStoreIn(install_->folder()));
+    state_.db = std::make_unique<store::Database>(store::OpenStoreIn(install_->folder()));
     // Opened on behalf of a start of its own: there is a command to edit.
     state_.singleTaskDialog = true;
     mail_ = install_->AddCommand("read mail", 0, "c:\\mail.exe");

@@ -8,9 +8,9 @@
 
 #include <memory>
 
-#include "common/win32/store_key.h"
 #include "kernel/frm_commands.h"
 #include "kernel/tests/kernel_test_support.h"
+#include "store/win32/store_key.h"
 #include "tests/harness/wine_harness.h"
 
 namespace kerneltest {
@@ -22,7 +22,7 @@ class EditorFixture : public ::testing::Test {
     state_.quitWithLastForm = false;
     install_ = std::make_unique<harness::TestInstall>();
     state_.programFolder = install_->folder();
-    state_.db = std::make_unique<store::Database>(common::OpenStoreIn(install_->folder()));
+    state_.db = std::make_unique<store::Database>(store::OpenStoreIn(install_->folder()));
   }
   void TearDown() override {
     form_.reset();

@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "common/win32/store_key.h"
 #include "common/win32/text.h"
 #include "kernel/frm_commands.h"
 #include "kernel/resource.h"
@@ -18,6 +17,7 @@
 #include "kernel/tests/kernel_test_support.h"
 #include "promptor/prompt/tests/window_keys.h"
 #include "store/command_rules.h"
+#include "store/win32/store_key.h"
 #include "store/word_index.h"
 #include "tests/harness/wine_harness.h"
 
@@ -115,7 +115,7 @@ TEST_F(Editor, EditingACommandDeletedMeanwhileSaysSoAndMakesNoRow) {
   EXPECT_EQ(Text(form.controls().txtCmdFinal), L"mail");
   EXPECT_EQ(form.statusBar().PanelText(3), L"Editing simple command");
   {
-    store::Database other(common::OpenStoreIn(install_->folder()));
+    store::Database other(store::OpenStoreIn(install_->folder()));
     store::DeleteCommand(other, mail);
   }
   BoxAnswerer answer(L"Orvane");

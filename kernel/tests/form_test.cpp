@@ -10,7 +10,6 @@
 #include <string>
 
 #include "common/win32/settings.h"
-#include "common/win32/store_key.h"
 #include "kernel/commands_toolbar.h"
 #include "kernel/core/type_lists.h"
 #include "kernel/frm_commands.h"
@@ -19,6 +18,7 @@
 #include "kernel/tests/kernel_test_support.h"
 #include "kernel/window_classes.h"
 #include "promptor/prompt/tests/window_keys.h"
+#include "store/win32/store_key.h"
 #include "tests/harness/wine_harness.h"
 
 using namespace std::chrono_literals;
@@ -296,12 +296,15 @@ TEST_F(EditorForm, TheMenuTogglesItsSwitches) {
   auto& form = Open();
   HMENU menu = form.menu();
   const wchar_t* captions[] = {L"Increase", L"Decrease", L"View shortcuts", L"View scheduled times", L"Sound warning"};
-  ASSERT_EQ(GetMenuItemCount(menu), 5);
+  ASSERT_GE(GetMenuItemCount(menu), 5);
   for (int i = 0; i < 5; ++i) {
     wchar_t text[64] = {};
     GetMenuStringW(menu, static_cast<UINT>(i), text, 64, MF_BYPOSITION);
     EXPECT_STREQ(text, captions[i]);
   }
+  wchar_t undo[64] = {};
+  GetMenuStringW(menu, IDM_UNDO_DELETE, undo, 64, MF_BYCOMMAND);
+  EXPECT_STREQ(undo, L"&Undo delete\tCtrl+Z");
   SendMessageW(form.hwnd(), WM_COMMAND, IDM_VIEW_SHORTCUTS, 0);
   EXPECT_FALSE(state_.viewShortcuts);
   EXPECT_EQ(GetMenuState(menu, IDM_VIEW_SHORTCUTS, MF_BYCOMMAND) & MF_CHECKED, 0u);
@@ -476,7 +479,7 @@ TEST_F(EditorForm, AReloadRequestLetsItsSenderGoThenShowsWhatAnotherProgramAdded
   ASSERT_EQ(form.commandsTree().Count(), 0);
   {
     harness::TestInstall* install = install_.get();
-    store::Database other(common::OpenStoreIn(install->folder()));
+    store::Database other(store::OpenStoreIn(install->folder()));
     other.Run("INSERT INTO Commands (type, typeMainObject, mainObject, userCommand) VALUES (0, 0, 'c:\\x.exe', 'added')");
   }
   // Sent as Sentrix sends it: the answer comes before the reload.
@@ -500,7 +503,7 @@ TEST_F(EditorForm, ClosingAfterAProgramStartEndsOrGoesOnToTheWizardsChoices) {
   for (const auto& c : cases) {
     state_ = kernel::ModStructs();
     state_.quitWithLastForm = false;
-    state_.db = std::make_unique<store::Database>(common::OpenStoreIn(install.folder()));
+    state_.db = std::make_unique<store::Database>(store::OpenStoreIn(install.folder()));
     state_.commandLineIsProgram = true;
     state_.currentCommandId = 5;
     state_.wizardWantsShortcut = c.wantsShortcut;
@@ -546,7 +549,7 @@ TEST(ReopenDatabase, ANewConnectionReplacesTheOldOnlyWhenItOpens) {
   harness::TestInstall install;
   kernel::ModStructs state;
   state.programFolder = install.folder();
-  state.db = std::make_unique<store::Database>(common::OpenStoreIn(install.folder()));
+  state.db = std::make_unique<store::Database>(store::OpenStoreIn(install.folder()));
   state.db->Run("INSERT INTO Commands (type, typeMainObject, userCommand) VALUES (0, 5, 'bin')");
   const store::Database* before = state.db.get();
   kernel::ReopenDatabase(state);

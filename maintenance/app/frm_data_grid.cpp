@@ -1,6 +1,7 @@
 #include "maintenance/app/frm_data_grid.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "common/win32/process.h"
 #include "common/win32/reload_requests.h"
@@ -9,6 +10,7 @@
 #include "maintenance/app/frm_batch_edit.h"
 #include "maintenance/core/actions.h"
 #include "maintenance/resource.h"
+#include "store/last_run.h"
 
 namespace maintenance {
 
@@ -16,36 +18,43 @@ namespace {
 
 constexpr UINT_PTR kScheduleTimer = 1;
 constexpr UINT kSchedulePollMs = 100;
+// A summary build that failed (the store busy) is tried again after this.
+constexpr UINT_PTR kSummaryRetryTimer = 2;
+constexpr UINT kSummaryRetryMs = 5000;
+
+constexpr UINT kMsgLastRunsBuilt = WM_APP + 1;
+
+struct SummaryResult {
+  bool built = false;
+  std::string error;
+};
 
 constexpr int kButtonIds[5] = {IDC_EDIT, IDC_ALTER, IDC_EXECUTE, IDC_SCHEDULE, IDC_DELETE};
 constexpr UINT kButtonTexts[5] = {IDS_EDIT, IDS_ALTER, IDS_EXECUTE, IDS_SCHEDULE, IDS_DELETE};
 
-std::string ReadSetting(std::string_view section, std::string_view key, std::string_view fallback) {
-  return common::GetSetting(kGridSettingsApplication, section, key, fallback);
-}
-
-void WriteSetting(std::string_view section, std::string_view key, std::string_view value) {
-  common::SaveSetting(kGridSettingsApplication, section, key, value);
-}
-
-common::GridRow RowOf(CommandRow&& row, common::ShortDateTime& format) {
+common::GridRow RowOf(CommandRow&& row, store::ShortDateTime& format) {
   std::vector<std::string> cells(kColumnCount);
   cells[kCommandColumn] = std::move(row.command);
   if (row.shortcut) cells[kShortcutColumn] = std::move(*row.shortcut);
   if (row.lastRun) cells[kLastExecutionColumn] = format(*row.lastRun);
+  else if (row.lastRunCounting) cells[kLastExecutionColumn] = kCountingText;
   if (row.referentTo) cells[kReferentToColumn] = std::move(*row.referentTo);
-  return {row.id, std::move(cells)};
+  return {row.id, std::move(cells), row.type};
 }
 
 }  // namespace
 
 FrmDataGrid::FrmDataGrid(FormOptions options)
     : options_(std::move(options)),
-      db_(*options_.db),
-      settings_(ReadGridSettings(&ReadSetting)),
+      session_(*options_.session),
+      db_(session_.db()),
+      reader_(session_.Background()),
+      lastRunText_(std::make_shared<store::ShortDateTime>()),
+      settings_(ReadGridSettings(common::SettingsReaderOf(kGridSettingsApplication))),
       gridSize_(settings_.gridWidth, settings_.gridHeight, settings_.cantIncrease) {}
 
 FrmDataGrid::~FrmDataGrid() {
+  summary_.Stop(common::Worker::Queued::kDrop, std::chrono::seconds(2));
   if (HWND self = hwnd()) DestroyWindow(self);
 }
 
@@ -58,11 +67,13 @@ bool FrmDataGrid::Create(HINSTANCE instance) {
   frame.minimumTwips = {kMinGridFormWidth, kMinGridFormHeight};
   frame.themeOn = options_.themeOn;
   frame.icon = IDI_MAINTENANCE;
+  frame.endsProgram = true;
   if (!CreateForm(instance, frame)) return false;
   CreateControls();
   StartLayout();
   grid_.SetSortIndicator(kLastExecutionColumn, true);
   Reload();
+  if (!store::HasLastRuns(db_)) BuildLastRuns();
   return true;
 }
 
@@ -74,6 +85,8 @@ void FrmDataGrid::CreateControls() {
       {Text(IDS_COLUMN_REFERENT_TO), Px(settings_.referentWidth), false, false},
   };
   CreateGrid(IDC_GRID, kGridCaption, columns);
+  // At the first start every caption shows whole.
+  if (!GridWidthsStored(common::SettingsReaderOf(kGridSettingsApplication))) grid_.FitCaptions();
 
   actionPanel_ = Panel(IDC_FRAME_ACTIONS);
   confirmPanel_ = Panel(IDC_FRAME_CONFIRM);
@@ -127,14 +140,14 @@ bool FrmDataGrid::OnKeyDown(HWND target, WPARAM key) {
       if (target != grid_.listView() || !grid_.HasFocus() || grid_.Editing()) return false;
       DeleteKey();
       return true;
+    case 'Z':
+      // Ctrl+Z in the grid; in a text box it undoes the typing.
+      if (GetKeyState(VK_CONTROL) >= 0 || target != grid_.listView() || grid_.Editing()) return false;
+      UndoDelete();
+      return true;
     case VK_UP:
     case VK_DOWN:
-      // The wheel's keys, posted to the window, and the arrows in a filter box.
-      if (target == hwnd() || target == commandBox_ || target == shortcutBox_) {
-        grid_.HandKey(static_cast<UINT>(key));
-        return true;
-      }
-      return false;
+      return HandGridKey(target, key, {commandBox_, shortcutBox_});
   }
   return false;
 }
@@ -143,17 +156,36 @@ LRESULT FrmDataGrid::FormMessage(UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
     case WM_TIMER:
       if (wp == kScheduleTimer) OnScheduleTimer();
+      if (wp == kSummaryRetryTimer) {
+        KillTimer(hwnd(), kSummaryRetryTimer);
+        BuildLastRuns();
+      }
       return 0;
+    case kMsgLastRunsBuilt: {
+      std::unique_ptr<SummaryResult> result(reinterpret_cast<SummaryResult*>(lp));
+      if (result) OnLastRunsBuilt(result->built, result->error);
+      return 0;
+    }
     case WM_SETTINGCHANGE:
       if (lp && lstrcmpiW(reinterpret_cast<const wchar_t*>(lp), L"intl") == 0) {
-        lastRunText_.Forget();
+        lastRunText_ = std::make_shared<store::ShortDateTime>();
         Reload();
       }
       break;
-    case WM_DESTROY:
+    case WM_DESTROY: {
       KillTimer(hwnd(), kScheduleTimer);
-      PostQuitMessage(0);
+      KillTimer(hwnd(), kSummaryRetryTimer);
+      summary_.Stop(common::Worker::Queued::kDrop, std::chrono::seconds(2));
+      MSG m;
+      while (PeekMessageW(&m, hwnd(), kMsgLastRunsBuilt, kMsgLastRunsBuilt, PM_REMOVE)) {
+        if (m.message == WM_QUIT) {  // taken whatever the filter: put back
+          PostQuitMessage(static_cast<int>(m.wParam));
+          break;
+        }
+        delete reinterpret_cast<SummaryResult*>(m.lParam);
+      }
       return 0;
+    }
   }
   return DefaultProcedure(msg, wp, lp);
 }
@@ -217,27 +249,29 @@ void FrmDataGrid::OnRowDoubleClicked(int32_t id) {
 
 void FrmDataGrid::Reload() {
   if (!created() || closing_) return;
-  std::vector<CommandRow> rows;
-  try {
-    rows = query_.Run(db_);
-  } catch (const std::exception& e) {
-    Message(L"The commands could not be read: " + common::Widen(e.what()), MB_OK | MB_ICONWARNING);
+  LoadRows([query = query_, reader = reader_, format = lastRunText_](const common::GridLoader::Early&) {
+    std::vector<CommandRow> rows = query.Run(reader->db());
+    std::vector<common::GridRow> cells;
+    cells.reserve(rows.size());
+    for (CommandRow& row : rows) cells.push_back(RowOf(std::move(row), *format));
+    return cells;
+  });
+}
+
+void FrmDataGrid::OnRowsLoaded(common::GridLoader::Result& loaded) {
+  if (!loaded.error.empty()) {
+    common::GridForm::OnRowsLoaded(loaded);
     return;
   }
-  std::vector<common::GridRow> cells;
-  cells.reserve(rows.size());
-  types_.clear();
-  types_.reserve(rows.size());
-  for (CommandRow& row : rows) {
-    types_.emplace(row.id, row.type);
-    cells.push_back(RowOf(std::move(row), lastRunText_));
-  }
+  std::vector<common::GridRow>& cells = loaded.rows;
   // The same commands in the same order (a reload after a few changes):
   // only the changed cells are set, and the rows keep their marks.
   const std::vector<common::GridRow>& shown = grid_.Rows();
   const bool sameRows = shown.size() == cells.size() &&
-                        std::equal(shown.begin(), shown.end(), cells.begin(),
-                                   [](const common::GridRow& a, const common::GridRow& b) { return a.id == b.id; });
+                        std::equal(shown.begin(), shown.end(), cells.begin(), [](const common::GridRow& a,
+                                                                                const common::GridRow& b) {
+                          return a.id == b.id && a.tag == b.tag;
+                        });
   if (!sameRows) {
     grid_.SetRows(std::move(cells));
     return;
@@ -246,6 +280,43 @@ void FrmDataGrid::Reload() {
     for (int c = 0; c < kColumnCount; ++c)
       if (shown[i].cells[static_cast<size_t>(c)] != cells[i].cells[static_cast<size_t>(c)])
         grid_.SetCell(cells[i].id, c, std::move(cells[i].cells[static_cast<size_t>(c)]));
+}
+
+int FrmDataGrid::TypeOf(int32_t id) const {
+  const common::GridRow* row = grid_.RowById(id);
+  return row ? row->tag : -1;
+}
+
+void FrmDataGrid::BuildLastRuns() {
+  if (closing_ || summary_.Busy()) return;
+  // Its own connection: the window's goes on reading and writing meanwhile.
+  summary_.Post([&session = session_, window = hwnd()] {
+    auto result = std::make_unique<SummaryResult>();
+    try {
+      store::Database db = session.OpenAnother();
+      store::EnsureLastRuns(db);
+      result->built = true;
+    } catch (const std::exception& e) {
+      result->error = e.what();
+    }
+    if (PostMessageW(window, kMsgLastRunsBuilt, 0, reinterpret_cast<LPARAM>(result.get()))) result.release();
+  });
+}
+
+void FrmDataGrid::OnLastRunsBuilt(bool built, const std::string& error) {
+  if (closing_) return;
+  if (built) {
+    Reload();
+    return;
+  }
+  // Another program held the store, or it failed: the column keeps saying
+  // so, and the build is tried again; a failure other than a busy store is
+  // told once.
+  if (!summaryReported_ && error.find("busy") == std::string::npos && error.find("locked") == std::string::npos) {
+    summaryReported_ = true;
+    Message(L"The last runs could not be counted yet: " + common::Widen(error), MB_OK | MB_ICONWARNING);
+  }
+  SetTimer(hwnd(), kSummaryRetryTimer, kSummaryRetryMs, nullptr);
 }
 
 // --- actions ----------------------------------------------------------------
@@ -282,6 +353,7 @@ void FrmDataGrid::EditAction() {
     BatchOptions batch;
     batch.owner = hwnd();
     batch.db = &db_;
+    batch.reader = reader_;
     batch.ids = ids;
     batch.themeOn = options_.themeOn;
     FrmBatchEdit editor(std::move(batch));
@@ -293,7 +365,10 @@ void FrmDataGrid::EditAction() {
 
 void FrmDataGrid::AlterAction() {
   if (!grid_.CurrentId()) return;
-  const AlterPlan plan = PlanAlter(ActionRows(true), types_);
+  const std::vector<int32_t> ids = ActionRows(true);
+  std::unordered_map<int32_t, int> types;
+  for (int32_t id : ids) types.emplace(id, TypeOf(id));
+  const AlterPlan plan = PlanAlter(ids, types);
   if (plan.onlyGroups) {
     Message(Text(IDS_GROUP_NOT_PARAMETRIZED));
     return;
@@ -382,7 +457,8 @@ void FrmDataGrid::EndSchedule() {
 }
 
 void FrmDataGrid::Delete(const std::vector<int32_t>& ids) {
-  const DeleteOutcome out = DeleteCommands(db_, ids);
+  DeleteOutcome out = DeleteCommands(db_, ids);
+  if (!out.removed.empty()) lastDeletion_ = std::move(out.removed);
   if (!out.failed.empty()) Message(common::Widen(DescribeDeleteProblems(out.failed)), MB_OK | MB_ICONWARNING);
 }
 
@@ -402,6 +478,23 @@ void FrmDataGrid::DeleteKey() {
   Reload();
 }
 
+void FrmDataGrid::UndoDelete() {
+  if (lastDeletion_.empty()) return;
+  try {
+    const store::RestoreOutcome out = store::RestoreRemoved(db_, lastDeletion_);
+    if (!out.restored()) {
+      Message(common::Widen(out.message), MB_OK | MB_ICONWARNING);
+      return;
+    }
+  } catch (const store::Error& e) {
+    Message(L"The deleted commands could not be put back: " + common::Widen(e.what()), MB_OK | MB_ICONWARNING);
+    return;
+  }
+  lastDeletion_ = {};
+  common::AskKernelToReload();
+  Reload();
+}
+
 void FrmDataGrid::Close() {
   if (closing_) return;
   closing_ = true;
@@ -418,23 +511,10 @@ void FrmDataGrid::SaveSettings() {
   s.referentWidth = Tw(grid_.ColumnWidth(kReferentToColumn));
   s.askBeforeDelete = SendMessageW(askBox_, BM_GETCHECK, 0, 0) == BST_CHECKED;
   s.maximized = IsZoomed(hwnd()) != FALSE;
-  int gridWidth = gridSize_.width(), gridHeight = gridSize_.height();
-  if (const auto restored = RestoredTwips()) {
-    // A maximized window keeps the size it is restored to, and the grid
-    // the size it has in that window.
-    s.formWidth = restored->cx;
-    s.formHeight = restored->cy;
-    if (s.maximized) {
-      const SIZE now = FormTwips();
-      gridWidth -= now.cx - s.formWidth;
-      gridHeight -= now.cy - s.formHeight;
-    }
-  }
-  const GridSize saved(gridWidth, gridHeight, gridSize_.cantIncrease());
-  s.gridWidth = saved.width();
-  s.gridHeight = saved.height();
-  s.cantIncrease = saved.cantIncrease();
-  WriteGridSettings(s, &WriteSetting);
+  // A maximized window keeps the size it is restored to, and the grid the
+  // size it has in that window.
+  RememberSizes(s, gridSize_);
+  WriteGridSettings(s, common::SettingsWriterOf(kGridSettingsApplication));
   settings_ = s;
 }
 

@@ -1,23 +1,28 @@
 // frmDataGrid, Maintenance's window: the grid of every command with its
 // shortcut, last run and referent, the five actions on the selected rows,
 // the "Confirmation ?" box, the two filter boxes and the remembered layout.
-// Its one connection to the store is kept: under WAL every read sees what
-// other programs have committed.
+// The window's thread writes through the program's kept connection; the
+// rows are read on the grid's loader thread through one of its own, and a
+// store without the Log's summary gets it built on a third, while the Last
+// Execution column says so. Under WAL every read sees what other programs
+// have committed.
 #pragma once
 
 #include <windows.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
-#include "common/win32/date_text.h"
 #include "common/win32/grid_form.h"
 #include "maintenance/app/texts.h"
 #include "maintenance/core/grid_query.h"
 #include "maintenance/core/layout.h"
-#include "store/database.h"
+#include "common/worker.h"
+#include "store/command_rules.h"
+#include "store/session.h"
+#include "store/win32/date_text.h"
 
 namespace maintenance {
 
@@ -32,7 +37,7 @@ inline constexpr DWORD kScheduleEditorWaitMs = 30000;
 struct FormOptions {
   std::wstring programFolder;  // where kernel.exe, promptor.exe are
   bool themeOn = false;
-  store::Database* db = nullptr;  // kept by the caller for the window's life
+  store::Session* session = nullptr;  // kept by the caller for the window's life; open
 };
 
 class FrmDataGrid : public common::GridForm {
@@ -66,6 +71,14 @@ class FrmDataGrid : public common::GridForm {
   // Reads the rows of the current query again; the selection and the
   // current row follow their commands.
   void Reload() override;
+  void OnRowsLoaded(common::GridLoader::Result& loaded) override;
+  std::wstring LoadFailureText() const override { return L"The commands could not be read: "; }
+  // The Log's summary, when the store lacks it: built on a thread of its
+  // own, the rows read again once it is there.
+  void BuildLastRuns();
+  void OnLastRunsBuilt(bool built, const std::string& error);
+  // The shown row's type (0 simple, 1 group ...).
+  int TypeOf(int32_t id) const;
 
   // The five actions, and the Delete key.
   void EditAction();
@@ -75,6 +88,8 @@ class FrmDataGrid : public common::GridForm {
   void DeleteAction();
   void DeleteKey();
   void Delete(const std::vector<int32_t>& ids);
+  // Ctrl+Z: puts back what the last deletion removed.
+  void UndoDelete();
   // Schedule's next command: Kernel for it, then the wait for its editor.
   void ScheduleNext();
   void OnScheduleTimer();
@@ -90,13 +105,18 @@ class FrmDataGrid : public common::GridForm {
   void SaveSettings();
 
   FormOptions options_;
-  store::Database& db_;
+  store::Session& session_;
+  const store::Database& db_;
+  std::shared_ptr<store::Connection> reader_;  // the loader thread's
   GridQuery query_;
-  std::unordered_map<int32_t, int> types_;  // each shown row's type
-  common::ShortDateTime lastRunText_;
+  // The loader thread's date texts; a new one when the regional settings change.
+  std::shared_ptr<store::ShortDateTime> lastRunText_;
+  common::Worker summary_;
+  bool summaryReported_ = false;
   GridSettings settings_;
   GridSize gridSize_;
   bool closing_ = false;
+  store::RemovedRows lastDeletion_;  // until another deletion or the end
 
   // Schedule's run through its commands.
   std::vector<int32_t> scheduleIds_;

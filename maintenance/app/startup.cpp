@@ -1,17 +1,16 @@
 #include "maintenance/app/startup.h"
 
-#include <sqlite3.h>
-
 #include <memory>
 
 #include "common/win32/dpi.h"
 #include "common/win32/forms.h"
 #include "common/win32/handles.h"
+#include "common/win32/message_box.h"
 #include "common/win32/paths.h"
-#include "common/win32/store_key.h"
 #include "common/win32/text.h"
 #include "maintenance/app/frm_data_grid.h"
-#include "store/last_run.h"
+#include "store/session.h"
+#include "store/win32/store_key.h"
 #include "tally/tally.h"
 
 namespace maintenance {
@@ -20,48 +19,35 @@ namespace {
 
 // A write waits this long for another program's write lock before it is
 // reported; the window is not held longer.
-constexpr int kBusyTimeoutMs = 3000;
-
-void Fail(const std::string& text) {
-  MessageBoxW(nullptr, common::Widen(text).c_str(), kMessageTitle, MB_OK | MB_ICONERROR | MB_SETFOREGROUND);
-}
+constexpr std::chrono::milliseconds kBusyTimeout{3000};
 
 }  // namespace
-
-bool BringRunningWindowForward() {
-  HWND window = FindWindowW(common::kFormClass, kWindowTitle);
-  if (!window) return false;
-  // While the batch editor is open, it is the window to work in.
-  HWND front = GetLastActivePopup(window);
-  common::BringForward(window, front && IsWindowVisible(front) ? front : window);
-  return true;
-}
 
 int StartUp(HINSTANCE instance) {
   common::MakeDpiAware();
   // The command line changes nothing: any start opens the one window.
   common::Handle running;
-  if (common::BringForwardOrClaim(L"Local\\Orvane Maintenance running", &BringRunningWindowForward, running)) return 0;
+  if (common::BringForwardOrClaim(L"Local\\Orvane Maintenance running", kWindowTitle, running)) return 0;
 
   const std::wstring folder = common::ProgramFolder();
-  std::unique_ptr<store::Database> db;
+  store::OpenOptions storeOptions;
+  storeOptions.busyTimeout = kBusyTimeout;
+  store::Session session(
+      [folder](const store::OpenOptions& o) { return store::OpenStoreIn(folder, L"kernel.mdb", o); }, storeOptions);
   try {
-    db = std::make_unique<store::Database>(common::OpenStoreIn(folder));
-    sqlite3_busy_timeout(db->handle(), kBusyTimeoutMs);
-    // Once per store: the Log's summary, so that a last run is a look-up.
-    store::EnsureLastRuns(*db);
+    session.db();
   } catch (const std::exception& e) {
-    Fail(e.what());
+    common::ReportStartFailure(common::Widen(e.what()));
     return 1;
   }
 
   FormOptions options;
   options.programFolder = folder;
   options.themeOn = tally::Port().ThemeState();
-  options.db = db.get();
+  options.session = &session;
   auto form = std::make_unique<FrmDataGrid>(options);
   if (!form->Create(instance)) {
-    Fail("The Maintenance window cannot be created.");
+    common::ReportStartFailure(L"The Maintenance window cannot be created.");
     return 1;
   }
   form->Show();

@@ -20,6 +20,9 @@ void FillStore(const store::Database& db, int commands, int logRows) {
   // A fixture: a cache that holds the whole store while it is written.
   db.Exec("PRAGMA cache_size = -400000");
   store::Transaction t(db);
+  // A store of a version before the summary: a new one has it from the start.
+  db.Exec("DROP TRIGGER IF EXISTS LastRunsLogInsert; DROP TRIGGER IF EXISTS LastRunsLogUpdate; "
+          "DROP TRIGGER IF EXISTS LastRunsLogDelete; DROP TABLE IF EXISTS LastRuns");
   auto command = db.Prepare(
       "INSERT INTO Commands (type, typeMainObject, mainObject, userCommand, shortcut) VALUES (?, ?, ?, ?, ?)");
   for (int i = 0; i < commands; ++i) {

@@ -5,6 +5,7 @@
 
 #include "common/shortcut_text.h"
 #include "common/text_rules.h"
+#include "store/command_text.h"
 #include "store/database.h"
 #include "store/word_index.h"
 
@@ -126,14 +127,6 @@ std::vector<BatchRow> BatchQuery::Run(const store::Database& db) const {
     rows.push_back({static_cast<int32_t>(id), s.Text(1), s.OptText(2), s.OptText(3)});
   }
   return rows;
-}
-
-Refusal CheckCommandText(std::string_view text) {
-  text = common::TrimBlanks(text);
-  if (text.empty()) return Refusal::kEmptyText;
-  if (text.find("  ") != std::string_view::npos) return Refusal::kDoubledBlank;
-  if (text.find('\'') != std::string_view::npos) return Refusal::kApostrophe;
-  return Refusal::kNone;
 }
 
 CellWrite WriteBatchCell(const store::Database& db, int32_t id, int column, std::string_view typed) {

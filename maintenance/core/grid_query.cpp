@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "store/database.h"
+#include "store/last_run.h"
 
 namespace maintenance {
 
@@ -15,6 +16,8 @@ namespace {
 constexpr const char* kFullList =
     "SELECT C.IdCommand, C.type, C.userCommand, C.shortcut, R.lastRun, substr(C.mainObject, 1, 2048) "
     "FROM Commands C LEFT JOIN LastRuns R ON C.type IN (0, 1) AND R.userCommand = C.userCommand";
+constexpr const char* kFullListCounting =
+    "SELECT C.IdCommand, C.type, C.userCommand, C.shortcut, NULL, substr(C.mainObject, 1, 2048) FROM Commands C";
 constexpr const char* kFiltered =
     "SELECT C.IdCommand, C.type, C.userCommand, C.shortcut, NULL, substr(C.mainObject, 1, 2048) "
     "FROM Commands C WHERE C.type IN (0, 1)";
@@ -58,17 +61,18 @@ bool GridQuery::ClickHeader(int column) {
   return true;
 }
 
-std::string GridQuery::Sql() const {
+std::string GridQuery::Sql(bool withLastRuns) const {
   std::string sql;
+  const bool counting = kind_ == Kind::kFullList && !withLastRuns;
   if (kind_ == Kind::kFullList) {
-    sql = kFullList;
+    sql = withLastRuns ? kFullList : kFullListCounting;
   } else {
     sql = kFiltered;
     if (kind_ == Kind::kCommandFilter || kind_ == Kind::kBothFilters) sql += kCommandLike;
     if (kind_ == Kind::kShortcutFilter || kind_ == Kind::kBothFilters) sql += kShortcutLike;
   }
   sql += " ORDER BY ";
-  if (sortColumn_) {
+  if (sortColumn_ && !(counting && *sortColumn_ == kLastExecutionColumn)) {
     sql += kKeys[*sortColumn_];
     if (order_ == Order::kAscending) sql += " ASC";
     if (order_ == Order::kDescending) sql += " DESC";
@@ -80,7 +84,8 @@ std::string GridQuery::Sql() const {
 }
 
 std::vector<CommandRow> GridQuery::Run(const store::Database& db) const {
-  auto s = db.Prepare(Sql());
+  const bool counting = kind_ == Kind::kFullList && !store::HasLastRuns(db);
+  auto s = db.Prepare(Sql(!counting));
   int next = 0;
   if (kind_ == Kind::kCommandFilter || kind_ == Kind::kBothFilters) s.BindAt(++next, store::ContainsPattern(commandFilter_));
   if (kind_ == Kind::kShortcutFilter || kind_ == Kind::kBothFilters) s.BindAt(++next, store::ContainsPattern(shortcutFilter_));
@@ -89,7 +94,9 @@ std::vector<CommandRow> GridQuery::Run(const store::Database& db) const {
     const int64_t id = s.Int64(0);
     // Ids are carried as 32-bit values; a row beyond them cannot be named.
     if (id < 1 || id > std::numeric_limits<int32_t>::max()) continue;
-    rows.push_back({static_cast<int32_t>(id), s.Int(1), s.Text(2), s.OptText(3), s.OptText(4), s.OptText(5)});
+    CommandRow& row =
+        rows.emplace_back(CommandRow{static_cast<int32_t>(id), s.Int(1), s.Text(2), s.OptText(3), s.OptText(4), s.OptText(5)});
+    row.lastRunCounting = counting && (row.type == 0 || row.type == 1);
   }
   return rows;
 }

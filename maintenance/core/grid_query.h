@@ -37,7 +37,13 @@ struct CommandRow {
   std::optional<std::string> shortcut;
   std::optional<std::string> lastRun;  // the store's form, "YYYY-MM-DD HH:MM:SS"
   std::optional<std::string> referentTo;
+  // The full list on a store whose Log's summary is still being built: the
+  // last run is not known yet (and lastRun is empty).
+  bool lastRunCounting = false;
 };
+
+// What the Last Execution cell shows while the summary is being built.
+inline constexpr const char* kCountingText = "last runs: counting\xE2\x80\xA6";
 
 class GridQuery {
  public:
@@ -74,8 +80,11 @@ class GridQuery {
   const std::string& commandFilter() const noexcept { return commandFilter_; }
   const std::string& shortcutFilter() const noexcept { return shortcutFilter_; }
 
-  // The statement, with one parameter per filter in use.
-  std::string Sql() const;
+  // The statement, with one parameter per filter in use. Without the Log's
+  // summary the full list reads no last run, and orders as if none ran.
+  std::string Sql(bool withLastRuns = true) const;
+  // The rows; on a store without the whole summary (store::HasLastRuns),
+  // the full list's simple and group commands come with lastRunCounting.
   std::vector<CommandRow> Run(const store::Database& db) const;
 
  private:

@@ -1,64 +1,29 @@
 #include "maintenance/core/layout.h"
 
 #include <algorithm>
-#include <initializer_list>
-#include <optional>
 
 #include "common/column_widths.h"
-#include "common/text_rules.h"
 
 namespace maintenance {
 
 namespace {
 
-constexpr int kMaxTwips = 1000000;
-
-std::optional<int> ParseTwips(std::string_view text) {
-  text = common::TrimBlanks(text);
-  if (text.empty() || text.size() > 7) return std::nullopt;
-  int value = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return std::nullopt;
-    value = value * 10 + (c - '0');
-  }
-  if (value < 1 || value > kMaxTwips) return std::nullopt;
-  return value;
-}
-
-// Booleans as the platform's settings module writes them ("True", "False")
-// and as numbers (a ticked box is 1, the language's true is -1).
-std::optional<bool> ParseFlag(std::string_view text) {
-  text = common::TrimBlanks(text);
-  if (common::EqualsIgnoringCase(text, "true") || text == "1" || text == "-1") return true;
-  if (common::EqualsIgnoringCase(text, "false") || text == "0") return false;
-  return std::nullopt;
-}
-
-struct Reader {
-  const SettingReader& read;
-  void Twips(std::string_view section, std::string_view key, int& value) const {
-    if (auto v = ParseTwips(read(section, key, std::to_string(value)))) value = *v;
-  }
-  void Flag(std::string_view section, std::string_view key, bool& value) const {
-    if (auto v = ParseFlag(read(section, key, value ? "True" : "False"))) value = *v;
-  }
-};
-
 const char* FlagText(bool on) { return on ? "True" : "False"; }
-
-// True when one of these keys holds a value.
-bool AnyStored(const SettingReader& read, std::string_view section, std::initializer_list<std::string_view> keys) {
-  for (std::string_view key : keys)
-    if (!read(section, key, "").empty()) return true;
-  return false;
-}
 
 }  // namespace
 
+bool GridWidthsStored(const SettingReader& read) {
+  return common::SettingsReader{read}.AnyStored("FlexGrid", {"Command", "Shortcut", "Date", "ReferentTo"});
+}
+
+bool BatchWidthsStored(const SettingReader& read) {
+  return common::SettingsReader{read}.AnyStored("FlexGrid", {"Command", "Shortcut", "ReferenceTo"});
+}
+
 GridSettings ReadGridSettings(const SettingReader& read) {
   GridSettings s;
-  const Reader r{read};
-  const bool widthsStored = AnyStored(read, "FlexGrid", {"Command", "Shortcut", "Date", "ReferentTo"});
+  const common::SettingsReader r{read};
+  const bool widthsStored = GridWidthsStored(read);
   r.Twips("FlexGrid", "Command", s.commandWidth);
   r.Twips("FlexGrid", "Shortcut", s.shortcutWidth);
   r.Twips("FlexGrid", "Date", s.dateWidth);
@@ -93,8 +58,8 @@ void WriteGridSettings(const GridSettings& s, const SettingWriter& write) {
 
 BatchSettings ReadBatchSettings(const SettingReader& read) {
   BatchSettings s;
-  const Reader r{read};
-  const bool widthsStored = AnyStored(read, "FlexGrid", {"Command", "Shortcut", "ReferenceTo"});
+  const common::SettingsReader r{read};
+  const bool widthsStored = BatchWidthsStored(read);
   r.Twips("FlexGrid", "Command", s.commandWidth);
   r.Twips("FlexGrid", "Shortcut", s.shortcutWidth);
   r.Twips("FlexGrid", "ReferenceTo", s.referenceWidth);
@@ -117,31 +82,6 @@ void WriteBatchSettings(const BatchSettings& s, const SettingWriter& write) {
   write("FlexGrid", "Width", std::to_string(s.gridWidth));
   write("FlexGrid", "Height", std::to_string(s.gridHeight));
   write("FlexGrid", "CantIncrease", FlagText(s.cantIncrease));
-}
-
-GridSize::GridSize(int width, int height, bool cantIncrease)
-    : width_(std::max(width, kMinGridWidth)), height_(std::max(height, kMinGridHeight)), cantIncrease_(cantIncrease) {}
-
-void GridSize::Follow(int dWidth, int dHeight) {
-  width_ = std::clamp(width_ + dWidth, kMinGridWidth, kMaxTwips);
-  height_ = std::clamp(height_ + dHeight, kMinGridHeight, kMaxTwips);
-}
-
-void GridSize::Increase(int roomWidth, int roomHeight) {
-  if (cantIncrease_) return;
-  const int w = width_ + kGrowWidth, h = height_ + kGrowHeight;
-  if (w > roomWidth || h > roomHeight || w > kMaxTwips || h > kMaxTwips) {
-    cantIncrease_ = true;
-    return;
-  }
-  width_ = w;
-  height_ = h;
-}
-
-void GridSize::Decrease() {
-  width_ = std::max(width_ - kGrowWidth, kMinGridWidth);
-  height_ = std::max(height_ - kGrowHeight, kMinGridHeight);
-  cantIncrease_ = false;
 }
 
 namespace {

@@ -3,19 +3,17 @@
 // the grid's size as the window, "Increase" and "Decrease" change it.
 #pragma once
 
-#include <functional>
-#include <string>
-#include <string_view>
+#include "common/grid_layout.h"
 
 namespace maintenance {
 
 inline constexpr const char* kGridSettingsApplication = "Orvane Maintenance";
 inline constexpr const char* kBatchSettingsApplication = "Orvane Use Maintenance Edit";
 
-// The per-user settings store, as (section, key, default) -> value and
-// (section, key, value).
-using SettingReader = std::function<std::string(std::string_view, std::string_view, std::string_view)>;
-using SettingWriter = std::function<void(std::string_view, std::string_view, std::string_view)>;
+using common::GridSize;
+using common::SettingReader;
+using common::SettingWriter;
+using common::TwipRect;
 
 // frmDataGrid's settings. Sizes are 32-bit whole numbers of twips from 1 to
 // 1,000,000; a value that cannot be read takes its default. With no column
@@ -36,6 +34,9 @@ struct GridSettings {
   bool operator==(const GridSettings&) const = default;
 };
 GridSettings ReadGridSettings(const SettingReader& read);
+// True when a column width is remembered; else the columns have their
+// first-start widths.
+bool GridWidthsStored(const SettingReader& read);
 void WriteGridSettings(const GridSettings& settings, const SettingWriter& write);
 
 // frmBatchEdit's settings.
@@ -51,6 +52,7 @@ struct BatchSettings {
   bool operator==(const BatchSettings&) const = default;
 };
 BatchSettings ReadBatchSettings(const SettingReader& read);
+bool BatchWidthsStored(const SettingReader& read);
 void WriteBatchSettings(const BatchSettings& settings, const SettingWriter& write);
 
 // The windows' minimum outer sizes.
@@ -58,39 +60,6 @@ inline constexpr int kMinGridFormWidth = 10665;
 inline constexpr int kMinGridFormHeight = 6300;
 inline constexpr int kMinBatchFormWidth = 10425;
 inline constexpr int kMinBatchFormHeight = 4140;
-
-inline constexpr int kGrowWidth = 1123;
-inline constexpr int kGrowHeight = 607;
-// "Decrease" and a shrinking window stop here: the grid keeps a size that
-// shows a few rows.
-inline constexpr int kMinGridWidth = 2 * kGrowWidth;
-inline constexpr int kMinGridHeight = 2 * kGrowHeight;
-
-struct TwipRect {
-  int left = 0, top = 0, width = 0, height = 0;
-  bool operator==(const TwipRect&) const = default;
-};
-
-// The grid's size as the window, "Increase" and "Decrease" change it.
-class GridSize {
- public:
-  GridSize(int width, int height, bool cantIncrease);
-  int width() const noexcept { return width_; }
-  int height() const noexcept { return height_; }
-  bool cantIncrease() const noexcept { return cantIncrease_; }
-  // The window changed size by this much.
-  void Follow(int dWidth, int dHeight);
-  // Grows by 1123 x 607 twips when that still fits the room the window
-  // gives the grid; else it keeps its size and cannot grow any more, until
-  // "Decrease". Nothing while it cannot grow.
-  void Increase(int roomWidth, int roomHeight);
-  // Shrinks by 1123 x 607, not below the minimum, and may grow again.
-  void Decrease();
-
- private:
-  int width_, height_;
-  bool cantIncrease_;
-};
 
 // Where frmDataGrid's parts go in a client area of this size.
 struct GridFormLayout {

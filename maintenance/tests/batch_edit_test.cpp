@@ -113,10 +113,12 @@ TEST(BatchEdit, ANewTextIsWrittenAndIndexedByItsCommand) {
 }
 
 TEST(BatchEdit, RefusedTextsChangeNothing) {
+  const std::string tooLong(256, 'a');
   const struct {
     const char* typed;
     Refusal refusal;
   } cases[] = {
+      {tooLong.c_str(), Refusal::kTooLong},
       {"", Refusal::kEmptyText},
       {"   ", Refusal::kEmptyText},
       {"read  mail", Refusal::kDoubledBlank},

@@ -113,6 +113,48 @@ TEST_F(GridEndToEnd, AFixtureStoreIsListedWithEachCommandsLastExecution) {
   EXPECT_EQ(code, 0u);
 }
 
+TEST_F(GridEndToEnd, AStoreWithoutTheLogsSummaryComesUpAtOnceAndItsLastRunsFillIn) {
+  TestInstall install({L"maintenance.exe", L"tallyport.dll"});
+  Add(install, "open notepad");
+  Add(install, "morning", 1);
+  Add(install, "calc", 2);
+  Add(install, "never run");
+  // A store of a version before the summary, with runs logged.
+  install.db().Exec("DROP TRIGGER LastRunsLogInsert; DROP TRIGGER LastRunsLogUpdate; DROP TRIGGER LastRunsLogDelete; "
+                    "DROP TABLE LastRuns");
+  Log(install, "open notepad", "2024-05-01 17:45:12");
+  Log(install, "morning", "2023-12-24 07:00:00");
+  Log(install, "calc", "2024-06-06 06:06:06");
+  // Another program holds the write lock: the summary cannot be built yet.
+  install.db().Exec("BEGIN IMMEDIATE");
+
+  Maintenance m = StartMaintenance(install);
+  ASSERT_NE(m.form, nullptr);
+  const std::wstring counting = L"last runs: counting\u2026";
+  // The grid is there at once, in id order; the column says what it waits
+  // for, and the prospect never has a last run.
+  EXPECT_EQ(Column(m.list, 0), (Texts{L"open notepad", L"morning", L"calc", L"never run"}));
+  EXPECT_EQ(Column(m.list, 2), (Texts{counting, counting, L"", counting}));
+  // The window answers meanwhile: the wheel's keys move the current row.
+  EXPECT_TRUE(Settle(m.form, m.list));
+  install.db().Exec("COMMIT");
+
+  // Once the lock is free the summary is built and the rows are read again,
+  // in the start order by last run, never run first.
+  EXPECT_TRUE(WaitFor(
+      [&] {
+        return Column(m.list, 2) == Texts{L"", L"", ShortDateAndTime("2023-12-24 07:00:00"),
+                                          ShortDateAndTime("2024-05-01 17:45:12")};
+      },
+      30s));
+  EXPECT_EQ(Column(m.list, 0), (Texts{L"calc", L"never run", L"morning", L"open notepad"}));
+  install.Reopen();
+  EXPECT_EQ(install.db().QueryText("SELECT lastRun FROM LastRuns WHERE userCommand = 'morning'"),
+            "2023-12-24 07:00:00");
+  PostMessageW(m.form, WM_KEYDOWN, VK_ESCAPE, 0);
+  EXPECT_TRUE(m.process.Wait(20s));
+}
+
 TEST_F(GridEndToEnd, TheFilterBoxesRequeryAsTheUserTypes) {
   TestInstall install({L"maintenance.exe", L"tallyport.dll"});
   for (const char* text : {"it's here", "[x] box", "x box", "a_b", "axb", "50% off"}) Add(install, text);

@@ -35,6 +35,12 @@ struct Store {
   }
 };
 
+// The store as a version before the Log's summary left it.
+void DropSummary(const store::Database& db) {
+  db.Exec("DROP TRIGGER LastRunsLogInsert; DROP TRIGGER LastRunsLogUpdate; DROP TRIGGER LastRunsLogDelete; "
+          "DROP TABLE LastRuns");
+}
+
 std::vector<std::string> Texts(const std::vector<CommandRow>& rows) {
   std::vector<std::string> texts;
   for (const CommandRow& r : rows) texts.push_back(r.command);
@@ -288,6 +294,7 @@ TEST(GridQuery, LastRunsEqualTheDescribedQueryOnARandomStore) {
       for (int i = 0; i < n; ++i)
         t.db().Run("INSERT INTO Log (userCommand, timeOfExecution) VALUES (?, ?)", text(), when());
     };
+    DropSummary(t.db());
     log(1500);  // before the summary exists: filled once
     store::EnsureLastRuns(t.db());
     EXPECT_EQ(GridLastRuns(t.db()), DescribedLastRuns(t.db())) << "seed " << seed;
@@ -298,6 +305,43 @@ TEST(GridQuery, LastRunsEqualTheDescribedQueryOnARandomStore) {
     t.db().Run("UPDATE Commands SET userCommand = userCommand || ' renamed' WHERE IdCommand % 3 = 0");
     EXPECT_EQ(GridLastRuns(t.db()), DescribedLastRuns(t.db())) << "seed " << seed;
   }
+}
+
+TEST(GridQuery, WhileTheSummaryIsBuiltNoLastRunIsShownWrong) {
+  Store s;
+  s.Add("open mail", 0);
+  s.Add("morning", 1);
+  s.Add("calc", 2);
+  s.Add("news", 0);
+  s.Log("news", "2024-01-01 00:00:00");
+  s.Log("open mail", "2023-01-01 00:00:00");
+  DropSummary(s.db());
+  s.db().Exec("CREATE TABLE LastRuns (userCommand TEXT, lastRun TEXT)");  // a part left by a failed build
+  for (bool sortByLastRun : {false, true}) {
+    GridQuery q;
+    if (sortByLastRun) {
+      ASSERT_TRUE(q.ClickHeader(maintenance::kLastExecutionColumn));
+    }
+    const auto rows = q.Run(s.db());
+    // No last run is known: the rows stand in id order, the simple and
+    // group commands marked as counting, the prospect as never run.
+    EXPECT_EQ(Texts(rows), (std::vector<std::string>{"open mail", "morning", "calc", "news"})) << sortByLastRun;
+    for (const CommandRow& r : rows) {
+      EXPECT_EQ(r.lastRun, std::nullopt) << r.command;
+      EXPECT_EQ(r.lastRunCounting, r.type != 2) << r.command;
+    }
+  }
+  // A filtered list has no last run anyway: nothing to count.
+  GridQuery filtered;
+  filtered.SetCommandFilter("n");
+  for (const CommandRow& r : filtered.Run(s.db())) EXPECT_FALSE(r.lastRunCounting) << r.command;
+
+  s.db().Exec("DROP TABLE LastRuns");
+  ASSERT_TRUE(store::EnsureLastRuns(s.db()));
+  const auto rows = GridQuery().Run(s.db());
+  EXPECT_EQ(Texts(rows), (std::vector<std::string>{"morning", "calc", "open mail", "news"}));
+  for (const CommandRow& r : rows) EXPECT_FALSE(r.lastRunCounting) << r.command;
+  EXPECT_EQ(rows.back().lastRun, "2024-01-01 00:00:00");
 }
 
 TEST(GridQuery, AReadOnTheKeptConnectionSeesOtherProgramsWrites) {

@@ -7,6 +7,7 @@
 #include "common/win32/forms.h"
 #include "common/win32/handles.h"
 #include "common/win32/settings.h"
+#include "store/win32/store_key.h"
 #include "maintenance/resource.h"
 
 namespace maintenancetest {
@@ -92,7 +93,10 @@ HWND Maintenance::WaitForBatch(HWND* batchList) const {
     batch = harness::FindProcessWindow(process.id(), kForm, kBatchTitle);
     return batch && IsWindowVisible(batch);
   });
-  if (batchList) *batchList = batch ? GetDlgItem(GetDlgItem(batch, IDC_BATCH_GRID), 1) : nullptr;
+  HWND rows = batch ? GetDlgItem(GetDlgItem(batch, IDC_BATCH_GRID), 1) : nullptr;
+  // Its rows come from the loader's thread, just after the window.
+  if (rows) harness::WaitFor([&] { return RowCount(rows) > 0; }, 10s);
+  if (batchList) *batchList = rows;
   return batch;
 }
 
@@ -106,6 +110,12 @@ Maintenance StartMaintenance(harness::TestInstall& install) {
       },
       30s);
   if (m.form) m.list = GetDlgItem(GetDlgItem(m.form, IDC_GRID), 1);
+  // The rows come from the loader's thread, just after the window: the
+  // full list holds every command.
+  // (A connection of its own: the test's may hold a transaction.)
+  const int commands =
+      static_cast<int>(store::OpenStoreIn(install.folder()).QueryInt("SELECT count(*) FROM Commands").value_or(0));
+  if (m.list) harness::WaitFor([&] { return RowCount(m.list) == commands; }, 30s);
   return m;
 }
 

@@ -34,10 +34,11 @@ struct Maintenance {
   HWND Control(int id) const;  // a button, the box or a filter, by its id
   // Posts a click of a button to the window.
   void Click(int id) const;
-  // The batch editor's window and list view, once open.
+  // The batch editor's window and list view, once open with its rows.
   HWND WaitForBatch(HWND* list = nullptr) const;
 };
-// Starts it and waits for its window; form is null when none came.
+// Starts it and waits for its window and its first rows (every command);
+// form is null when none came.
 Maintenance StartMaintenance(harness::TestInstall& install);
 
 // --- the grid, across the process boundary ----------------------------------

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "common/win32/handles.h"
+#include "store/win32/store_key.h"
 #include "maintenance/app/frm_batch_edit.h"
 #include "maintenance/app/frm_data_grid.h"
 #include "maintenance/resource.h"
@@ -74,13 +75,15 @@ class MaintenanceIcons : public ::testing::Test {
   std::unique_ptr<maintenance::FrmDataGrid> OpenGrid() {
     maintenance::FormOptions options;
     options.programFolder = install_.folder();
-    options.db = &install_.db();
+    options.session = &session_;
     auto form = std::make_unique<maintenance::FrmDataGrid>(options);
     if (!form->Create(GetModuleHandleW(nullptr))) return nullptr;
     return form;
   }
 
   harness::TestInstall install_;
+  store::Session session_{
+      [this](const store::OpenOptions& o) { return store::OpenStoreIn(install_.folder(), L"kernel.mdb", o); }, {}};
   int32_t notes_ = 0;
 };
 
@@ -118,6 +121,7 @@ TEST_F(MaintenanceIcons, TheGridAndTheBatchEditorCarryMaintenancesIconAtBothSize
   maintenance::BatchOptions options;
   options.owner = grid->hwnd();
   options.db = &install_.db();
+  options.reader = session_.Background();
   options.ids = {notes_};
   maintenance::FrmBatchEdit batch(options);
   batch.ShowModal(GetModuleHandleW(nullptr));

@@ -42,10 +42,16 @@ std::string LikePrefixPattern(std::string_view prefix) {
   return pattern;
 }
 
-// The candidate queries walk the distinct words of the word graph one index
-// seek at a time and keep a word when one offered command stands behind it,
-// so that their cost follows the number of candidates, not the number of
-// commands that share the words typed so far.
+// Two ways to the same candidates. The walk goes through the distinct words
+// of the word graph one index seek at a time and keeps a word when one
+// offered command stands behind it: its cost follows the number of
+// candidates, as long as the first commands behind each word begin with the
+// typed text, which always holds for the second word (the typed text is the
+// first word). From the third word on, most commands behind a candidate may
+// begin otherwise, and each of them is read before one fits; there the
+// commands that begin with the typed text, found in the index of command
+// texts, are usually few, and going from them costs only their number. They
+// are counted first, up to a bound, and the walk serves when there are more.
 PromptQueries::PromptQueries(const store::Database& db)
     : db_(db),
       wordId_(db.Prepare("SELECT IdWord FROM Words WHERE word = ?")),
@@ -59,6 +65,16 @@ PromptQueries::PromptQueries(const store::Database& db)
           "WHERE EXISTS (SELECT 1 FROM WordGroups wg JOIN Commands c ON c.IdCommand = wg.IdCommand"
           " WHERE wg.posWord = ?1 AND wg.IdWord = ?2 AND wg.IdNextWord = next.id"
           " AND c.type IN (1,0) AND c.userCommand LIKE ?3 ESCAPE '\\') "
+          "ORDER BY w.word")),
+      textsWithPrefix_(db.Prepare("SELECT count(*) FROM (SELECT 1 FROM Commands"
+                                  " WHERE userCommand LIKE ?1 ESCAPE '\\' LIMIT ?2)")),
+      // The commands drive the join (CROSS JOIN), through the index of
+      // their texts (the type is no index term).
+      nextWordsOfTexts_(db.Prepare(
+          "SELECT w.word, w.IdWord FROM Words w WHERE w.IdWord IN ("
+          " SELECT wg.IdNextWord FROM Commands c CROSS JOIN WordGroups wg"
+          " WHERE c.userCommand LIKE ?3 ESCAPE '\\' AND +c.type IN (1,0)"
+          " AND wg.IdCommand = c.IdCommand AND wg.posWord = ?1 AND wg.IdWord = ?2) "
           "ORDER BY w.word")),
       findCommand_(db.Prepare("SELECT IdCommand, type FROM Commands WHERE userCommand = ? AND type IN (1,0) "
                               "ORDER BY IdCommand LIMIT 1")) {
@@ -87,11 +103,19 @@ std::optional<int64_t> PromptQueries::WordId(std::string_view word) {
 }
 
 std::vector<CandidateWord> PromptQueries::NextWords(int position, int64_t previousId, std::string_view prefix) {
-  ResetOnExit guard(nextWords_);
+  const std::string pattern = LikePrefixPattern(prefix);
   // posWord counts from 1: the rows at posWord = position hold the previous
   // word, and their IdNextWord is a candidate for this position.
-  nextWords_.BindAt(1, position).BindAt(2, previousId).BindAt(3, LikePrefixPattern(prefix));
-  return ReadWords(nextWords_);
+  store::Statement& s = position >= 2 && FewTextsBeginWith(pattern) ? nextWordsOfTexts_ : nextWords_;
+  ResetOnExit guard(s);
+  s.BindAt(1, position).BindAt(2, previousId).BindAt(3, pattern);
+  return ReadWords(s);
+}
+
+bool PromptQueries::FewTextsBeginWith(const std::string& pattern) {
+  ResetOnExit guard(textsWithPrefix_);
+  textsWithPrefix_.BindAt(1, pattern).BindAt(2, kFewTexts);
+  return textsWithPrefix_.Step() && textsWithPrefix_.Int64(0) < kFewTexts;
 }
 
 std::optional<CommandRef> PromptQueries::FindCommand(std::string_view text) {

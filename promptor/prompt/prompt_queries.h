@@ -47,9 +47,16 @@ class PromptQueries {
   std::vector<ListedCommand> AllCommands();
 
  private:
+  // Up to how many commands that begin with the typed text are read to find
+  // the next words, rather than walking the word graph.
+  static constexpr int kFewTexts = 500;
+  bool FewTextsBeginWith(const std::string& pattern);
+
   const store::Database& db_;
   store::Statement wordId_;
   store::Statement nextWords_;
+  store::Statement textsWithPrefix_;
+  store::Statement nextWordsOfTexts_;
   store::Statement findCommand_;
 };
 

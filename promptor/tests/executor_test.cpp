@@ -22,6 +22,8 @@ class FakeOpener : public promptor::Opener {
  public:
   std::vector<std::string> calls;
   std::set<std::string> refuse;  // "process", "execute", "open", "explore", "special"
+  std::set<std::string> missing;  // paths where nothing stands
+  std::vector<std::string> asked;  // paths Missing was asked about
 
   promptor::Outcome ShellOpen(const std::string& p) override { return Did("open", "open " + p, p); }
   promptor::Outcome ShellExplore(const std::string& p) override { return Did("explore", "explore " + p, p); }
@@ -34,6 +36,10 @@ class FakeOpener : public promptor::Opener {
     return promptor::Outcome::Failed("The program " + p + " could not start: File not found. (error 2)");
   }
   promptor::Outcome ShellExecuteDefault(const std::string& p) override { return Did("execute", "execute " + p, p); }
+  bool Missing(const std::string& p) override {
+    asked.push_back(p);
+    return missing.count(p) > 0;
+  }
 
  private:
   promptor::Outcome Did(const std::string& action, const std::string& call, const std::string& what) {
@@ -116,26 +122,49 @@ TEST(Executor, AResourceThatFailsIsReportedWithItsReasonAfterTheLogRow) {
     std::string refuse;
     int kind;
     std::string path;
+    bool gone;  // nothing stands at the path any longer
     std::string reason;
   } cases[] = {
-      {"process", 0, "c:\\gone\\notes.exe", "The program c:\\gone\\notes.exe could not start: File not found. (error 2)"},
-      {"execute", 2, "c:\\gone\\q1.txt", "The shell could not open c:\\gone\\q1.txt: File not found. (error 2)"},
-      {"open", 3, "c:\\gone\\nightly.bat", "The shell could not open c:\\gone\\nightly.bat: File not found. (error 2)"},
-      {"open", 0, "c:\\gone\\desk.cpl", "The shell could not open c:\\gone\\desk.cpl: File not found. (error 2)"},
-      {"explore", 1, "c:\\gone", "The shell could not open c:\\gone: File not found. (error 2)"},
-      {"special", 24, "", "The shell could not open the special folder 5: File not found. (error 2)"},
+      {"process", 0, "c:\\gone\\notes.exe", false,
+       "The program c:\\gone\\notes.exe could not start: File not found. (error 2)"},
+      {"execute", 2, "c:\\gone\\q1.txt", false, "The shell could not open c:\\gone\\q1.txt: File not found. (error 2)"},
+      {"open", 3, "c:\\gone\\nightly.bat", false,
+       "The shell could not open c:\\gone\\nightly.bat: File not found. (error 2)"},
+      {"open", 0, "c:\\gone\\desk.cpl", false,
+       "The shell could not open c:\\gone\\desk.cpl: File not found. (error 2)"},
+      {"explore", 1, "c:\\gone", false, "The shell could not open c:\\gone: File not found. (error 2)"},
+      {"special", 24, "", false, "The shell could not open the special folder 5: File not found. (error 2)"},
+      // A resource that is gone is named as such, whatever the system said.
+      {"process", 0, "c:\\nope\\missing.exe", true, "The program c:\\nope\\missing.exe cannot be found"},
+      {"open", 0, "c:\\nope\\desk.cpl", true, "The program c:\\nope\\desk.cpl cannot be found"},
+      {"explore", 1, "c:\\nope", true, "The folder c:\\nope cannot be found"},
+      {"execute", 2, "c:\\nope\\q1.txt", true, "The file c:\\nope\\q1.txt cannot be found"},
+      {"open", 3, "c:\\nope\\nightly.bat", true, "The batch file c:\\nope\\nightly.bat cannot be found"},
   };
   for (const auto& c : cases) {
     Fixture f;
     f.opener.refuse = {c.refuse};
+    if (c.gone) f.opener.missing = {c.path};
     auto id = f.t.AddCommand("open notes", 0, c.kind, c.path);
-    EXPECT_FALSE(f.executor.ExecuteCommand(id, 0)) << c.refuse;
-    EXPECT_EQ(f.opener.calls.size(), 1u) << c.refuse;
+    EXPECT_FALSE(f.executor.ExecuteCommand(id, 0)) << c.path;
+    EXPECT_EQ(f.opener.calls.size(), 1u) << c.path;
     EXPECT_EQ(f.reports,
               std::vector<std::string>{"Resource for command 'open notes' no longer available\n\n" + c.reason})
-        << c.refuse;
-    EXPECT_EQ(f.Log(), std::vector<std::string>{"open notes @ 2004-03-07 12:00:05"}) << c.refuse;
+        << c.path;
+    EXPECT_EQ(f.Log(), std::vector<std::string>{"open notes @ 2004-03-07 12:00:05"}) << c.path;
   }
+}
+
+TEST(Executor, OnlyAResourceThatFailedIsLookedFor) {
+  Fixture f;
+  f.opener.missing = {"c:\\nope\\missing.exe"};
+  EXPECT_TRUE(f.executor.ExecuteCommand(f.t.AddCommand("run", 0, 0, "c:\\nope\\missing.exe"), 0));
+  EXPECT_TRUE(f.opener.asked.empty());
+  EXPECT_TRUE(f.reports.empty());
+  // A special folder has no path to look for.
+  f.opener.refuse = {"special"};
+  EXPECT_FALSE(f.executor.ExecuteCommand(f.t.AddCommand("docs", 0, 24, ""), 0));
+  EXPECT_TRUE(f.opener.asked.empty());
 }
 
 TEST(Executor, FailureTexts) {

@@ -108,16 +108,38 @@ TEST(PromptorEndToEnd, AMissingProgramIsReportedWithWhyAndTheNextIdStillRuns) {
   auto good = install.AddCommand("run probe", 0, ProbePathUtf8(), 0, "after");
   auto p = install.Run(L"promptor.exe", kBlanks + L"-" + std::to_wstring(gone) + L"-" + std::to_wstring(good));
   const std::wstring shown = DismissMessageBox(L"Orvane Warning", 30s, p.id());
-  const std::wstring expected =
-      L"Resource for command 'open notes' no longer available\n\nThe program c:\\no\\such\\notes.exe could not start: ";
-  EXPECT_EQ(shown.rfind(expected, 0), 0u) << common::Narrow(shown);
-  EXPECT_GT(shown.size(), expected.size()) << "the system's reason follows";
+  EXPECT_EQ(shown,
+            L"Resource for command 'open notes' no longer available\n\nThe program c:\\no\\such\\notes.exe cannot be "
+            L"found");
   DWORD code = 0;
   ASSERT_TRUE(p.Wait(30s, &code));
   EXPECT_EQ(code, 2u);  // a command could not run
   ASSERT_TRUE(probe.WaitForRecords(1));
   EXPECT_EQ(probe.Records()[0].commandLine, kBlanks + L"after");
   EXPECT_EQ(LogTexts(install), (std::vector<std::string>{"open notes", "run probe"}));
+}
+
+TEST(PromptorEndToEnd, AFolderFileOrBatchFileThatIsGoneIsNamed) {
+  TestInstall install({L"promptor.exe"});
+  const std::string gone = common::Narrow(install.folder()) + "\\gone";
+  struct Case {
+    int kind;
+    std::string path;
+    std::string reason;
+  } cases[] = {
+      {1, gone + "\\reports", "The folder " + gone + "\\reports cannot be found"},
+      {2, gone + "\\q1.txt", "The file " + gone + "\\q1.txt cannot be found"},
+      {3, gone + "\\nightly.bat", "The batch file " + gone + "\\nightly.bat cannot be found"},
+  };
+  for (const auto& c : cases) {
+    const auto id = install.AddCommand("open gone", c.kind, c.path);
+    auto p = install.Run(L"promptor.exe", kBlanks + std::to_wstring(id));
+    const std::wstring shown = DismissMessageBox(L"Orvane Warning", 30s, p.id());
+    EXPECT_EQ(common::Narrow(shown), "Resource for command 'open gone' no longer available\n\n" + c.reason);
+    DWORD code = 0;
+    ASSERT_TRUE(p.Wait(30s, &code)) << c.path;
+    EXPECT_EQ(code, 2u) << c.path;
+  }
 }
 
 TEST(PromptorEndToEnd, AStoreHeldPastTheWaitIsReportedAndTheNextIdStillRuns) {

@@ -52,6 +52,18 @@ TEST(ShellOpener, EachRefusalComesBackWithTheSystemsReason) {
   }
 }
 
+TEST(ShellOpener, MissingOnlyWhereNothingStands) {
+  harness::TestInstall install;
+  const std::string folder = common::Narrow(install.folder());
+  ShellOpener opener;
+  EXPECT_FALSE(opener.Missing(folder));
+  EXPECT_FALSE(opener.Missing(folder + "\\kernel.mdb"));
+  EXPECT_TRUE(opener.Missing(folder + "\\gone.exe"));
+  EXPECT_TRUE(opener.Missing(folder + "\\gone\\tool.exe"));
+  // A file that stands where a folder is named.
+  EXPECT_TRUE(opener.Missing(folder + "\\kernel.mdb\\tool.exe"));
+}
+
 TEST(ShellOpener, AProgramThatStartsIsDone) {
   harness::Probe probe;
   ShellOpener opener;

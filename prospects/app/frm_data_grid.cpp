@@ -1,65 +1,41 @@
 #include "prospects/app/frm_data_grid.h"
 
 #include <algorithm>
-#include <mutex>
 
+#include "common/shortcut_text.h"
 #include "common/win32/process.h"
 #include "common/win32/reload_requests.h"
 #include "common/win32/settings.h"
 #include "common/win32/text.h"
+#include "prospects/app/start_menu_shell.h"
+#include "prospects/core/start_menu.h"
 #include "prospects/resource.h"
+#include "store/command_text.h"
 
 namespace prospects {
 
 namespace {
 
-// Private messages of the window.
-constexpr UINT kMsgRowsLoaded = WM_APP + 1;
-
-constexpr std::chrono::seconds kLoaderStopDeadline{2};
-
-std::string ReadSetting(std::string_view section, std::string_view key, std::string_view fallback) {
-  return common::GetSetting(kSettingsApplication, section, key, fallback);
-}
-
-void WriteSetting(std::string_view section, std::string_view key, std::string_view value) {
-  common::SaveSetting(kSettingsApplication, section, key, value);
-}
-
-}  // namespace
-
-// The connection and the lock that keeps the loader's queries out of the
-// window's transactions.
-struct FrmDataGrid::Store {
-  std::mutex lock;
-  std::unique_ptr<store::Database> db;
-};
-
-namespace {
-
-struct Loaded {
-  uint32_t generation = 0;
-  std::vector<common::GridRow> rows;
-  std::string error;
-};
+// The start order's early answer reads the texts of this many rows, more
+// than a screen shows; the others follow in the last answer.
+constexpr size_t kEarlyTextRows = 200;
+// The tag of a row whose texts are not read yet.
+constexpr int kTextsPending = 1;
 
 }  // namespace
 
 FrmDataGrid::FrmDataGrid(FormOptions options)
     : options_(std::move(options)),
-      store_(std::make_shared<Store>()),
-      settings_(ReadSettings(&ReadSetting)),
+      session_(*options_.session),
+      reader_(session_.Background()),
+      settings_(ReadSettings(common::SettingsReaderOf(kSettingsApplication))),
       gridSize_(settings_.gridWidth, settings_.gridHeight, settings_.cantIncrease) {}
 
 FrmDataGrid::~FrmDataGrid() {
-  loader_.Stop(common::Worker::Queued::kDrop, kLoaderStopDeadline);
   if (HWND self = hwnd()) DestroyWindow(self);
 }
 
-bool FrmDataGrid::Ready() const {
-  std::lock_guard<std::mutex> guard(store_->lock);
-  return store_->db != nullptr;
-}
+bool FrmDataGrid::Ready() const { return session_.open(); }
 
 bool FrmDataGrid::Checked(int id) const {
   HWND box = id == IDC_ASK_BEFORE_ACTIVATION ? askBox_ : cleanBox_;
@@ -75,6 +51,7 @@ bool FrmDataGrid::Create(HINSTANCE instance) {
   frame.minimumTwips = {kMinFormWidth, kMinFormHeight};
   frame.themeOn = options_.themeOn;
   frame.icon = IDI_PROSPECTS;
+  frame.endsProgram = true;
   if (!CreateForm(instance, frame)) return false;
   CreateControls();
   StartLayout();
@@ -82,48 +59,49 @@ bool FrmDataGrid::Create(HINSTANCE instance) {
 }
 
 void FrmDataGrid::OpenStore() {
-  auto db = std::make_unique<store::Database>(options_.openStore());
-  // The grid's orders sort every prospect: in memory, not in files.
-  db->Exec("PRAGMA temp_store = MEMORY");
-  {
-    std::lock_guard<std::mutex> guard(store_->lock);
-    store_->db = std::move(db);
-  }
+  session_.db();
   Reload();
 }
 
 void FrmDataGrid::CreateControls() {
   const std::vector<common::GridColumn> columns = {
       {L"Id", Px(kIdColumnTwips), false, true},
-      {L"Command", Px(settings_.commandWidth), true, false},
-      {L"Shortcut", Px(settings_.shortcutWidth), true, false},
+      // Texts stop at the store's limits as they are typed.
+      {L"Command", Px(settings_.commandWidth), true, false, static_cast<int>(store::kMaxCommandText)},
+      {L"Shortcut", Px(settings_.shortcutWidth), true, false, static_cast<int>(common::kMaxShortcutLength)},
       {L"Referent To", Px(settings_.referenceWidth), true, false},
       {L"Times captured", Px(settings_.intervalWidth), true, true},
   };
   CreateGrid(IDC_GRID, kGridCaption, columns);
+  // At the first start every caption shows whole.
+  if (!WidthsStored(common::SettingsReaderOf(kSettingsApplication))) grid_.FitCaptions();
 
+  // Tab goes through the frames in reading order: the filter and the
+  // buttons at the left, then the two boxes at the right.
+  filterPanel_ = Panel(IDC_FRAME_FILTER);
   askPanel_ = Panel(IDC_FRAME_ASK);
   cleanPanel_ = Panel(IDC_FRAME_CLEAN);
-  filterPanel_ = Panel(IDC_FRAME_FILTER);
 
-  filterLabel_ = Child(filterPanel_, L"STATIC", L"Comand contains :", SS_LEFT | SS_CENTERIMAGE, IDC_FILTER_LABEL);
+  filterLabel_ = Child(filterPanel_, L"STATIC", L"&Comand contains :", SS_LEFT | SS_CENTERIMAGE, IDC_FILTER_LABEL);
   filter_ = Child(filterPanel_, L"EDIT", L"", WS_TABSTOP | ES_AUTOHSCROLL, IDC_FILTER, WS_EX_CLIENTEDGE);
-  activate_ = Child(filterPanel_, L"BUTTON", L"Activate", WS_TABSTOP | BS_PUSHBUTTON, IDC_ACTIVATE);
-  parametrize_ = Child(filterPanel_, L"BUTTON", L"Activate and Parametrize ", WS_TABSTOP | BS_PUSHBUTTON,
+  // Beside the filter box, before the row of buttons under it.
+  startMenu_ = Child(filterPanel_, L"BUTTON", kAddStartMenu, WS_TABSTOP | BS_PUSHBUTTON, IDC_ADD_START_MENU);
+  activate_ = Child(filterPanel_, L"BUTTON", L"&Activate", WS_TABSTOP | BS_PUSHBUTTON, IDC_ACTIVATE);
+  parametrize_ = Child(filterPanel_, L"BUTTON", L"Activate and &Parametrize ", WS_TABSTOP | BS_PUSHBUTTON,
                        IDC_ACTIVATE_PARAMETRIZE);
-  hide_ = Child(filterPanel_, L"BUTTON", L"Hide", WS_TABSTOP | BS_PUSHBUTTON, IDC_HIDE);
-  unhide_ = Child(filterPanel_, L"BUTTON", L"Unhide", WS_TABSTOP | BS_PUSHBUTTON, IDC_UNHIDE);
-  askBox_ = Child(askPanel_, L"BUTTON", L"Ask before activation", WS_TABSTOP | BS_AUTOCHECKBOX,
+  hide_ = Child(filterPanel_, L"BUTTON", L"&Hide", WS_TABSTOP | BS_PUSHBUTTON, IDC_HIDE);
+  unhide_ = Child(filterPanel_, L"BUTTON", L"&Unhide", WS_TABSTOP | BS_PUSHBUTTON, IDC_UNHIDE);
+  askBox_ = Child(askPanel_, L"BUTTON", L"Ask &before activation", WS_TABSTOP | BS_AUTOCHECKBOX,
                   IDC_ASK_BEFORE_ACTIVATION);
-  cleanBox_ = Child(cleanPanel_, L"BUTTON", L"Delete all on exit", WS_TABSTOP | BS_AUTOCHECKBOX,
+  cleanBox_ = Child(cleanPanel_, L"BUTTON", L"Delete all on e&xit", WS_TABSTOP | BS_AUTOCHECKBOX,
                     IDC_DELETE_ALL_ON_EXIT);
   SendMessageW(askBox_, BM_SETCHECK, settings_.askBeforeActivate ? BST_CHECKED : BST_UNCHECKED, 0);
   SendMessageW(cleanBox_, BM_SETCHECK, settings_.askClean ? BST_CHECKED : BST_UNCHECKED, 0);
 
   // The cursor goes to the filter box the first time.
   SetFirstFocus(filter_);
-  SetContextMenu({{IDM_INCREASE, L"Increase"}, {IDM_DECREASE, L"Decrease"}});
-  UseMessageFont({filterLabel_, filter_, activate_, parametrize_, hide_, unhide_, askBox_, cleanBox_});
+  SetContextMenu({{IDM_INCREASE, L"Increase"}, {IDM_DECREASE, L"Decrease"}, {IDM_ADD_START_MENU, kAddStartMenu}});
+  UseMessageFont({filterLabel_, filter_, activate_, parametrize_, hide_, unhide_, askBox_, cleanBox_, startMenu_});
 }
 
 void FrmDataGrid::PlaceControls() {
@@ -139,15 +117,19 @@ void FrmDataGrid::PlaceControls() {
 
   // Inside the filter panel: the label and the box above, the buttons below.
   const int pad = 100, width = l.filterPanel.width;
-  int labelWidth = 1500;
+  int labelWidth = 1500, startMenuWidth = 2200;
   {
     common::WindowDC dc(filterLabel_);
     common::SelectedObject selected(dc.get(), font());
     SIZE text{};
     if (GetTextExtentPoint32W(dc.get(), L"Comand contains :", 17, &text)) labelWidth = Tw(text.cx) + 60;
+    if (GetTextExtentPoint32W(dc.get(), L"Add Start-menu programs", 23, &text)) startMenuWidth = Tw(text.cx) + 360;
   }
   Place(filterLabel_, pad, 75, labelWidth, 300);
-  Place(filter_, pad + labelWidth, 60, std::max(width - 2 * pad - labelWidth, 0), 330);
+  // The filter box, and "Add Start-menu programs" at the row's end.
+  const int boxWidth = std::max(width - 2 * pad - labelWidth - 90 - startMenuWidth, 0);
+  Place(filter_, pad + labelWidth, 60, boxWidth, 330);
+  Place(startMenu_, pad + labelWidth + boxWidth + 90, 45, startMenuWidth, 360);
   const int gap = 90, row = 500, height = 360;
   const int weights[4] = {2, 4, 2, 2};
   const int span = std::max(width - 2 * pad - 3 * gap, 0);
@@ -177,31 +159,9 @@ bool FrmDataGrid::OnKeyDown(HWND target, WPARAM key) {
       return DeleteKey();
     case VK_UP:
     case VK_DOWN:
-      // The wheel's keys, posted to the window, and the arrows in the filter box.
-      if (target == hwnd() || target == filter_) {
-        grid_.HandKey(static_cast<UINT>(key));
-        return true;
-      }
-      return false;
+      return HandGridKey(target, key, {filter_});
   }
   return false;
-}
-
-LRESULT FrmDataGrid::FormMessage(UINT msg, WPARAM wp, LPARAM lp) {
-  switch (msg) {
-    case kMsgRowsLoaded:
-      OnRowsLoaded(lp);
-      return 0;
-    case WM_DESTROY: {
-      loader_.Stop(common::Worker::Queued::kDrop, kLoaderStopDeadline);
-      MSG m;
-      while (PeekMessageW(&m, hwnd(), kMsgRowsLoaded, kMsgRowsLoaded, PM_REMOVE))
-        delete reinterpret_cast<Loaded*>(m.lParam);
-      PostQuitMessage(0);
-      return 0;
-    }
-  }
-  return DefaultProcedure(msg, wp, lp);
 }
 
 void FrmDataGrid::OnCommand(int id, int code) {
@@ -218,6 +178,10 @@ void FrmDataGrid::OnCommand(int id, int code) {
     case IDC_UNHIDE:
       if (code == BN_CLICKED) Unhide();
       break;
+    case IDC_ADD_START_MENU:
+    case IDM_ADD_START_MENU:
+      if (code == BN_CLICKED) AddStartMenuPrograms();  // a menu item's code is 0 as well
+      break;
     case IDC_FILTER:
       if (code == EN_CHANGE) {
         // A pending edit is written first; if it is refused, the new list
@@ -231,7 +195,7 @@ void FrmDataGrid::OnCommand(int id, int code) {
     case IDM_INCREASE:
     case IDM_DECREASE: {
       const SIZE form = FormTwips();
-      if (id == IDM_INCREASE) gridSize_.Increase(form.cx, form.cy);
+      if (id == IDM_INCREASE) gridSize_.Increase(form.cx, form.cy - kIncreaseMargin);
       else gridSize_.Decrease();
       ApplyLayout();
       break;
@@ -243,18 +207,14 @@ void FrmDataGrid::OnCommand(int id, int code) {
 
 bool FrmDataGrid::OnCellEdited(common::CellEdit& edit) {
   if (!Ready()) return false;
-  CellWrite w;
-  {
-    std::lock_guard<std::mutex> guard(store_->lock);
-    w = WriteProspectCell(*store_->db, edit.id, edit.column, edit.text);
-  }
+  const CellWrite w = WriteProspectCell(session_.db(), edit.id, edit.column, edit.text);
   if (w.written()) {
     edit.text = w.stored;
     if (edit.column == kCommandColumn || edit.column == kShortcutColumn) grid_.ClearSelection();
     return true;
   }
   switch (w.refusal) {
-    case Refusal::kNotAProspect:
+    case Refusal::kGone:
       Message(L"This prospect was changed or removed by another program; the list is read again.");
       Reload();
       break;
@@ -292,36 +252,28 @@ void FrmDataGrid::Reload() {
     return;
   }
   reloadPending_ = false;
-  const uint32_t generation = ++generation_;
-  // Only the newest request matters.
-  loader_.DropQueued();
-  loader_.Post([store = store_, query = query_, window = hwnd(), generation] {
-    auto loaded = std::make_unique<Loaded>();
-    loaded->generation = generation;
-    try {
-      std::vector<ProspectRow> rows;
-      {
-        std::lock_guard<std::mutex> guard(store->lock);
-        if (!store->db) return;
-        rows = query.Run(*store->db);
+  if (!Ready()) return;
+  LoadRows([query = query_, reader = reader_](const common::GridLoader::Early& early) {
+    auto gridRows = [](std::vector<ProspectRow> rows) {
+      std::vector<common::GridRow> cells;
+      cells.reserve(rows.size());
+      for (ProspectRow& row : rows) {
+        const int tag = row.textsRead ? 0 : kTextsPending;
+        const int32_t id = row.id;
+        cells.push_back({id, CellsOf(std::move(row)), tag});
       }
-      loaded->rows.reserve(rows.size());
-      for (const ProspectRow& row : rows) loaded->rows.push_back({row.id, CellsOf(row)});
-    } catch (const std::exception& e) {
-      loaded->error = e.what();
-    }
-    if (PostMessageW(window, kMsgRowsLoaded, 0, reinterpret_cast<LPARAM>(loaded.get()))) loaded.release();
+      return cells;
+    };
+    // The start order shows at once with every row in its place; the
+    // texts below the first screens follow.
+    return gridRows(query.Run(reader->db(), kEarlyTextRows,
+                              [&](const std::vector<ProspectRow>& first) { early(gridRows(first)); }));
   });
 }
 
-void FrmDataGrid::OnRowsLoaded(LPARAM result) {
-  std::unique_ptr<Loaded> loaded(reinterpret_cast<Loaded*>(result));
-  if (!loaded || loaded->generation != generation_) return;  // a newer one is on its way
-  if (!loaded->error.empty()) {
-    Message(L"The prospects could not be read: " + common::Widen(loaded->error), MB_OK | MB_ICONWARNING);
-    return;
-  }
-  grid_.SetRows(std::move(loaded->rows));
+bool FrmDataGrid::CanEdit(int32_t id, int) {
+  const common::GridRow* row = grid_.RowById(id);
+  return row && row->tag != kTextsPending;
 }
 
 // --- actions ----------------------------------------------------------------
@@ -345,11 +297,7 @@ void FrmDataGrid::Activate(Activation how) {
   if (Checked(IDC_ASK_BEFORE_ACTIVATION) &&
       MessageBoxW(hwnd(), L"Continue with activation ?", L"Confirmation", MB_YESNO | MB_ICONQUESTION) != IDYES)
     return;
-  Outcome out;
-  {
-    std::lock_guard<std::mutex> guard(store_->lock);
-    out = ActivateProspects(*store_->db, ids, how);
-  }
+  Outcome out = ActivateProspects(session_.db(), ids, how);
   if (how == Activation::kActivateAndParametrize) {
     // Kernel's editor completes each one; it builds the word index when
     // the user registers the command.
@@ -388,11 +336,7 @@ bool FrmDataGrid::DeleteKey() {
 }
 
 void FrmDataGrid::HideRows(const std::vector<int32_t>& ids) {
-  Outcome out;
-  {
-    std::lock_guard<std::mutex> guard(store_->lock);
-    out = HideProspects(*store_->db, ids);
-  }
+  const Outcome out = HideProspects(session_.db(), ids);
   grid_.RemoveRows(out.done);
   Reload();
   ReportProblems(out.problems, L"These prospects were not hidden:");
@@ -401,15 +345,36 @@ void FrmDataGrid::HideRows(const std::vector<int32_t>& ids) {
 void FrmDataGrid::Unhide() {
   if (!Ready() || !grid_.CommitEdit()) return;
   try {
-    std::lock_guard<std::mutex> guard(store_->lock);
-    UnhideProspects(*store_->db);
-    if (!AnyShownProspect(*store_->db)) return;
+    UnhideProspects(session_.db());
+    if (!AnyShownProspect(session_.db())) return;
   } catch (const store::Error& e) {
     Message(L"The hidden prospects could not be shown again: " + common::Widen(e.what()), MB_OK | MB_ICONWARNING);
     return;
   }
   grid_.ClearSelection();
   Reload();
+}
+
+void FrmDataGrid::AddStartMenuPrograms() {
+  if (!Ready() || !grid_.CommitEdit()) return;
+  HCURSOR before = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+  const std::vector<StartMenuShortcut> shortcuts = ReadShortcuts(StartMenuFolders());
+  StartMenuOutcome out;
+  try {
+    out = prospects::AddStartMenuPrograms(session_.db(), shortcuts, common::Narrow(options_.programFolder));
+  } catch (const store::Error& e) {
+    SetCursor(before);
+    Message(L"The Start-menu programs could not be added, and none was: " + common::Widen(e.what()),
+            MB_OK | MB_ICONWARNING);
+    return;
+  }
+  SetCursor(before);
+  if (!out.added.empty()) {
+    grid_.ClearSelection();
+    Reload();
+    common::AskMaintenanceToReload();
+  }
+  Message(common::Widen(DescribeStartMenuOutcome(out)));
 }
 
 void FrmDataGrid::Close() {
@@ -427,8 +392,7 @@ void FrmDataGrid::Close() {
     shown.reserve(grid_.Rows().size());
     for (const common::GridRow& row : grid_.Rows()) shown.push_back(row.id);
     try {
-      std::lock_guard<std::mutex> guard(store_->lock);
-      DeleteShownProspects(*store_->db, shown);
+      DeleteShownProspects(session_.db(), shown);
     } catch (const store::Error& e) {
       Message(L"The shown prospects could not be deleted: " + common::Widen(e.what()), MB_OK | MB_ICONWARNING);
     }
@@ -444,15 +408,10 @@ void FrmDataGrid::SaveSettings() {
   s.intervalWidth = Tw(grid_.ColumnWidth(kTimesCapturedColumn));
   s.askBeforeActivate = Checked(IDC_ASK_BEFORE_ACTIVATION);
   s.askClean = Checked(IDC_DELETE_ALL_ON_EXIT);
-  if (const auto restored = RestoredTwips()) {
-    // A maximized window keeps the size it is restored to.
-    s.formWidth = restored->cx;
-    s.formHeight = restored->cy;
-  }
-  s.gridWidth = gridSize_.width();
-  s.gridHeight = gridSize_.height();
-  s.cantIncrease = gridSize_.cantIncrease();
-  WriteSettings(s, &WriteSetting);
+  // A maximized window keeps the size it is restored to, and the grid the
+  // size it has in that window.
+  RememberSizes(s, gridSize_);
+  WriteSettings(s, common::SettingsWriterOf(kSettingsApplication));
   settings_ = s;
 }
 

@@ -1,36 +1,34 @@
 // frmDataGrid, Prospects' one window: the grid of prospects with its
 // filter, the four action buttons, the two boxes and the remembered layout.
-// The program's one store connection is shared by the window's thread,
-// which writes, and a loader thread, which runs the grid's queries (the
-// newest request only), one at a time under a lock.
+// The window's thread writes through the program's kept connection; the
+// grid's loader thread reads the rows through one of its own, so that
+// neither ever waits for the other.
 #pragma once
 
 #include <windows.h>
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "common/win32/grid_form.h"
-#include "common/worker.h"
 #include "prospects/core/layout.h"
 #include "prospects/core/prospect_actions.h"
 #include "prospects/core/prospect_query.h"
-#include "store/database.h"
+#include "store/session.h"
 
 namespace prospects {
 
 inline constexpr const wchar_t* kWindowTitle = L"Orvane Command Prospects";
 inline constexpr const wchar_t* kGridCaption = L"Orvane Prospects";
 inline constexpr const wchar_t* kRefusedWrite = L"Already used value or invalid character(s)";
+inline constexpr const wchar_t* kAddStartMenu = L"Add &Start-menu programs";
 
 struct FormOptions {
   std::wstring programFolder;  // where kernel.exe is
   bool themeOn = false;
-  // Opens the store.
-  std::function<store::Database()> openStore;
+  store::Session* session = nullptr;  // kept by the caller for the window's life
 };
 
 class FrmDataGrid : public common::GridForm {
@@ -47,13 +45,14 @@ class FrmDataGrid : public common::GridForm {
   void Show();
 
  private:
-  LRESULT FormMessage(UINT msg, WPARAM wp, LPARAM lp) override;
 
   // The grid's events.
   bool OnCellEdited(common::CellEdit& edit) override;
   void OnHeaderClicked(int column) override;
   void OnRowDoubleClicked(int32_t id) override;
   void OnEditEnded() override;
+  // Not while its texts are still being read.
+  bool CanEdit(int32_t id, int column) override;
 
   void CreateControls();
   void PlaceControls() override;
@@ -64,13 +63,15 @@ class FrmDataGrid : public common::GridForm {
   bool OnKeyDown(HWND target, WPARAM key) override;
 
   void Reload() override;
-  void OnRowsLoaded(LPARAM result);
+  std::wstring LoadFailureText() const override { return L"The prospects could not be read: "; }
   void Activate(Activation how);
   void Hide();
   bool DeleteKey();
   // Hides these prospects and takes their rows out.
   void HideRows(const std::vector<int32_t>& ids);
   void Unhide();
+  // Adds the Start menu's programs as prospects and says what it did.
+  void AddStartMenuPrograms();
   void Close() override;
   void SaveSettings();
   // The selected rows' ids, or the current row's when none is selected.
@@ -80,11 +81,9 @@ class FrmDataGrid : public common::GridForm {
   // The store is open.
   bool Ready() const;
 
-  struct Store;
   FormOptions options_;
-  std::shared_ptr<Store> store_;
-  common::Worker loader_;
-  uint32_t generation_ = 0;
+  store::Session& session_;
+  std::shared_ptr<store::Connection> reader_;  // the loader thread's
   bool reloadPending_ = false;
 
   ProspectQuery query_;
@@ -95,6 +94,7 @@ class FrmDataGrid : public common::GridForm {
   HWND filterLabel_ = nullptr, filter_ = nullptr;
   HWND activate_ = nullptr, parametrize_ = nullptr, hide_ = nullptr, unhide_ = nullptr;
   HWND askBox_ = nullptr, cleanBox_ = nullptr;
+  HWND startMenu_ = nullptr;
 };
 
 }  // namespace prospects

@@ -3,7 +3,13 @@
 // with 100, 10,000 and 100,000 prospects, beside its start with an empty
 // store (there the window showing its empty grid); and the activation of
 // 100 selected prospects, each with its word index, from the click until
-// they have left the grid.
+// they have left the grid. Then, in this process, where the time of a
+// filled grid goes at each size: on a new connection the start order's
+// early answer (every row's place and count from the prospects' index, the
+// texts of the first 200) and the whole answer (every text), the one
+// query without the early answer, the rows' conversion to cells, the grid
+// taking them (SetRows, and inside it the list view's SetItemCountEx), and
+// the first paint.
 #include <windows.h>
 
 #include <commctrl.h>
@@ -12,7 +18,11 @@
 #include <string>
 #include <vector>
 
+#include "common/win32/grid.h"
 #include "common/win32/settings.h"
+#include "store/win32/store_key.h"
+#include "prospects/core/prospect_actions.h"
+#include "prospects/core/prospect_query.h"
 #include "prospects/bench/prospect_rows.h"
 #include "prospects/resource.h"
 #include "tests/harness/bench_programs.h"
@@ -67,6 +77,61 @@ BOOL CALLBACK FindAskBox(HWND child, LPARAM found) {
 
 void Stop(Shown& s) { s.started.process.Kill(); }
 
+class NoEvents : public common::GridEvents {
+  bool OnCellEdited(common::CellEdit&) override { return false; }
+};
+
+// The parts of a filled grid at one size, medians over runs.
+void PrintSplit(int size, int runs) {
+  TestInstall install({L"prospects.exe", L"tallyport.dll"});
+  AddProspects(install, size);
+  std::vector<double> early, whole, single, convert, setRows, countOnly, paint;
+  for (int i = 0; i < runs; ++i) {
+    std::vector<prospects::ProspectRow> rows;
+    {
+      store::Database db = store::OpenStoreIn(install.folder());
+      db.Exec("PRAGMA temp_store = MEMORY");
+      const auto t0 = Clock::now();
+      rows = prospects::ProspectQuery().Run(db, 200, [&](const auto&) { early.push_back(Ms(Clock::now() - t0)); });
+      whole.push_back(Ms(Clock::now() - t0));
+    }
+    {
+      store::Database db = store::OpenStoreIn(install.folder());
+      db.Exec("PRAGMA temp_store = MEMORY");
+      single.push_back(TimeMs([&] { prospects::ProspectQuery().Run(db); }));
+    }
+    std::vector<common::GridRow> cells;
+    convert.push_back(TimeMs([&] {
+      cells.reserve(rows.size());
+      for (auto& row : rows) {
+        const int32_t id = row.id;
+        cells.push_back({id, prospects::CellsOf(std::move(row))});
+      }
+    }));
+    HWND parent = CreateWindowExW(0, L"STATIC", L"", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 900, 500, nullptr, nullptr,
+                                  GetModuleHandleW(nullptr), nullptr);
+    NoEvents events;
+    {
+      common::Grid grid;
+      std::vector<common::GridColumn> columns(5);
+      grid.Create(parent, 1, RECT{0, 0, 880, 460}, events, {L"Orvane Prospects", columns});
+      setRows.push_back(TimeMs([&] { grid.SetRows(std::move(cells)); }));
+      paint.push_back(TimeMs([&] {
+        InvalidateRect(grid.listView(), nullptr, TRUE);
+        UpdateWindow(grid.listView());
+      }));
+    }
+    HWND list = CreateWindowExW(0, WC_LISTVIEWW, L"", WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_OWNERDATA, 0, 0, 800,
+                                400, parent, nullptr, GetModuleHandleW(nullptr), nullptr);
+    countOnly.push_back(TimeMs([&] { ListView_SetItemCountEx(list, size, LVSICF_NOSCROLL); }));
+    DestroyWindow(parent);
+  }
+  std::printf("%7d prospects, in process: early answer %6.1f ms, every text %6.1f ms (one query %6.1f ms), cells "
+              "%5.1f ms, SetRows %5.1f ms (a bare SetItemCountEx %4.1f ms), first paint %5.1f ms\n",
+              size, Median(early), Median(whole), Median(single), Median(convert), Median(setRows),
+              Median(countOnly), Median(paint));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -89,7 +154,7 @@ int main(int argc, char** argv) {
     if (size > 0) std::printf("  (%.2f x the empty start)", f / empty);
     std::printf("\n");
   }
-  std::printf("target: 10,000 prospects within 1.5 x the empty start\n");
+  std::printf("target: 10,000 and 100,000 prospects within 1.5 x the empty start\n");
 
   const double activation = MedianOf(runs, [&](int i) {
     TestInstall install({L"prospects.exe", L"tallyport.dll"});
@@ -122,5 +187,6 @@ int main(int argc, char** argv) {
     return ms;
   });
   std::printf("activation of 100 selected rows with their word index %8.1f ms   (target < 1000 ms)\n", activation);
+  for (int size : {10000, 100000}) PrintSplit(size, runs);
   return 0;
 }

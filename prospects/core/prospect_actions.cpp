@@ -2,9 +2,11 @@
 
 #include <limits>
 #include <optional>
+#include <utility>
 
 #include "common/shortcut_text.h"
 #include "common/text_rules.h"
+#include "store/command_text.h"
 #include "store/database.h"
 #include "store/word_index.h"
 
@@ -42,11 +44,11 @@ std::string TextOf(const store::Database& db, int32_t id) {
 
 CellWrite Refused(Refusal r, std::string detail = {}) { return {r, {}, std::move(detail)}; }
 
-// Runs one guarded update of a prospect's cell; kNotAProspect when no row
+// Runs one guarded update of a prospect's cell; kGone when no row
 // was a prospect any more.
 template <typename V>
 CellWrite Update(const store::Database& db, const char* sql, const V& value, int32_t id, std::string stored) {
-  if (db.Run(sql, value, static_cast<int64_t>(id)) == 0) return Refused(Refusal::kNotAProspect);
+  if (db.Run(sql, value, static_cast<int64_t>(id)) == 0) return Refused(Refusal::kGone);
   return {Refusal::kNone, std::move(stored), {}};
 }
 
@@ -54,13 +56,19 @@ CellWrite Update(const store::Database& db, const char* sql, const V& value, int
 Refusal ActivateRow(const store::Database& db, int32_t id, Activation how, RowProblem& problem) {
   auto row = db.Prepare("SELECT userCommand, shortcut FROM Commands WHERE IdCommand = ? AND type = 2");
   row.Bind(static_cast<int64_t>(id));
-  if (!row.Step()) return Refusal::kNotAProspect;
+  if (!row.Step()) return Refusal::kGone;
   problem.text = row.Text(0);
   const std::optional<std::string> shortcut = row.OptText(1);
   row.Reset();
 
   if (Refusal r = CheckCommandText(problem.text); r != Refusal::kNone) return r;
-  if (TextTaken(db, problem.text, id)) return Refusal::kTextTaken;
+  // The command keeps the text as the rule stores it (blanks around it dropped).
+  const std::string text = store::CheckCommandText(problem.text).text;
+  if (TextTaken(db, text, id)) return Refusal::kTextTaken;
+  if (text != problem.text) {
+    db.Run("UPDATE Commands SET userCommand = ? WHERE IdCommand = ? AND type = 2", text, static_cast<int64_t>(id));
+    problem.text = text;
+  }
   std::optional<std::string> stored;
   if (shortcut && !common::TrimBlanks(*shortcut).empty()) {
     stored = common::CheckShortcutText(*shortcut);
@@ -81,18 +89,11 @@ Refusal ActivateRow(const store::Database& db, int32_t id, Activation how, RowPr
     problem.detail = *stored;
     return Refusal::kShortcutTaken;
   }
-  if (how == Activation::kActivate) store::IndexCommandWords(db, problem.text);
+  if (how == Activation::kActivate) store::IndexCommandWords(db, static_cast<int64_t>(id));
   return Refusal::kNone;
 }
 
 }  // namespace
-
-Refusal CheckCommandText(std::string_view text) {
-  if (common::TrimBlanks(text).empty()) return Refusal::kEmptyText;
-  if (text.find("  ") != std::string_view::npos) return Refusal::kDoubledBlank;
-  if (text.find('\'') != std::string_view::npos) return Refusal::kApostrophe;
-  return Refusal::kNone;
-}
 
 CellWrite WriteProspectCell(const store::Database& db, int32_t id, int column, std::string_view typed) {
   try {
@@ -175,7 +176,7 @@ Outcome HideProspects(const store::Database& db, const std::vector<int32_t>& ids
         out.done.push_back(id);
         continue;
       }
-      out.problems.push_back({id, TextOf(db, id), Refusal::kNotAProspect, {}});
+      out.problems.push_back({id, TextOf(db, id), Refusal::kGone, {}});
     } catch (const store::Error& e) {
       out.problems.push_back({id, {}, Refusal::kStoreFailed, e.what()});
     }
@@ -207,7 +208,7 @@ std::string DescribeProblem(const RowProblem& p) {
   else line.append("\"").append(p.text).append("\"");
   line += ": ";
   switch (p.refusal) {
-    case Refusal::kNotAProspect:
+    case Refusal::kGone:
       line += "it is no longer a prospect (another program changed or removed it).";
       break;
     case Refusal::kEmptyText:
@@ -218,6 +219,9 @@ std::string DescribeProblem(const RowProblem& p) {
       break;
     case Refusal::kApostrophe:
       line += "its command text has an apostrophe; rename it and try again.";
+      break;
+    case Refusal::kTooLong:
+      line += "its command text has more than 255 characters; shorten it and try again.";
       break;
     case Refusal::kTextTaken:
       line += "another command already has this text; rename the prospect and try again.";
@@ -251,9 +255,15 @@ std::string DescribeProblems(const std::vector<RowProblem>& problems, std::strin
   return text;
 }
 
-std::vector<std::string> CellsOf(const ProspectRow& row) {
-  return {std::to_string(row.id), row.command, row.shortcut.value_or(""), row.referentTo.value_or(""),
-          row.timesCaptured ? std::to_string(*row.timesCaptured) : std::string()};
+std::vector<std::string> CellsOf(ProspectRow row) {
+  std::vector<std::string> cells;
+  cells.reserve(kColumnCount);
+  cells.push_back(std::to_string(row.id));
+  cells.push_back(std::move(row.command));
+  cells.push_back(row.shortcut ? std::move(*row.shortcut) : std::string());
+  cells.push_back(row.referentTo ? std::move(*row.referentTo) : std::string());
+  cells.push_back(row.timesCaptured ? std::to_string(*row.timesCaptured) : std::string());
+  return cells;
 }
 
 }  // namespace prospects

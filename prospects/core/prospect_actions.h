@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "prospects/core/prospect_query.h"
+#include "store/cell_write.h"
 
 namespace store {
 class Database;
@@ -19,30 +20,12 @@ class Database;
 
 namespace prospects {
 
-enum class Refusal {
-  kNone,
-  kNotAProspect,     // deleted, activated or hidden meanwhile
-  kReadOnly,         // the Id column
-  kEmptyText,
-  kDoubledBlank,     // two blanks in a row
-  kApostrophe,
-  kTextTaken,        // another command has this text
-  kInvalidShortcut,  // not 1 to 15 of A-Z and 0-9
-  kShortcutTaken,    // another command holds it
-  kInvalidNumber,    // Times captured: not a whole number from 0 to 2147483647
-  kStoreFailed,
-};
+using store::CellWrite;
+using store::Refusal;
 
-// Why a command text cannot be a command's: empty (also when only blanks),
-// two blanks in a row, an apostrophe; kNone when it can.
-Refusal CheckCommandText(std::string_view text);
-
-struct CellWrite {
-  Refusal refusal = Refusal::kNone;
-  std::string stored;  // the cell's text as written
-  std::string detail;  // the store's message, for kStoreFailed
-  bool written() const { return refusal == Refusal::kNone; }
-};
+// Why a command text cannot be a command's, by the store's one
+// command-text rule; kNone when it can.
+inline Refusal CheckCommandText(std::string_view text) { return store::CommandTextRefusal(text); }
 
 // Writes one edited cell of a prospect. Command: blanks around the text are
 // dropped; it must pass CheckCommandText and be no other command's. Shortcut:
@@ -70,9 +53,10 @@ enum class Activation {
 };
 
 // Each row: type 0, interval 0, its shortcut checked again and stored upper
-// case (an empty one cleared), and, for kActivate, its word index. A text
-// that is empty, has two blanks in a row or an apostrophe, or that another
-// command has, is not activated: activation never makes a duplicate text.
+// case (an empty one cleared), its text as CheckCommandText stores it, and,
+// for kActivate, its word index. A text that CheckCommandText refuses, or
+// that another command has, is not activated: activation never makes a
+// duplicate text.
 Outcome ActivateProspects(const store::Database& db, const std::vector<int32_t>& ids, Activation how);
 
 // Each row that is still a prospect becomes a hidden one (type 3).
@@ -91,7 +75,7 @@ std::string DescribeProblem(const RowProblem& problem);
 // The report of all problems; empty when there is none.
 std::string DescribeProblems(const std::vector<RowProblem>& problems, std::string_view heading);
 
-// The grid's cells of a row, in column order.
-std::vector<std::string> CellsOf(const ProspectRow& row);
+// The grid's cells of a row, in column order (its texts moved into them).
+std::vector<std::string> CellsOf(ProspectRow row);
 
 }  // namespace prospects

@@ -3,6 +3,7 @@
 #include "store/like_pattern.h"
 
 #include <limits>
+#include <unordered_map>
 
 #include "store/database.h"
 
@@ -10,8 +11,37 @@ namespace prospects {
 
 namespace {
 
+// Every prospect is read, in the table's own order: no index walk that
+// would visit the rows' pages out of order.
 constexpr const char* kSelect =
-    "SELECT IdCommand, userCommand, shortcut, mainObject, interval FROM Commands WHERE type = 2";
+    "SELECT IdCommand, userCommand, shortcut, mainObject, interval FROM Commands NOT INDEXED WHERE type = 2";
+constexpr const char* kStartOrder =
+    "SELECT IdCommand, interval FROM Commands INDEXED BY ProspectsByTimes WHERE type = 2 "
+    "ORDER BY interval DESC, IdCommand";
+constexpr const char* kTexts = "SELECT userCommand, shortcut, mainObject FROM Commands WHERE IdCommand = ? AND type = 2";
+
+bool Storable(int64_t id) { return id >= 1 && id <= std::numeric_limits<int32_t>::max(); }
+
+// One read snapshot for the statements inside it.
+class Snapshot {
+ public:
+  explicit Snapshot(const store::Database& db) : db_(db), own_(!db.InTransaction()) {
+    if (own_) db_.Exec("BEGIN");
+  }
+  ~Snapshot() {
+    if (!own_) return;
+    try {
+      db_.Exec("COMMIT");
+    } catch (...) {
+    }
+  }
+  Snapshot(const Snapshot&) = delete;
+  Snapshot& operator=(const Snapshot&) = delete;
+
+ private:
+  const store::Database& db_;
+  bool own_;
+};
 constexpr const char* kFilter = " AND userCommand LIKE ? ESCAPE '\\'";
 // The sort key of each column; 0 is the start order.
 constexpr const char* kKeys[kColumnCount] = {"interval", "userCommand", "shortcut", "mainObject", "interval"};
@@ -49,8 +79,52 @@ std::vector<ProspectRow> ProspectQuery::Run(const store::Database& db) const {
   while (s.Step()) {
     const int64_t id = s.Int64(0);
     // Ids are carried as 32-bit values; a row beyond them cannot be named.
-    if (id < 1 || id > std::numeric_limits<int32_t>::max()) continue;
+    if (!Storable(id)) continue;
     rows.push_back({static_cast<int32_t>(id), s.Text(1), s.OptText(2), s.OptText(3), s.OptInt64(4)});
+  }
+  return rows;
+}
+
+std::vector<ProspectRow> ProspectQuery::Run(const store::Database& db, size_t textRows, const Early& early) const {
+  if (!startOrder()) return Run(db);
+  const Snapshot snapshot(db);
+  std::vector<ProspectRow> rows;
+  {
+    auto order = db.Prepare(kStartOrder);
+    while (order.Step()) {
+      const int64_t id = order.Int64(0);
+      if (!Storable(id)) continue;
+      ProspectRow& row = rows.emplace_back();
+      row.id = static_cast<int32_t>(id);
+      row.timesCaptured = order.OptInt64(1);
+      row.textsRead = false;
+    }
+  }
+  auto texts = db.Prepare(kTexts);
+  for (size_t i = 0; i < rows.size() && i < textRows; ++i) {
+    texts.Reset();
+    texts.Bind(static_cast<int64_t>(rows[i].id));
+    if (!texts.Step()) continue;
+    rows[i].command = texts.Text(0);
+    rows[i].shortcut = texts.OptText(1);
+    rows[i].referentTo = texts.OptText(2);
+    rows[i].textsRead = true;
+  }
+  if (early) early(rows);
+
+  std::unordered_map<int32_t, size_t> place;
+  place.reserve(rows.size());
+  for (size_t i = 0; i < rows.size(); ++i) place.emplace(rows[i].id, i);
+  auto all = db.Prepare(kSelect);
+  while (all.Step()) {
+    const auto it = place.find(static_cast<int32_t>(all.Int64(0)));
+    if (!Storable(all.Int64(0)) || it == place.end()) continue;
+    ProspectRow& row = rows[it->second];
+    if (row.textsRead) continue;
+    row.command = all.Text(1);
+    row.shortcut = all.OptText(2);
+    row.referentTo = all.OptText(3);
+    row.textsRead = true;
   }
   return rows;
 }

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -32,6 +33,9 @@ struct ProspectRow {
   std::optional<std::string> shortcut;
   std::optional<std::string> referentTo;
   std::optional<int64_t> timesCaptured;
+  // False in an early answer, for a row whose texts (command, shortcut,
+  // referent) are not read yet.
+  bool textsRead = true;
 };
 
 class ProspectQuery {
@@ -49,9 +53,19 @@ class ProspectQuery {
   int sortColumn() const noexcept { return sortColumn_; }
   bool ascending() const noexcept { return sortColumn_ > 0 && toggles_[static_cast<size_t>(sortColumn_)]; }
 
+  // No filter and busiest first: the order the prospects' index keeps.
+  bool startOrder() const noexcept { return filter_.empty() && sortColumn_ == 0; }
+
   // The statement, with one parameter when there is a filter.
   std::string Sql() const;
   std::vector<ProspectRow> Run(const store::Database& db) const;
+
+  // The same rows. In the start order, from one snapshot of the store, it
+  // first hands `early` every row in its place with its id and times
+  // captured (read from the prospects' index alone) and the texts of the
+  // first `textRows` rows; then it reads the texts of the others.
+  using Early = std::function<void(const std::vector<ProspectRow>&)>;
+  std::vector<ProspectRow> Run(const store::Database& db, size_t textRows, const Early& early) const;
 
  private:
   std::string filter_;

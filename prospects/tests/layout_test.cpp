@@ -120,23 +120,23 @@ TEST(ProspectsLayout, GridCentredAndPanelsAtTheBottomRight) {
 
 TEST(ProspectsLayout, IncreaseStopsAtTheWindowAndDecreaseFreesIt) {
   prospects::GridSize g(8000, 3000, false);
-  g.Increase(10785, 6150);
+  g.Increase(10785, 6150 - prospects::kIncreaseMargin);
   EXPECT_EQ(g.width(), 9123);
   EXPECT_EQ(g.height(), 3607);
-  g.Increase(10785, 6150);  // 10246 x 4214 still fits 10785 x 4930
+  g.Increase(10785, 6150 - prospects::kIncreaseMargin);  // 10246 x 4214 still fits 10785 x 4930
   EXPECT_EQ(g.width(), 10246);
-  g.Increase(10785, 6150);  // 11369 would not fit
+  g.Increase(10785, 6150 - prospects::kIncreaseMargin);  // 11369 would not fit
   EXPECT_TRUE(g.cantIncrease());
   EXPECT_EQ(g.width(), 10246);
-  g.Increase(20000, 20000);  // stays until "Decrease"
+  g.Increase(20000, 20000 - prospects::kIncreaseMargin);  // stays until "Decrease"
   EXPECT_EQ(g.width(), 10246);
   g.Decrease();
   EXPECT_FALSE(g.cantIncrease());
   EXPECT_EQ(g.width(), 9123);
   EXPECT_EQ(g.height(), 3607);
   for (int i = 0; i < 20; ++i) g.Decrease();  // keeps a positive size
-  EXPECT_EQ(g.width(), prospects::kMinGridWidth);
-  EXPECT_EQ(g.height(), prospects::kMinGridHeight);
+  EXPECT_EQ(g.width(), common::kMinGridWidth);
+  EXPECT_EQ(g.height(), common::kMinGridHeight);
 }
 
 TEST(ProspectsLayout, GridFollowsTheWindowsChange) {
@@ -147,7 +147,7 @@ TEST(ProspectsLayout, GridFollowsTheWindowsChange) {
   g.Follow(-1500, -300);
   EXPECT_EQ(g.width(), 10520);
   g.Follow(-20000, -20000);
-  EXPECT_EQ(g.width(), prospects::kMinGridWidth);
+  EXPECT_EQ(g.width(), common::kMinGridWidth);
   EXPECT_TRUE(g.cantIncrease());
 }
 

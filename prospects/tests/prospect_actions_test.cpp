@@ -65,9 +65,10 @@ TEST_F(ProspectActions, ActivationMakesIndexedCommandsOrRefusesTheRow) {
       {"two  blanks", 2, std::nullopt, Refusal::kDoubledBlank, std::nullopt, 0},
       {" ", 2, std::nullopt, Refusal::kEmptyText, std::nullopt, 0},
       {"o'neil", 2, std::nullopt, Refusal::kApostrophe, std::nullopt, 0},
+      {" spaced tool ", 2, std::nullopt, Refusal::kNone, std::nullopt, 2},  // activated as "spaced tool"
       {"bad key", 2, "K-2", Refusal::kInvalidShortcut, "K-2", 0},
-      {"hidden", 3, std::nullopt, Refusal::kNotAProspect, std::nullopt, 0},
-      {"already a command", 0, std::nullopt, Refusal::kNotAProspect, std::nullopt, 0},
+      {"hidden", 3, std::nullopt, Refusal::kGone, std::nullopt, 0},
+      {"already a command", 0, std::nullopt, Refusal::kGone, std::nullopt, 0},
   };
   Ids ids;
   for (const auto& c : cases) ids.push_back(Row(c.text, c.type, c.shortcut));
@@ -92,7 +93,8 @@ TEST_F(ProspectActions, ActivationMakesIndexedCommandsOrRefusesTheRow) {
     EXPECT_EQ(Positions(id), c.positions);
   }
   EXPECT_EQ(out.done, expectDone);
-  EXPECT_EQ(RefusalFor(out, missing), Refusal::kNotAProspect);
+  EXPECT_EQ(db().QueryInt("SELECT count(*) FROM Commands WHERE userCommand = ? AND type = 0", "spaced tool"), 1);
+  EXPECT_EQ(RefusalFor(out, missing), Refusal::kGone);
   EXPECT_EQ(out.problems.size(), std::size(cases) - expectDone.size() + 1);
   // The refused row's report names it and says what to do.
   const std::string report = prospects::DescribeProblems(out.problems, "Not activated:");
@@ -133,7 +135,7 @@ TEST_F(ProspectActions, HideOnlyProspectsAndUnhideThemAll) {
   EXPECT_EQ(out.done, (Ids{p2, p1}));
   ASSERT_EQ(out.problems.size(), 2u);
   EXPECT_EQ(out.problems[0].id, command);
-  EXPECT_EQ(out.problems[0].refusal, Refusal::kNotAProspect);
+  EXPECT_EQ(out.problems[0].refusal, Refusal::kGone);
   EXPECT_EQ(out.problems[0].text, "a command");
   EXPECT_EQ(out.problems[1].id, 999);
   struct Expect {
@@ -240,7 +242,7 @@ TEST_F(ProspectActions, CellOfARowNoLongerAProspectIsNotWritten) {
                 {prospects::kReferentToColumn, "c:\\y.exe"},
                 {prospects::kTimesCapturedColumn, "3"}};
   for (const auto& w : writes)
-    EXPECT_EQ(prospects::WriteProspectCell(db(), id, w.column, w.typed).refusal, Refusal::kNotAProspect) << w.typed;
+    EXPECT_EQ(prospects::WriteProspectCell(db(), id, w.column, w.typed).refusal, Refusal::kGone) << w.typed;
   EXPECT_EQ(TextOf(id), std::optional<std::string>("notepad"));
   EXPECT_FALSE(ShortcutOf(id));
 }
@@ -252,8 +254,11 @@ TEST(CommandText, RulesOfACommandsText) {
   } cases[] = {
       {"notepad", Refusal::kNone},      {"open my mail", Refusal::kNone}, {"", Refusal::kEmptyText},
       {"  ", Refusal::kEmptyText},      {"a  b", Refusal::kDoubledBlank}, {"it's", Refusal::kApostrophe},
+      {" a b ", Refusal::kNone},
   };
   for (const auto& c : cases) EXPECT_EQ(prospects::CheckCommandText(c.text), c.refusal) << c.text;
+  EXPECT_EQ(prospects::CheckCommandText(std::string(255, 'a')), Refusal::kNone);
+  EXPECT_EQ(prospects::CheckCommandText(std::string(256, 'a')), Refusal::kTooLong);
 }
 
 TEST(ProspectCells, RowsBecomeTheGridsCells) {

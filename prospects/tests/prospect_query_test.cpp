@@ -115,3 +115,46 @@ TEST_F(ProspectQueryTest, FilterGoesBackToBusiestFirstAndTogglesKeepTheirValues)
 }
 
 }  // namespace
+
+// The start order in two steps gives the rows that one query gives, with
+// the early answer holding every row in its final place.
+TEST_F(ProspectQueryTest, TheEarlyAnswerHoldsEveryRowInItsPlaceAndTheEndEqualsOneQuery) {
+  SetUpFixture();
+  Prospect("never counted", 0);
+  store_.db().Run("UPDATE Commands SET interval = NULL WHERE userCommand = 'never counted'");
+  for (int i = 0; i < 30; ++i) Prospect("tool " + std::to_string(i), i % 4);
+  auto key = [](const prospects::ProspectRow& r) {
+    return std::to_string(r.id) + "|" + r.command + "|" + r.shortcut.value_or("-") + "|" + r.referentTo.value_or("-") +
+           "|" + (r.timesCaptured ? std::to_string(*r.timesCaptured) : "-");
+  };
+  std::vector<std::string> whole;
+  for (const auto& r : query_.Run(store_.db())) whole.push_back(key(r));
+  for (size_t textRows : {size_t{0}, size_t{5}, size_t{1000}}) {
+    std::vector<prospects::ProspectRow> early;
+    bool called = false;
+    const auto rows = query_.Run(store_.db(), textRows, [&](const std::vector<prospects::ProspectRow>& first) {
+      called = true;
+      early = first;
+    });
+    ASSERT_TRUE(called) << textRows;
+    ASSERT_EQ(early.size(), whole.size()) << textRows;
+    for (size_t i = 0; i < early.size(); ++i) {
+      EXPECT_EQ(early[i].textsRead, i < textRows) << textRows << " row " << i;
+      EXPECT_EQ(std::to_string(early[i].id), whole[i].substr(0, whole[i].find('|'))) << textRows << " row " << i;
+      if (early[i].textsRead) {
+        EXPECT_EQ(key(early[i]), whole[i]);
+      }
+    }
+    std::vector<std::string> got;
+    for (const auto& r : rows) {
+      EXPECT_TRUE(r.textsRead);
+      got.push_back(key(r));
+    }
+    EXPECT_EQ(got, whole) << textRows;
+  }
+  // Any other order or a filter: one query, no early answer.
+  query_.SetFilter("tool");
+  bool called = false;
+  EXPECT_EQ(query_.Run(store_.db(), 10, [&](const auto&) { called = true; }).size(), 30u);
+  EXPECT_FALSE(called);
+}

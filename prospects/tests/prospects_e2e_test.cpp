@@ -151,28 +151,8 @@ TEST_F(ProspectsEndToEnd, AnEditedShortcutIsActivatedIndexedAndThePromptRunsIt) 
   EXPECT_TRUE(p.WaitForCommands({L"busier"}));
 
   // The prompt completes the new command's words and runs it.
-  Process prompt = install_.Run(L"promptor.exe", L"");
-  HWND window = nullptr;
-  ASSERT_TRUE(WaitFor([&] {
-    return (window = FindProcessWindow(prompt.id(), L"ThunderRT6FormDC", L"Orvane Prompt")) != nullptr;
-  }, 30s));
-  HWND box = GetDlgItem(window, 101);
-  ASSERT_TRUE(box);
-  auto text = [&] {
-    std::wstring t(256, L'\0');
-    t.resize(static_cast<size_t>(SendMessageW(box, WM_GETTEXT, t.size(), reinterpret_cast<LPARAM>(t.data()))));
-    return t;
-  };
-  for (wchar_t c : std::wstring(L"probe t")) {
-    const std::wstring expected = text() + c;
-    p.PostKey(box, static_cast<WORD>(LOBYTE(VkKeyScanW(c))));
-    ASSERT_TRUE(WaitFor([&] { return text() == expected; }, 10s)) << common::Narrow(text());
-  }
-  p.PostKey(box, VK_TAB);
-  ASSERT_TRUE(WaitFor([&] { return text() == L"probe tool "; })) << common::Narrow(text());
-  p.PostKey(box, VK_RETURN);
+  EXPECT_EQ(CompleteInPrompt(install_, L"probe t", L"probe tool "), "");
   ASSERT_TRUE(probe.WaitForRecords(1));
-  EXPECT_TRUE(prompt.Wait(30s));
   install_.Reopen();
   EXPECT_EQ(install_.db().QueryInt("SELECT COUNT(*) FROM Log WHERE userCommand = 'probe tool'"),
             std::optional<int64_t>(1));

@@ -5,6 +5,7 @@
 #include <map>
 
 #include "common/win32/settings.h"
+#include "common/win32/text.h"
 #include "prospects/resource.h"
 
 namespace prospectstest {
@@ -279,6 +280,39 @@ std::wstring ProspectsProcess::Answer(const wchar_t* title, int button, std::chr
   PostMessageW(box, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), 0);
   harness::WaitFor([&] { return !IsWindow(box); }, 5s);
   return text;
+}
+
+std::string CompleteInPrompt(harness::TestInstall& install, const std::wstring& typed, const std::wstring& completed) {
+  harness::Process prompt = install.Run(L"promptor.exe", L"");
+  HWND window = nullptr;
+  if (!harness::WaitFor([&] {
+        return (window = harness::FindProcessWindow(prompt.id(), L"ThunderRT6FormDC", L"Orvane Prompt")) != nullptr;
+      }, 30s))
+    return "the prompt did not open";
+  HWND box = GetDlgItem(window, 101);
+  if (!box) return "the prompt has no text box";
+  auto text = [&] {
+    std::wstring t(256, L'\0');
+    t.resize(static_cast<size_t>(SendMessageW(box, WM_GETTEXT, t.size(), reinterpret_cast<LPARAM>(t.data()))));
+    return t;
+  };
+  auto key = [&](WORD vk) {
+    const LPARAM scan = static_cast<LPARAM>(MapVirtualKeyW(vk, MAPVK_VK_TO_VSC)) << 16;
+    PostMessageW(box, WM_KEYDOWN, vk, 1 | scan);
+    PostMessageW(box, WM_KEYUP, vk, 1 | scan | (LPARAM{3} << 30));
+  };
+  for (wchar_t c : typed) {
+    const std::wstring expected = text() + c;
+    key(static_cast<WORD>(LOBYTE(VkKeyScanW(c))));
+    if (!harness::WaitFor([&] { return text() == expected; }, 10s))
+      return "typing stopped at \"" + common::Narrow(text()) + "\"";
+  }
+  key(VK_TAB);
+  if (!harness::WaitFor([&] { return text() == completed; }))
+    return "Tab completed \"" + common::Narrow(text()) + "\"";
+  key(VK_RETURN);
+  if (!prompt.Wait(30s)) return "the prompt did not end after Enter";
+  return {};
 }
 
 StandIn::StandIn(const wchar_t* title, bool kernelShape) {

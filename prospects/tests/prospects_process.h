@@ -112,6 +112,12 @@ class StandIn {
   HWND target_ = nullptr;
 };
 
+// Starts the install's prompt (promptor.exe with an empty command line),
+// types `typed` key by key, presses Tab and waits for the box to read
+// `completed`, then presses Enter to run it and waits for the prompt to
+// end. "" when all went so; otherwise what went wrong, with the box's text.
+std::string CompleteInPrompt(harness::TestInstall& install, const std::wstring& typed, const std::wstring& completed);
+
 // Runs this thread's messages while waiting.
 bool PumpUntil(const std::function<bool()>& cond, std::chrono::milliseconds deadline = 20s);
 

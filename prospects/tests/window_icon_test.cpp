@@ -25,8 +25,10 @@ TEST(ProspectsIcons, TheComparisonKnowsTheStockIconAndTellsItFromProspects) {
 }
 
 TEST(ProspectsIcons, TheWindowCarriesProspectsIconAtBothSizes) {
+  store::Session session([](const store::OpenOptions&) -> store::Database { throw std::runtime_error("no store in this test"); },
+                         {});
   prospects::FormOptions options;
-  options.openStore = [] () -> store::Database { throw std::runtime_error("no store in this test"); };
+  options.session = &session;
   prospects::FrmDataGrid form(options);
   ASSERT_TRUE(form.Create(GetModuleHandleW(nullptr)));
   HWND window = form.hwnd();

@@ -1,5 +1,6 @@
 #include "sentrix/app/about_box.h"
 
+#include "common/win32/guarded_dialog.h"
 #include "sentrix/app/dialog_slot.h"
 #include "sentrix/app/resource.h"
 
@@ -7,39 +8,46 @@ namespace sentrix {
 
 namespace {
 
-struct AboutData {
-  HINSTANCE instance;
-  ShellOpener* opener;
-  DialogIcons icons;
-};
+class AboutBox : public common::DialogBase {
+ public:
+  AboutBox(HINSTANCE instance, ShellOpener& opener) : instance_(instance), opener_(opener) {}
+  void Run(HWND owner) { RunModal(instance_, IDD_ABOUT, owner); }
 
-INT_PTR CALLBACK AboutProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-  auto* data = DialogData<AboutData>(dialog, message, lParam);
-  switch (message) {
-    case WM_INITDIALOG:
-      // Without icons of its own the box would show the system's generic one
-      // in its caption, the task switcher and the window manager.
-      data->icons.Apply(dialog, data->instance);
-      SetWindowPos(dialog, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-      return TRUE;
-    case WM_COMMAND:
-      if (EndOnOkOrCancel(dialog, wParam)) return TRUE;
-      if (LOWORD(wParam) == IDC_ABOUT_WEB && data) {
-        data->opener->Open(kMakerWebPage);
-        return TRUE;
-      }
-      break;
-    default:
-      break;
+ private:
+  INT_PTR HandleMessage(UINT message, WPARAM wParam, LPARAM) override {
+    switch (message) {
+      case WM_INITDIALOG:
+        // Without icons of its own the box would show the system's generic one
+        // in its caption, the task switcher and the window manager.
+        icons_.Apply(hwnd(), instance_);
+        SetWindowPos(hwnd(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+        // Opened from the tray, the box would otherwise not take the keys.
+        SetForegroundWindow(hwnd());
+        // Enter is OK, not the web page.
+        SetFocus(GetDlgItem(hwnd(), IDOK));
+        return FALSE;
+      case WM_COMMAND:
+        if (EndOnOkOrCancel(hwnd(), wParam)) return TRUE;
+        if (LOWORD(wParam) == IDC_ABOUT_WEB) {
+          opener_.Open(kMakerWebPage);
+          return TRUE;
+        }
+        break;
+      default:
+        break;
+    }
+    return FALSE;
   }
-  return FALSE;
-}
+
+  HINSTANCE instance_;
+  ShellOpener& opener_;
+  DialogIcons icons_;
+};
 
 }  // namespace
 
 void ShowAboutBox(HINSTANCE instance, HWND owner, ShellOpener& opener) {
-  AboutData data{instance, &opener, {}};
-  DialogBoxParamW(instance, MAKEINTRESOURCEW(IDD_ABOUT), owner, &AboutProc, reinterpret_cast<LPARAM>(&data));
+  AboutBox(instance, opener).Run(owner);
   SetForegroundWindow(GetDesktopWindow());
 }
 

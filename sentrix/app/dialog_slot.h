@@ -1,8 +1,8 @@
 // The pieces Sentrix's modal dialogs share: the one open copy of a dialog
 // (a second request for it brings the open one forward instead of stacking
 // another modal loop, and shutdown ends it before the objects it uses, the
-// command store and the mailer, go away), the program icon, the data a
-// dialog was opened with, and OK and Cancel ending it.
+// command store and the mailer, go away), the program icon, and OK and
+// Cancel ending it. The dialogs themselves are common::DialogBase objects.
 #pragma once
 
 #include <windows.h>
@@ -46,14 +46,6 @@ class DialogIcons {
  private:
   common::Icon big_, small_;
 };
-
-// The data a dialog was opened with (DialogBoxParam's lParam), kept in its
-// DWLP_USER from WM_INITDIALOG on; null for the messages that come before.
-template <typename Data>
-Data* DialogData(HWND dialog, UINT message, LPARAM lParam) noexcept {
-  if (message == WM_INITDIALOG) SetWindowLongPtrW(dialog, DWLP_USER, lParam);
-  return reinterpret_cast<Data*>(GetWindowLongPtrW(dialog, DWLP_USER));
-}
 
 // A WM_COMMAND of OK or Cancel (Enter, Esc, the close box) ends the dialog
 // with that id; true when it was one of them.

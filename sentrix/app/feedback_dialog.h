@@ -1,5 +1,5 @@
-// The feedback window, "Send feedback to Corvel": one text box, "Send
-// Feedback" and "Cancel". The send runs on the mailer's worker; meanwhile
+// The feedback window, "Send feedback to Corvel": a label, one text box,
+// "Mail settings...", "Send Feedback" and "Cancel". The send runs on the mailer's worker; meanwhile
 // the window stays responsive, a second press is refused, and Cancel (or
 // shutdown) ends the conversation. Success thanks the user and closes the
 // window; a failure keeps it open with the text.
@@ -21,11 +21,15 @@ inline constexpr const wchar_t* kFeedbackSentText = L"Your information was sent.
 inline constexpr const wchar_t* kFeedbackFailedText =
     L"Couldn\u00b4t connect to server ! Sorry for the inconvenience, please try again later.";
 
-// "Feedback cannot be sent: the mail settings Host, Sender are missing or wrong."
+inline constexpr const wchar_t* kFeedbackEmptyText = L"Write what you want to tell us first.";
+
+// "Feedback cannot be sent: the mail settings Host, Sender are missing or
+// wrong." and the offer to open the Mail settings window.
 std::wstring MailSettingsProblemText(const std::string& problems);
 
 // Modal, owned by `owner`; returns when it ends. While it is open `slot`
-// holds it.
-void ShowFeedbackDialog(HINSTANCE instance, HWND owner, FeedbackMailer* mailer, DialogSlot& slot);
+// holds it; the Mail settings window it opens goes into `settingsSlot`.
+void ShowFeedbackDialog(HINSTANCE instance, HWND owner, FeedbackMailer* mailer, DialogSlot& slot,
+                        DialogSlot& settingsSlot);
 
 }  // namespace sentrix

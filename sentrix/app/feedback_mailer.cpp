@@ -34,7 +34,7 @@ FeedbackMailer::FeedbackMailer() = default;
 
 FeedbackMailer::~FeedbackMailer() { Stop(); }
 
-bool FeedbackMailer::Send(std::string text, HWND window, UINT message, WPARAM ticket) {
+bool FeedbackMailer::Queue(std::function<MailReport(HANDLE cancel)> job, HWND window, UINT message, WPARAM ticket) {
   auto cancel = std::make_shared<common::Handle>(CreateEventW(nullptr, TRUE, FALSE, nullptr));
   if (!*cancel) return false;
   {
@@ -42,11 +42,65 @@ bool FeedbackMailer::Send(std::string text, HWND window, UINT message, WPARAM ti
     if (stopped_) return false;
     cancel_ = cancel;
   }
-  return worker_.Post([text = std::move(text), window, message, ticket, cancel]() mutable {
-    const MailOutcome outcome = Run(text, cancel->get());
-    SecureZeroMemory(text.data(), text.size());
+  return worker_.Post([this, job = std::move(job), window, message, ticket, cancel]() {
+    MailReport report = job(cancel->get());
+    const MailOutcome outcome = report.outcome;
+    {
+      std::lock_guard<std::mutex> guard(lock_);
+      // Few windows wait at once; an untaken report does not pile up.
+      constexpr size_t kKept = 8;
+      if (reports_.size() >= kKept) reports_.erase(reports_.begin());
+      reports_.emplace_back(ticket, std::move(report));
+    }
     PostMessageW(window, message, ticket, static_cast<LPARAM>(outcome));
   });
+}
+
+bool FeedbackMailer::Send(std::string text, HWND window, UINT message, WPARAM ticket) {
+  auto shared = std::make_shared<std::string>(std::move(text));
+  return Queue(
+      [shared](HANDLE cancel) {
+        MailReport report;
+        const MailSettings settings = LoadMailSettings();
+        if (!settings.problems.empty()) {
+          report.outcome = MailOutcome::kNotConfigured;
+          report.reason = "the mail settings " + settings.problems + " are missing or wrong";
+        } else {
+          std::optional<std::string> password;
+          if (!settings.account.empty()) password = LoadMailPassword();
+          const std::string mail =
+              mailer::FeedbackMessage({settings.sender, settings.recipient, LocalMailTime(), *shared});
+          report = Deliver(settings, password ? *password : std::string(), mail, cancel);
+          if (password) SecureZeroMemory(password->data(), password->size());
+        }
+        SecureZeroMemory(shared->data(), shared->size());
+        return report;
+      },
+      window, message, ticket);
+}
+
+bool FeedbackMailer::SendTest(MailSettings settings, std::string password, HWND window, UINT message,
+                              WPARAM ticket) {
+  auto secret = std::make_shared<std::string>(std::move(password));
+  return Queue(
+      [settings = std::move(settings), secret](HANDLE cancel) {
+        const std::string mail = mailer::TestMailMessage({settings.sender, settings.recipient, LocalMailTime(), {}});
+        MailReport report = Deliver(settings, *secret, mail, cancel);
+        SecureZeroMemory(secret->data(), secret->size());
+        return report;
+      },
+      window, message, ticket);
+}
+
+MailReport FeedbackMailer::TakeReport(WPARAM ticket) {
+  std::lock_guard<std::mutex> guard(lock_);
+  for (auto it = reports_.begin(); it != reports_.end(); ++it) {
+    if (it->first != ticket) continue;
+    MailReport report = std::move(it->second);
+    reports_.erase(it);
+    return report;
+  }
+  return MailReport{MailOutcome::kFailed, "the sending ended without a word", {}};
 }
 
 void FeedbackMailer::Cancel() {
@@ -63,28 +117,32 @@ bool FeedbackMailer::Stop(std::chrono::milliseconds deadline) {
   return worker_.Stop(common::Worker::Queued::kDrop, deadline);
 }
 
-MailOutcome FeedbackMailer::Run(const std::string& text, HANDLE cancel) {
-  const MailSettings settings = LoadMailSettings();
-  if (!settings.problems.empty()) return MailOutcome::kNotConfigured;
+MailReport FeedbackMailer::Deliver(const MailSettings& settings, const std::string& password,
+                                   const std::string& message, HANDLE cancel) {
   mailer::SmtpRequest request;
   request.sender = settings.sender;
   request.recipient = settings.recipient;
-  // A pinned certificate means this server is only ever spoken to over TLS.
-  request.requireTls = !settings.certificateSha256.empty();
-  if (!settings.account.empty()) {
-    std::optional<std::string> password = LoadMailPassword();
-    request.account = mailer::SmtpAccount{settings.account, password ? *password : std::string()};
-    if (password) SecureZeroMemory(password->data(), password->size());
-  }
-  request.message = mailer::FeedbackMessage({settings.sender, settings.recipient, LocalMailTime(), text});
+  request.startTls = settings.security == MailSecurity::kStartTls;
+  // STARTTLS and TLS from the start mean this server is only ever spoken
+  // to encrypted; so does a pinned certificate.
+  request.requireTls = settings.security != MailSecurity::kNone || !settings.certificateSha256.empty();
+  if (!settings.account.empty()) request.account = mailer::SmtpAccount{settings.account, password};
+  request.message = message;
   const auto deadline = SocketChannel::Clock::now() + settings.deadline;
   mailer::SmtpOutcome outcome;
   {
     SocketChannel channel(cancel, settings.stepTimeout, deadline, settings.certificateSha256);
-    if (channel.Connect(settings.host, settings.port)) outcome = mailer::Converse(channel, request);
+    if (channel.Connect(settings.host, settings.port, settings.security == MailSecurity::kTlsFromStart))
+      outcome = mailer::Converse(channel, request);
+    else
+      outcome.reason = channel.Trouble();
   }
   if (request.account) SecureZeroMemory(request.account->password.data(), request.account->password.size());
-  return outcome.sent ? MailOutcome::kSent : MailOutcome::kFailed;
+  MailReport report;
+  report.outcome = outcome.sent ? MailOutcome::kSent : MailOutcome::kFailed;
+  if (!outcome.sent) report.reason = outcome.reason.empty() ? "the mail could not be sent" : outcome.reason;
+  report.lastReply = outcome.lastReply;
+  return report;
 }
 
 }  // namespace sentrix

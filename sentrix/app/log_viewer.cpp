@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "common/win32/guarded_dialog.h"
 #include "common/win32/text.h"
 #include "sentrix/app/core/store_trouble.h"
 #include "sentrix/app/resource.h"
@@ -26,57 +27,76 @@ std::wstring NowText() {
   return text;
 }
 
-struct ViewerData {
-  HINSTANCE instance;
-  const LogLister* lister;
-  DialogSlot* slot;
-  DialogIcons icons;
-};
+class LogViewer : public common::DialogBase {
+ public:
+  LogViewer(HINSTANCE instance, const LogLister& lister, DialogSlot& slot)
+      : instance_(instance), lister_(lister), slot_(slot) {}
+  void Run(HWND owner) { RunModal(instance_, IDD_LOG_VIEWER, owner); }
 
-void OnList(HWND dialog, const ViewerData& data) {
-  const std::string from = PeriodTextOf(GetDlgItem(dialog, IDC_LOG_FROM));
-  const std::string to = PeriodTextOf(GetDlgItem(dialog, IDC_LOG_TO));
-  const LogListing listing = ListPeriod(GetDlgItem(dialog, IDC_LOG_LIST), from, to, *data.lister);
-  switch (listing.outcome) {
-    case LogListing::Outcome::kListed: break;
-    case LogListing::Outcome::kInvalidDate:
-      MessageBoxW(dialog, kInvalidDateText, L"Orvane", MB_OK | MB_ICONINFORMATION);
-      break;
-    case LogListing::Outcome::kFailed:
-      MessageBoxW(dialog, common::Widen(LogTroubleText(listing.error)).c_str(), L"Orvane", MB_OK | MB_ICONWARNING);
-      break;
-  }
-}
-
-INT_PTR CALLBACK ViewerProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-  auto* data = DialogData<ViewerData>(dialog, message, lParam);
-  switch (message) {
-    case WM_INITDIALOG: {
-      data->slot->Opened(dialog);
-      data->icons.Apply(dialog, data->instance);
-      const std::wstring now = NowText();
-      SetDlgItemTextW(dialog, IDC_LOG_FROM, now.c_str());
-      SetDlgItemTextW(dialog, IDC_LOG_TO, now.c_str());
-      // Opened from the tray, the dialog would otherwise stay behind the
-      // window the user was in.
-      SetForegroundWindow(dialog);
-      return TRUE;
-    }
-    case WM_COMMAND:
-      if (!data) break;
-      if (EndOnOkOrCancel(dialog, wParam)) return TRUE;
-      if (LOWORD(wParam) == IDC_LOG_LIST_BUTTON) {
-        if (HIWORD(wParam) == BN_CLICKED) OnList(dialog, *data);
+ private:
+  INT_PTR HandleMessage(UINT message, WPARAM wParam, LPARAM) override {
+    switch (message) {
+      case WM_INITDIALOG: {
+        slot_.Opened(hwnd());
+        icons_.Apply(hwnd(), instance_);
+        const std::wstring now = NowText();
+        SetDlgItemTextW(hwnd(), IDC_LOG_FROM, now.c_str());
+        SetDlgItemTextW(hwnd(), IDC_LOG_TO, now.c_str());
+        // Opened from the tray, the dialog would otherwise stay behind the
+        // window the user was in.
+        SetForegroundWindow(hwnd());
         return TRUE;
       }
-      break;
-    case WM_DESTROY:
-      if (data) data->slot->Closed(dialog);
-      break;
-    default:
-      break;
+      case WM_COMMAND:
+        if (EndOnOkOrCancel(hwnd(), wParam)) return TRUE;
+        if (LOWORD(wParam) == IDC_LOG_LIST_BUTTON) {
+          if (HIWORD(wParam) == BN_CLICKED) OnList();
+          return TRUE;
+        }
+        break;
+      case WM_DESTROY:
+        slot_.Closed(hwnd());
+        break;
+      default:
+        break;
+    }
+    return FALSE;
   }
-  return FALSE;
+
+  void OnList() {
+    HWND fromEdit = GetDlgItem(hwnd(), IDC_LOG_FROM), toEdit = GetDlgItem(hwnd(), IDC_LOG_TO);
+    const LogListing listing =
+        ListPeriod(GetDlgItem(hwnd(), IDC_LOG_LIST), PeriodTextOf(fromEdit), PeriodTextOf(toEdit), lister_);
+    switch (listing.outcome) {
+      case LogListing::Outcome::kListed: break;
+      case LogListing::Outcome::kInvalidDate: {
+        const std::wstring text = InvalidDateText(listing, common::WindowText(fromEdit), common::WindowText(toEdit));
+        MessageBoxW(hwnd(), text.c_str(), L"Orvane", MB_OK | MB_ICONINFORMATION);
+        // Straight back to the date to mend.
+        HWND wrong = listing.fromInvalid ? fromEdit : toEdit;
+        SetFocus(wrong);
+        SendMessageW(wrong, EM_SETSEL, 0, -1);
+        break;
+      }
+      case LogListing::Outcome::kFailed:
+        MessageBoxW(hwnd(), common::Widen(LogTroubleText(listing.error)).c_str(), L"Orvane", MB_OK | MB_ICONWARNING);
+        break;
+    }
+  }
+
+  HINSTANCE instance_;
+  const LogLister& lister_;
+  DialogSlot& slot_;
+  DialogIcons icons_;
+};
+
+// A typed text as it may stand in a message: one line, not endless.
+std::wstring Quoted(const std::wstring& text) {
+  constexpr size_t kShown = 40;
+  std::wstring shown;
+  for (wchar_t c : text) shown += c < 32 ? L' ' : c;
+  if (shown.size() > kShown) shown = shown.substr(0, kShown) + L"...";
+  return L"\u201c" + shown + L"\u201d";
 }
 
 }  // namespace
@@ -88,6 +108,8 @@ LogListing ListPeriod(HWND listBox, const std::string& from, const std::string& 
   // store's or the library's failure, never the user's date.
   if (!storelink::PeriodOf(from, to, LocalNow())) {
     listing.outcome = LogListing::Outcome::kInvalidDate;
+    listing.fromInvalid = !from.empty() && !storelink::ReadPeriodString(from);
+    listing.toInvalid = !to.empty() && !storelink::ReadPeriodString(to);
     return listing;
   }
   SendMessageW(listBox, WM_SETREDRAW, FALSE, 0);
@@ -100,6 +122,16 @@ LogListing ListPeriod(HWND listBox, const std::string& from, const std::string& 
     listing.error = error;
   }
   return listing;
+}
+
+std::wstring InvalidDateText(const LogListing& listing, const std::wstring& from, const std::wstring& to) {
+  std::wstring which;
+  if (listing.fromInvalid) which = L"the initial date " + Quoted(from);
+  if (listing.toInvalid) which += (which.empty() ? L"the final date " : L" and the final date ") + Quoted(to);
+  if (which.empty()) return kInvalidDateText;
+  return std::wstring(kInvalidDateText) + L": " + which + L" cannot be read. Write " +
+         (listing.fromInvalid && listing.toInvalid ? L"each" : L"it") + L" as YYYY/MM/DD HH:MM, for example " +
+         NowText() + L".";
 }
 
 std::string PeriodTextOf(HWND edit) {
@@ -115,8 +147,7 @@ std::string PeriodTextOf(HWND edit) {
 
 void ShowLogViewer(HINSTANCE instance, HWND owner, const LogLister& lister, DialogSlot& slot) {
   if (slot.BringForward()) return;
-  ViewerData data{instance, &lister, &slot, {}};
-  DialogBoxParamW(instance, MAKEINTRESOURCEW(IDD_LOG_VIEWER), owner, &ViewerProc, reinterpret_cast<LPARAM>(&data));
+  LogViewer(instance, lister, slot).Run(owner);
 }
 
 }  // namespace sentrix

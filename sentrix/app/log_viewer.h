@@ -27,7 +27,12 @@ struct LogListing {
   enum class Outcome { kListed, kInvalidDate, kFailed };
   Outcome outcome = Outcome::kListed;
   uint32_t error = 0;  // with kFailed
+  bool fromInvalid = false, toInvalid = false;  // with kInvalidDate: which of them
 };
+
+// kInvalidDateText naming the date (or dates) that could not be read, as
+// typed, and the form it must take.
+std::wstring InvalidDateText(const LogListing& listing, const std::wstring& from, const std::wstring& to);
 
 // The viewer's listing: the list is emptied, the period is checked with
 // Storelink's own period rules (so that a rejected date is told apart from

@@ -46,6 +46,12 @@ MailSettings LoadMailSettings() {
   s.sender = Setting("Sender");
   s.recipient = Setting("Recipient");
   if (s.host.empty() || s.host.find_first_of(" \t\r\n") != std::string::npos) Note(s.problems, "Host");
+  if (auto security = SecurityOf(Setting("Security"))) s.security = *security;
+  else Note(s.problems, "Security");
+  // A password never goes out unencrypted.
+  if (s.security == MailSecurity::kNone && !s.account.empty() && s.problems.find("Security") == std::string::npos)
+    Note(s.problems, "Security");
+  s.port = DefaultPort(s.security);
   const std::string port = Setting("Port");
   if (!port.empty()) {
     if (auto value = NumberOf(port, 1, 65535)) s.port = static_cast<uint16_t>(*value);
@@ -109,6 +115,25 @@ std::optional<std::string> LoadMailPassword() {
   SecureZeroMemory(out.pbData, out.cbData);
   LocalFree(out.pbData);
   return password;
+}
+
+bool SaveMailSettings(const MailSettings& settings) {
+  const auto save = [](const char* key, std::string_view value) {
+    return common::SaveSetting(kMailSettingsApplication, kMailSettingsSection, key, value);
+  };
+  bool saved = save("Host", settings.host);
+  saved = save("Port", std::to_string(settings.port)) && saved;
+  saved = save("Security", SecurityValue(settings.security)) && saved;
+  saved = save("Account", settings.account) && saved;
+  saved = save("Sender", settings.sender) && saved;
+  saved = save("Recipient", settings.recipient) && saved;
+  return saved;
+}
+
+bool HasMailPassword() { return !Setting("Password").empty(); }
+
+bool DeleteMailPassword() {
+  return common::DeleteSetting(kMailSettingsApplication, kMailSettingsSection, "Password");
 }
 
 bool SaveMailPassword(std::string_view password) {

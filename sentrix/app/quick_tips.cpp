@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "common/win32/dpi.h"
+#include "common/win32/guarded_dialog.h"
 #include "sentrix/app/dialog_slot.h"
 #include "sentrix/app/quick_tips_picture.h"
 #include "sentrix/app/resource.h"
@@ -53,36 +54,45 @@ void Layout(HWND dialog) {
   SetWindowPos(dialog, nullptr, x, y, outerWidth, outerHeight, SWP_NOZORDER);
 }
 
-INT_PTR CALLBACK QuickTipsProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-  auto* options = DialogData<SentrixOptions>(dialog, message, lParam);
-  switch (message) {
-    case WM_INITDIALOG:
-      Layout(dialog);
-      return TRUE;
-    case WM_DRAWITEM: {
-      const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
-      if (item->CtlID != IDC_QUICK_TIPS_PICTURE) break;
-      DrawQuickTipsPicture(item->hDC, item->rcItem);
-      return TRUE;
-    }
-    case WM_COMMAND:
-      if (EndOnOkOrCancel(dialog, wParam)) return TRUE;
-      if (LOWORD(wParam) == IDC_QUICK_TIPS_DONT_SHOW) {
-        if (HIWORD(wParam) == BN_CLICKED && options) options->Toggle(Option::hasRegSuccess);
+class QuickTips : public common::DialogBase {
+ public:
+  QuickTips(HINSTANCE instance, SentrixOptions& options) : instance_(instance), options_(options) {}
+  void Run() { RunModal(instance_, IDD_QUICK_TIPS, GetDesktopWindow()); }
+
+ private:
+  INT_PTR HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override {
+    switch (message) {
+      case WM_INITDIALOG:
+        Layout(hwnd());
+        // Shown by a timer after start: in front, so that Enter and Esc reach it.
+        SetForegroundWindow(hwnd());
+        SetFocus(GetDlgItem(hwnd(), IDOK));
+        return FALSE;
+      case WM_DRAWITEM: {
+        const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+        if (item->CtlID != IDC_QUICK_TIPS_PICTURE) break;
+        DrawQuickTipsPicture(item->hDC, item->rcItem);
         return TRUE;
       }
-      break;
-    default:
-      break;
+      case WM_COMMAND:
+        if (EndOnOkOrCancel(hwnd(), wParam)) return TRUE;
+        if (LOWORD(wParam) == IDC_QUICK_TIPS_DONT_SHOW) {
+          if (HIWORD(wParam) == BN_CLICKED) options_.Toggle(Option::hasRegSuccess);
+          return TRUE;
+        }
+        break;
+      default:
+        break;
+    }
+    return FALSE;
   }
-  return FALSE;
-}
+
+  HINSTANCE instance_;
+  SentrixOptions& options_;
+};
 
 }  // namespace
 
-void ShowQuickTips(HINSTANCE instance, SentrixOptions& options) {
-  DialogBoxParamW(instance, MAKEINTRESOURCEW(IDD_QUICK_TIPS), GetDesktopWindow(), &QuickTipsProc,
-                  reinterpret_cast<LPARAM>(&options));
-}
+void ShowQuickTips(HINSTANCE instance, SentrixOptions& options) { QuickTips(instance, options).Run(); }
 
 }  // namespace sentrix

@@ -3,6 +3,7 @@
 #include <wincrypt.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <vector>
 
 #include "common/win32/text.h"
@@ -18,6 +19,18 @@ constexpr DWORD kContextFlags = ISC_REQ_SEQUENCE_DETECT | ISC_REQ_REPLAY_DETECT 
 
 // A handshake message that would not end is refused at this size.
 constexpr size_t kMaxHandshakeBytes = 256 * 1024;
+
+std::string CertificateTrouble(long error) {
+  switch (error) {
+    case CERT_E_CN_NO_MATCH: return "the server's certificate is not valid for this name";
+    case CERT_E_EXPIRED: return "the server's certificate has expired or is not valid yet";
+    case CERT_E_REVOKED: return "the server's certificate has been revoked";
+    case CERT_E_UNTRUSTEDROOT:
+    case CERT_E_CHAINING:
+      return "the server's certificate is not vouched for by an authority this computer trusts";
+    default: return "the server's certificate is not valid";
+  }
+}
 
 }  // namespace
 
@@ -41,12 +54,15 @@ bool SchannelTls::Handshake(SocketChannel& raw, const std::string& host, const s
     // Older systems refuse a protocol they do not know: the system's own choice then.
     cred.grbitEnabledProtocols = 0;
     if (AcquireCredentialsHandleW(nullptr, package, SECPKG_CRED_OUTBOUND, nullptr, &cred, nullptr, nullptr,
-                                  &credentials_, &expiry) != SEC_E_OK)
+                                  &credentials_, &expiry) != SEC_E_OK) {
+      trouble_ = "this computer could not set up TLS";
       return false;
+    }
   }
   haveCredentials_ = true;
   if (!Negotiate(raw, true)) return false;
   if (!ServerTrusted(certificateSha256)) return false;
+  trouble_.clear();
   return QueryContextAttributesW(&context_, SECPKG_ATTR_STREAM_SIZES, &sizes_) == SEC_E_OK &&
          sizes_.cbMaximumMessage > 0;
 }
@@ -76,7 +92,13 @@ bool SchannelTls::Negotiate(SocketChannel& raw, bool first) {
       if (incoming_.size() > kMaxHandshakeBytes || !raw.ReceiveRaw(incoming_)) return false;
       continue;
     }
-    if (status != SEC_E_OK && status != SEC_I_CONTINUE_NEEDED) return false;
+    if (status != SEC_E_OK && status != SEC_I_CONTINUE_NEEDED) {
+      char code[16];
+      snprintf(code, sizeof code, "0x%08lX", static_cast<unsigned long>(status));
+      trouble_ = std::string("the encrypted connection could not be set up (the server does not speak TLS on this "
+                             "port, or no version both sides know; error ") + code + ")";
+      return false;
+    }
     // What the server sent beyond this message stays for the next round.
     if (inBuffers[1].BufferType == SECBUFFER_EXTRA && inBuffers[1].cbBuffer <= incoming_.size())
       incoming_.erase(0, incoming_.size() - inBuffers[1].cbBuffer);
@@ -90,8 +112,10 @@ bool SchannelTls::ServerTrusted(const std::string& certificateSha256) const {
   PCCERT_CONTEXT certificate = nullptr;
   if (QueryContextAttributesW(const_cast<CtxtHandle*>(&context_), SECPKG_ATTR_REMOTE_CERT_CONTEXT, &certificate) !=
           SEC_E_OK ||
-      !certificate)
+      !certificate) {
+    trouble_ = "the server showed no certificate";
     return false;
+  }
   if (!certificateSha256.empty()) {
     BYTE hash[32] = {};
     DWORD size = sizeof hash;
@@ -100,6 +124,7 @@ bool SchannelTls::ServerTrusted(const std::string& certificateSha256) const {
                       size == sizeof hash && certificateSha256.size() == sizeof hash &&
                       std::equal(hash, hash + sizeof hash, reinterpret_cast<const BYTE*>(certificateSha256.data()));
     CertFreeCertificateContext(certificate);
+    if (!same) trouble_ = "the server's certificate is not the one pinned in the setting CertificateSha256";
     return same;
   }
   CERT_CHAIN_PARA chainPara{};
@@ -123,6 +148,9 @@ bool SchannelTls::ServerTrusted(const std::string& certificateSha256) const {
     result.cbSize = sizeof result;
     trusted = CertVerifyCertificateChainPolicy(CERT_CHAIN_POLICY_SSL, chain, &policy, &result) && result.dwError == 0;
     CertFreeCertificateChain(chain);
+    if (!trusted) trouble_ = CertificateTrouble(static_cast<long>(result.dwError));
+  } else {
+    trouble_ = "the server's certificate could not be checked";
   }
   CertFreeCertificateContext(certificate);
   return trusted;

@@ -1,5 +1,5 @@
-// TLS for STARTTLS through the system's Schannel: the client handshake on
-// an open socket, the server's certificate checked against the machine's
+// TLS through the system's Schannel, for STARTTLS and for a port that
+// speaks TLS from the start: the client handshake on an open socket, the server's certificate checked against the machine's
 // trusted roots and the host name, then records encrypted and decrypted
 // on the way through.
 #pragma once
@@ -30,6 +30,9 @@ class SchannelTls {
   bool Send(SocketChannel& raw, std::string_view plain);
   // Appends at least one decrypted byte.
   bool Receive(SocketChannel& raw, std::string& into);
+  // Why the handshake failed, in words for the user; empty when the
+  // socket below failed (it says why itself).
+  const std::string& trouble() const { return trouble_; }
 
  private:
   // Runs InitializeSecurityContext until the context is complete, starting
@@ -43,6 +46,7 @@ class SchannelTls {
   std::wstring host_;
   SecPkgContext_StreamSizes sizes_{};
   std::string incoming_;  // received, not yet decrypted
+  mutable std::string trouble_;
 };
 
 }  // namespace sentrix

@@ -13,6 +13,7 @@
 #include "sentrix/app/core/placement.h"
 #include "sentrix/app/core/store_trouble.h"
 #include "sentrix/app/feedback_dialog.h"
+#include "sentrix/app/mail_settings_dialog.h"
 #include "sentrix/app/log_viewer.h"
 #include "sentrix/app/quick_tips.h"
 #include "sentrix/app/resource.h"
@@ -325,7 +326,10 @@ bool ServiceWindow::OnCommand(unsigned id) {
     case MenuAction::Help: shell_.Open(paths.help); break;
     case MenuAction::About: ShowAboutBox(instance_, hwnd(), shell_); break;
     case MenuAction::Close: ConfirmClose(); break;
-    case MenuAction::Feedback: ShowFeedbackDialog(instance_, hwnd(), process_.Mailer(), feedback_); break;
+    case MenuAction::Feedback:
+      ShowFeedbackDialog(instance_, hwnd(), process_.Mailer(), feedback_, mailSettings_);
+      break;
+    case MenuAction::MailSettings: ShowMailSettings(instance_, hwnd(), process_.Mailer(), mailSettings_); break;
     case MenuAction::DropBar:
       if (dropBar_) dropBar_->Open();
       break;
@@ -444,6 +448,7 @@ void ServiceWindow::Shutdown() {
   // The dialogs go first: nothing they do may reach a closed store.
   logViewer_.End();
   if (dropBar_) dropBar_->End();
+  mailSettings_.End();
   feedback_.End();
   // No tick may reach the engine or the store once they are closed.
   for (UINT_PTR id : {kSchedulerTimer, kSampleTimer, kProspectTimer, kDropWatchTimer, kQuickTipsTimer})

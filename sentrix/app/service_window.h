@@ -66,6 +66,8 @@ class ServiceWindow : public common::WindowBase, public Host {
   HWND logViewer() const { return logViewer_.dialog(); }
   // The feedback window while it is open, else null.
   HWND feedbackWindow() const { return feedback_.dialog(); }
+  // The Mail settings window while it is open, else null.
+  HWND mailSettingsWindow() const { return mailSettings_.dialog(); }
   bool taskbarPresent() const { return taskbarPresent_; }
   // The desktop drop bar (made with the engine in StartServices).
   const DropBar* dropBar() const { return dropBar_.get(); }
@@ -118,6 +120,7 @@ class ServiceWindow : public common::WindowBase, public Host {
   std::unique_ptr<TrayIcon> tray_;
   DialogSlot logViewer_;
   DialogSlot feedback_;
+  DialogSlot mailSettings_;
   std::unique_ptr<Engine> engine_;
   std::unique_ptr<DropBar> dropBar_;  // after the engine, so that it goes first
   DesktopSize desktop_;

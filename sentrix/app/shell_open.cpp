@@ -5,6 +5,7 @@
 #include <shellapi.h>
 #include <shlwapi.h>
 
+#include "common/win32/message_box.h"
 #include "common/win32/text.h"
 
 namespace sentrix {
@@ -70,7 +71,7 @@ std::wstring ReasonOf(DWORD error, const std::wstring& target) {
 // Sentrix has no window of its own in front: the box comes forward itself.
 void SayCannotOpen(const std::wstring& target, const std::wstring& reason) {
   const std::wstring text = L"Orvane cannot open " + target + L": " + reason;
-  MessageBoxW(nullptr, text.c_str(), L"Orvane", MB_OK | MB_ICONWARNING | MB_SETFOREGROUND | MB_TOPMOST);
+  common::ShowMessageBox(nullptr, text, L"Orvane", MB_OK | MB_ICONWARNING | MB_SETFOREGROUND | MB_TOPMOST);
 }
 
 }  // namespace

@@ -19,12 +19,6 @@ std::wstring KernelWizardCommandLine(std::wstring_view programPath, std::wstring
   return line;
 }
 
-bool IsProgramModule(std::wstring_view fileName) {
-  if (fileName.size() < 3) return false;
-  const wchar_t c = fileName[fileName.size() - 3];
-  return c == L'e' || c == L'E';
-}
-
 unsigned WheelArrowKey(uint32_t mouseData) {
   const int16_t delta = static_cast<int16_t>(static_cast<uint16_t>(mouseData >> 16));
   return delta < 0 ? 40u : 38u;

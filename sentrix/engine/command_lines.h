@@ -21,10 +21,6 @@ std::wstring PromptorCommandLine(std::string_view ids);
 // without a fixed bound; the title is read with at most 259 characters.
 std::wstring KernelWizardCommandLine(std::wstring_view programPath, std::wstring_view windowTitle);
 
-// A module file name is taken as the program when its third character from
-// the end is "e" or "E" (the "e" of ".exe").
-bool IsProgramModule(std::wstring_view fileName);
-
 // The arrow key a wheel event is forwarded as: up (38) when the wheel turned
 // away from the user (positive delta, in the high word of the mouse data),
 // down (40) when it turned towards the user. A zero or partial delta goes by

@@ -1,5 +1,6 @@
 #include "sentrix/engine/command_list.h"
 
+#include "common/program_path.h"
 #include "common/text_rules.h"
 
 namespace sentrix {
@@ -13,15 +14,7 @@ bool IsGridProgram(const std::string& name) {
 
 }  // namespace
 
-std::string CommandList::NameOfPath(std::string_view path) {
-  const size_t slash = path.rfind('\\');
-  std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
-  for (size_t i = 0; i + 4 <= name.size(); ++i) {
-    const std::string_view four = name.substr(i, 4);
-    if (four == ".EXE" || four == ".exe") return std::string(name.substr(0, i));
-  }
-  return std::string(name);
-}
+std::string CommandList::NameOfPath(std::string_view path) { return common::ProgramNameOfPath(path); }
 
 void CommandList::Add(std::string_view path) {
   const std::string name = NameOfPath(path);

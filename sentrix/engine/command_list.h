@@ -30,9 +30,7 @@ class CommandList {
   // either, and each try waits).
   using Report = std::function<StoreResult(const std::string& name, const std::string& path, int32_t count)>;
 
-  // The name of a program path: what follows the last backslash, cut before
-  // the first ".EXE" or ".exe" (other letter cases stay, so "Tool.Exe" is
-  // its own name).
+  // The name of a program path, as common::ProgramNameOfPath gives it.
   static std::string NameOfPath(std::string_view path);
 
   // Counts `path` once per sample: a new name is appended with count 1; a

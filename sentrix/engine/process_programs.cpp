@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "common/program_path.h"
 #include "common/win32/handles.h"
 #include "sentrix/engine/command_lines.h"
 
@@ -42,7 +43,7 @@ std::vector<std::wstring> ModulePrograms(DWORD processId) {
     const DWORD length = GetModuleFileNameExW(process.get(), modules[i], name, kNameRoom);
     if (length == 0) continue;
     std::wstring file(name, length);
-    if (IsProgramModule(file)) programs.push_back(file);
+    if (common::IsProgramModule(file)) programs.push_back(file);
   }
   return programs;
 }
@@ -61,7 +62,7 @@ std::vector<std::wstring> ProgramFilesOfProcess(DWORD processId) {
   if (processId == 0) return {};
   std::wstring image;
   if (ImagePath(processId, image)) {
-    if (IsProgramModule(image)) return {image};
+    if (common::IsProgramModule(image)) return {image};
     return {};
   }
   return ModulePrograms(processId);

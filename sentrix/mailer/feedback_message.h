@@ -22,4 +22,10 @@ struct FeedbackParts {
 
 std::string FeedbackMessage(const FeedbackParts& parts);
 
+inline constexpr const char* kTestMailSubject = "Orvane test mail";
+
+// The Mail settings window's test mail: the same header with its own
+// subject and a fixed text (parts.text is not used).
+std::string TestMailMessage(const FeedbackParts& parts);
+
 }  // namespace mailer

@@ -36,7 +36,10 @@ TEST_F(FeedbackWindowTest, OpensFromBothMenusWithItsTextBoxAndButtons) {
     WithFeedback(id, [&](HWND dialog) {
       EXPECT_EQ(GetWindow(dialog, GW_OWNER), hwnd());
       EXPECT_EQ(window_->feedbackWindow(), dialog);
-      EXPECT_EQ(TextOf(GetDlgItem(dialog, IDOK)), L"Send Feedback");
+      EXPECT_EQ(TextOf(GetDlgItem(dialog, IDOK)), L"&Send Feedback");
+      EXPECT_EQ(TextOf(GetDlgItem(dialog, IDC_FEEDBACK_SETTINGS)), L"Mail se&ttings...");
+      EXPECT_EQ(TextOf(GetDlgItem(dialog, IDC_FEEDBACK_LABEL)).rfind(L"&Your message to Corvel", 0), 0u)
+          << "a label over the text box says what to write";
       EXPECT_EQ(TextOf(GetDlgItem(dialog, IDCANCEL)), L"Cancel");
       HWND edit = GetDlgItem(dialog, IDC_FEEDBACK_TEXT);
       const LONG style = GetWindowLongW(edit, GWL_STYLE);

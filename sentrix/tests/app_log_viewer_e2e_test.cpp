@@ -97,7 +97,10 @@ TEST_F(LogViewerE2E, LettersGiveTheMessageAndTheViewerStays) {
   ASSERT_EQ(Lines(viewer).size(), 1u);
   SetPeriod(viewer, L"abc", L"2026/03/07 09:00");
   PostMessageW(GetDlgItem(viewer, IDC_LOG_LIST_BUTTON), BM_CLICK, 0, 0);
-  EXPECT_EQ(AnswerBox(viewer), L"You typed an invalid date");
+  EXPECT_EQ(AnswerBox(viewer).rfind(L"You typed an invalid date: the initial date \u201cabc\u201d cannot be read. "
+                                    L"Write it as YYYY/MM/DD HH:MM, for example ",
+                                    0),
+            0u);
   EXPECT_TRUE(IsWindow(viewer));
   EXPECT_TRUE(Lines(viewer).empty()) << "the list is emptied first";
   // And the next try lists again.

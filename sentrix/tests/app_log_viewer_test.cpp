@@ -78,10 +78,10 @@ TEST_F(LogViewerTest, OpensFromBothMenusWithItsControlsAndTheTimeInBothEdits) {
     WithViewer(id, [&](HWND viewer) {
       EXPECT_EQ(GetWindow(viewer, GW_OWNER), hwnd());
       EXPECT_EQ(window_->logViewer(), viewer);
-      EXPECT_EQ(TextOf(GetDlgItem(viewer, IDC_LOG_LIST_BUTTON)), L"List events of this period ");
+      EXPECT_EQ(TextOf(GetDlgItem(viewer, IDC_LOG_LIST_BUTTON)), L"&List events of this period ");
       EXPECT_NE(GetWindowLongW(GetDlgItem(viewer, IDC_LOG_LIST_BUTTON), GWL_STYLE) & BS_DEFPUSHBUTTON, 0);
-      EXPECT_EQ(TextOf(GetDlgItem(viewer, IDC_LOG_FROM_LABEL)), L"Initial Date :");
-      EXPECT_EQ(TextOf(GetDlgItem(viewer, IDC_LOG_TO_LABEL)), L"Final Date :");
+      EXPECT_EQ(TextOf(GetDlgItem(viewer, IDC_LOG_FROM_LABEL)), L"&Initial Date :");
+      EXPECT_EQ(TextOf(GetDlgItem(viewer, IDC_LOG_TO_LABEL)), L"&Final Date :");
       EXPECT_EQ(TextOf(GetDlgItem(viewer, IDC_LOG_FROM_HINT)), L"YYYY/MM/DD HH:MM");
       EXPECT_EQ(TextOf(GetDlgItem(viewer, IDC_LOG_TO_HINT)), L"YYYY/MM/DD HH:MM");
       HWND list = GetDlgItem(viewer, IDC_LOG_LIST);
@@ -122,29 +122,47 @@ TEST_F(LogViewerTest, PeriodIsCheckedFirstAndEachFailureHasItsOwnMessage) {
     SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(L"left from before"));
     struct Case {
       const wchar_t* from;
+      const wchar_t* to;
       uint32_t error;
-      const wchar_t* text;
+      std::wstring text;  // a wrong date's message up to its example, which is now
       std::vector<std::wstring> lines;
     };
+    const std::wstring form = L" cannot be read. Write it as YYYY/MM/DD HH:MM, for example ";
     const std::vector<Case> cases = {
-        {L"abc", 0, L"You typed an invalid date", {}},
-        {L"2026/3/7 08:05", 0, L"You typed an invalid date", {}},
-        {L"2026/02/30 08:05", 0, L"You typed an invalid date", {}},
-        {L"2026/03/07 08:05", 170,
+        {L"abc", L"2026/03/08 09:00", 0, L"You typed an invalid date: the initial date \u201cabc\u201d" + form, {}},
+        {L"2026/3/7 08:05", L"2026/03/08 09:00", 0,
+         L"You typed an invalid date: the initial date \u201c2026/3/7 08:05\u201d" + form, {}},
+        {L"2026/02/30 08:05", L"2026/03/08 09:00", 0,
+         L"You typed an invalid date: the initial date \u201c2026/02/30 08:05\u201d" + form, {}},
+        {L"2026/03/07 08:05", L"tomorrow", 0, L"You typed an invalid date: the final date \u201ctomorrow\u201d" + form,
+         {}},
+        {L"x", L"y", 0,
+         L"You typed an invalid date: the initial date \u201cx\u201d and the final date \u201cy\u201d cannot be read. "
+         L"Write each as YYYY/MM/DD HH:MM, for example ",
+         {}},
+        {L"2026/03/07 08:05", L"2026/03/08 09:00", 170,
          L"The log cannot be listed: another program has the command store locked; try again in a moment.",
          {L"2026/03/07 08:05:12 - partial"}},
-        {L"2026/03/07 08:05", 126, L"The log cannot be listed: Storelink.dll is missing.",
+        {L"2026/03/07 08:05", L"2026/03/08 09:00", 126, L"The log cannot be listed: Storelink.dll is missing.",
          {L"2026/03/07 08:05:12 - partial"}},
-        {L"", 21, L"The log cannot be listed: the command store is not open.", {L"2026/03/07 08:05:12 - partial"}},
+        {L"", L"2026/03/08 09:00", 21, L"The log cannot be listed: the command store is not open.",
+         {L"2026/03/07 08:05:12 - partial"}},
     };
     for (const Case& c : cases) {
-      SCOPED_TRACE(common::Narrow(c.from));
+      SCOPED_TRACE(common::Narrow(c.from) + " - " + common::Narrow(c.to));
       nextError = c.error;
       SetDlgItemTextW(viewer, IDC_LOG_FROM, c.from);
-      SetDlgItemTextW(viewer, IDC_LOG_TO, L"2026/03/08 09:00");
+      SetDlgItemTextW(viewer, IDC_LOG_TO, c.to);
       const size_t callsBefore = process_.Calls().size();
       const Answer answer = ListAndAnswer(viewer, true);
-      EXPECT_EQ(answer.text, c.text);
+      if (c.error) {
+        EXPECT_EQ(answer.text, c.text);
+      } else {
+        // Ends with an example date of the form asked for, and a period.
+        EXPECT_EQ(answer.text.rfind(c.text, 0), 0u) << common::Narrow(answer.text);
+        EXPECT_EQ(answer.text.size(), c.text.size() + 17) << common::Narrow(answer.text);
+        EXPECT_EQ(answer.text.back(), L'.');
+      }
       EXPECT_EQ(answer.owner, viewer) << "the box is owned by the dialog";
       EXPECT_EQ(answer.lines, c.lines) << "the list is emptied first";
       // A rejected date never reaches the store.

@@ -23,6 +23,7 @@ TEST(AppMenuCommands, ActionsOfEveryId) {
       {104, MenuAction::About},                 {32805, MenuAction::About},
       {105, MenuAction::Close},                 {32793, MenuAction::Close},
       {32811, MenuAction::Feedback},            {32812, MenuAction::Feedback},
+      {32830, MenuAction::MailSettings},
       {65531, MenuAction::DropBar},             {0, MenuAction::None},
       {1, MenuAction::None},                    {32772, MenuAction::None},
       {32800, MenuAction::None},                {65530, MenuAction::None},

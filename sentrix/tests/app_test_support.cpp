@@ -302,11 +302,18 @@ HWND SentrixRunFixture::OpenDialog(HWND window, UINT id, const wchar_t* title) c
   return WaitForProcessWindow(run_.id(), L"#32770", title);
 }
 
-std::wstring SentrixRunFixture::AnswerBox(HWND owner, std::chrono::milliseconds deadline) const {
+std::wstring SentrixRunFixture::AnswerBox(HWND owner, std::chrono::milliseconds deadline, int button) const {
   HWND box = WaitForProcessWindow(run_.id(), L"#32770", L"Orvane", deadline);
   if (!box) return L"";
   EXPECT_EQ(GetWindow(box, GW_OWNER), owner);
-  return harness::DismissMessageBox(L"Orvane", 10s, run_.id());
+  if (button == IDOK) return harness::DismissMessageBox(L"Orvane", 10s, run_.id());
+  wchar_t text[1024] = {};
+  if (HWND label = GetDlgItem(box, 0xFFFF)) GetWindowTextW(label, text, 1024);
+  HWND answer = GetDlgItem(box, button);
+  EXPECT_NE(answer, nullptr) << "the box has the button " << button;
+  PostMessageW(box, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), reinterpret_cast<LPARAM>(answer));
+  harness::WaitFor([&] { return !IsWindow(box); }, 5s);
+  return text;
 }
 
 ProbeFolder::ProbeFolder() {

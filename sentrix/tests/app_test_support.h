@@ -209,8 +209,8 @@ class SentrixRunFixture : public ::testing::Test {
   // titled `title` to show; null when it did not.
   HWND OpenDialog(HWND window, UINT id, const wchar_t* title) const;
   // The run's message box "Orvane", once checked that `owner` owns it: its
-  // text, and it is dismissed; "" when none came in time.
-  std::wstring AnswerBox(HWND owner, std::chrono::milliseconds deadline = 30s) const;
+  // text, and it is answered with `button`; "" when none came in time.
+  std::wstring AnswerBox(HWND owner, std::chrono::milliseconds deadline = 30s, int button = IDOK) const;
 
   harness::TestInstall install_;
   harness::Process run_;

@@ -189,13 +189,18 @@ void ExpectTrayMenu(const std::vector<MenuEntry>& menu, bool on) {
       {32796, Option::AltPlus},   {32797, Option::AltMinus}, {32798, Option::AltMultiply}, {32799, Option::AltDivide},
       {32808, Option::AltInsert}, {32824, Option::OnStartup}, {32795, Option::BeepOn},     {32823, Option::keyboardAnim},
       {32810, Option::DragDrop},  {32815, Option::ThemeActive}};
-  ASSERT_EQ(menu[10].items.size(), 10u);
+  ASSERT_EQ(menu[10].items.size(), 12u);
   for (size_t i = 0; i < 10; ++i) {
     const MenuEntry& item = menu[10].items[i];
     EXPECT_EQ(item.id, options[i].first);
     EXPECT_EQ(item.caption, OptionCaption(options[i].second, on)) << item.id;
     EXPECT_EQ(item.checked(), on) << item.id;
   }
+  // The mail settings follow the options, apart from them.
+  EXPECT_TRUE(menu[10].items[10].separator());
+  EXPECT_EQ(menu[10].items[11].caption, L"&Mail settings...");
+  EXPECT_EQ(menu[10].items[11].id, 32830u);
+  EXPECT_FALSE(menu[10].items[11].checked());
   ASSERT_TRUE(menu[12].popup);
   EXPECT_EQ(menu[12].caption, L"&Schedule");
   ExpectItems(menu[12].items, {{L"&Maintenance", 32790}, {L"&Prospects", 32791}});

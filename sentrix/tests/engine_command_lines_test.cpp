@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/id_list.h"
+#include "common/program_path.h"
 #include "sentrix/engine/due_list.h"
 
 namespace sentrix {
@@ -39,7 +40,7 @@ TEST(CommandLines, ProgramModuleByThirdCharacterFromTheEnd) {
       {L"C:\\Windows\\system32\\kernel32.dll", false}, {L"C:\\x\\a.ocx", false}, {L"exe", true},
       {L"ex", false}, {L"", false},
   };
-  for (const Case& c : cases) EXPECT_EQ(IsProgramModule(c.name), c.program) << c.name;
+  for (const Case& c : cases) EXPECT_EQ(common::IsProgramModule(c.name), c.program) << c.name;
 }
 
 uint32_t WheelData(int delta) { return static_cast<uint32_t>(static_cast<uint16_t>(delta)) << 16; }

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cstdint>
 #include <initializer_list>
 #include <limits>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "common/text_rules.h"
+#include "store/command_text.h"
 #include "store/database.h"
 #include "store/datetime.h"
 #include "store/word_index.h"
@@ -69,12 +71,18 @@ struct Position {
   std::optional<int64_t> next;
 };
 
-struct Document {
+}  // namespace
+
+struct CommandSet::Document {
   std::vector<Command> commands;
   std::vector<Member> members;
   std::map<int64_t, std::string> words;  // by the document's word id
   std::vector<Position> positions;
 };
+
+namespace {
+
+using Document = CommandSet::Document;
 
 [[noreturn]] void Refuse(const std::string& why) { throw TransferError(why); }
 
@@ -138,7 +146,7 @@ const json& List(const json& root, const char* name, bool required) {
   return *it;
 }
 
-Document Read(std::string_view text) {
+Document ReadDocument(std::string_view text) {
   json root;
   try {
     root = json::parse(text.begin(), text.end());
@@ -171,9 +179,10 @@ Document Read(std::string_view text) {
     cmd.type = Integer(Field(c, "type", where), where + "'s type", kAnyLeast, kMaxId);
     cmd.typeMainObject = Integer(Field(c, "typeMainObject", where), where + "'s typeMainObject", kAnyLeast, kMaxId);
     const json& userCommand = Field(c, "userCommand", where);
-    if (!userCommand.is_string() || userCommand.get<std::string>().empty())
-      Refuse(where + "'s userCommand is not a text that is not empty.");
-    cmd.userCommand = userCommand.get<std::string>();
+    if (!userCommand.is_string()) Refuse(where + "'s userCommand is not a text.");
+    const store::CommandTextCheck checked = store::CheckCommandText(userCommand.get<std::string>());
+    if (!checked.ok) Refuse(where + "'s userCommand is refused: " + std::string(checked.message));
+    cmd.userCommand = checked.text;
     auto optional = [&](const char* name) -> const json& {
       static const json none;
       auto it = c.find(name);
@@ -269,8 +278,20 @@ bool SpellsItsText(const Command& command, const std::vector<const Position*>& p
 
 }  // namespace
 
-std::string ExportCommands(const store::Database& db) {
+std::string SkippedCommand::Reason() const {
+  if (why == Why::kTextTaken) return "its text is taken";
+  return "its shortcut " + shortcut + " is taken by \"" + holder + "\"";
+}
+
+CommandSet CommandSet::Read(std::string_view document) {
+  return CommandSet(std::make_shared<const Document>(ReadDocument(document)));
+}
+
+size_t CommandSet::commands() const { return doc_->commands.size(); }
+
+Export ExportCommands(const store::Database& db, const Progress& progress) {
   ReadSnapshot snapshot(db);
+  const auto total = static_cast<size_t>(db.QueryInt("SELECT count(*) FROM Commands").value_or(0));
   json commands = json::array();
   auto s = db.Prepare(
       "SELECT IdCommand, type, typeMainObject, mainObject, typeParameter, parameter, userCommand, shortcut, "
@@ -287,6 +308,7 @@ std::string ExportCommands(const store::Database& db) {
                             {"firstdate", TextOrNull(s, 8)},
                             {"lastdate", TextOrNull(s, 9)},
                             {"interval", IntOrNull(s, 10)}});
+    if (progress) progress(commands.size(), std::max(total, commands.size()));
   }
   // Members in their order of running: the table's own order.
   json members = json::array();
@@ -312,48 +334,126 @@ std::string ExportCommands(const store::Database& db) {
   while (w.Step())
     if (used.count(w.Int64(0))) words.push_back(json{{"IdWord", w.Int64(0)}, {"word", w.Text(1)}});
 
+  Export out;
+  out.commands = commands.size();
   json root{{"format", kExportFormat},   {"version", kExportVersion}, {"commands", std::move(commands)},
             {"commandGroups", std::move(members)}, {"words", std::move(words)}, {"wordGroups", std::move(positions)}};
   try {
-    return root.dump(1, '\t') + "\n";
+    out.document = root.dump(1, '\t') + "\n";
   } catch (const json::type_error& e) {
     throw TransferError(std::string("the store holds a text that is not UTF-8 (") + e.what() + ").");
   }
+  return out;
 }
 
-ImportCounts ImportCommands(const store::Database& db, std::string_view document, bool replace) {
-  const Document doc = Read(document);
+ImportCounts ImportCommands(const store::Database& db, std::string_view document, ImportMode mode,
+                            const Progress& progress) {
+  return ImportCommands(db, CommandSet::Read(document), mode, progress);
+}
+
+ImportCounts ImportCommands(const store::Database& db, const CommandSet& set, ImportMode mode,
+                            const Progress& progress) {
+  const Document& doc = set.document();
   ImportCounts counts;
+  // Two steps per command: its row, then its word positions.
+  const size_t total = doc.commands.size() * 2;
+  size_t done = 0;
+  auto step = [&] {
+    ++done;
+    if (progress) progress(done, total);
+  };
   try {
     store::Transaction transaction(db);
     const int64_t present = db.QueryInt("SELECT count(*) FROM Commands").value_or(0);
-    if (present > 0 && !replace)
+    if (present > 0 && mode == ImportMode::kIntoEmpty)
       Refuse("the store already holds " + std::to_string(present) +
-             " command(s); import fills a store without commands (give --replace to replace them).");
-    // Memberships and positions left by deleted commands would attach to
-    // the ids the file brings.
-    db.Run("DELETE FROM CommandGroups");
-    db.Run("DELETE FROM WordGroups");
-    db.Run("DELETE FROM Commands");
+             " command(s); import fills a store without commands (give --merge to add the commands whose text and "
+             "shortcut are free, or --replace to replace them).");
+    counts.merged = mode == ImportMode::kMerge && present > 0;
 
-    auto insert = db.Prepare(
-        "INSERT INTO Commands (IdCommand, type, typeMainObject, mainObject, typeParameter, parameter, userCommand, "
-        "shortcut, firstdate, lastdate, interval) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-    for (const Command& c : doc.commands) {
-      insert.Reset();
-      insert.Bind(c.id, c.type, c.typeMainObject, c.mainObject, c.typeParameter, c.parameter, c.userCommand,
-                  c.shortcut, c.firstdate, c.lastdate, c.interval);
-      insert.Run();
+    // The store's id of each command of the document that was added, and,
+    // in a merge, of the store's command that a command skipped for its
+    // text stands for.
+    std::map<int64_t, int64_t> added, standsFor;
+    if (!counts.merged) {
+      // Memberships and positions left by deleted commands would attach to
+      // the ids the file brings.
+      db.Run("DELETE FROM CommandGroups");
+      db.Run("DELETE FROM WordGroups");
+      db.Run("DELETE FROM Commands");
+      auto insert = db.Prepare(
+          "INSERT INTO Commands (IdCommand, type, typeMainObject, mainObject, typeParameter, parameter, "
+          "userCommand, shortcut, firstdate, lastdate, interval) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+      for (const Command& c : doc.commands) {
+        insert.Reset();
+        insert.Bind(c.id, c.type, c.typeMainObject, c.mainObject, c.typeParameter, c.parameter, c.userCommand,
+                    c.shortcut, c.firstdate, c.lastdate, c.interval);
+        insert.Run();
+        added.emplace(c.id, c.id);
+        step();
+      }
+    } else {
+      // The texts and shortcuts taken, folded as the store compares them;
+      // the commands added take theirs too.
+      std::map<std::string, int64_t> texts;
+      std::map<std::string, std::string> shortcuts;  // to the text of the command that has it
+      auto own = db.Prepare("SELECT IdCommand, userCommand, shortcut FROM Commands ORDER BY IdCommand");
+      while (own.Step()) {
+        texts.emplace(common::AsciiUppered(own.Text(1)), own.Int64(0));
+        if (!own.IsNull(2)) shortcuts.emplace(common::AsciiUppered(own.Text(2)), own.Text(1));
+      }
+      // New ids: the document's may name the store's own commands. The
+      // store never gives an id twice, so no membership left by a deleted
+      // command attaches to them.
+      auto insert = db.Prepare(
+          "INSERT INTO Commands (type, typeMainObject, mainObject, typeParameter, parameter, userCommand, shortcut, "
+          "firstdate, lastdate, interval) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+      for (const Command& c : doc.commands) {
+        step();
+        const std::string text = common::AsciiUppered(c.userCommand);
+        if (auto taken = texts.find(text); taken != texts.end()) {
+          counts.skipped.push_back({c.id, c.userCommand, SkippedCommand::Why::kTextTaken, {}, {}});
+          standsFor.emplace(c.id, taken->second);
+          continue;
+        }
+        if (c.shortcut) {
+          if (auto taken = shortcuts.find(common::AsciiUppered(*c.shortcut)); taken != shortcuts.end()) {
+            counts.skipped.push_back(
+                {c.id, c.userCommand, SkippedCommand::Why::kShortcutTaken, *c.shortcut, taken->second});
+            continue;
+          }
+        }
+        insert.Reset();
+        insert.Bind(c.type, c.typeMainObject, c.mainObject, c.typeParameter, c.parameter, c.userCommand, c.shortcut,
+                    c.firstdate, c.lastdate, c.interval);
+        insert.Run();
+        const int64_t id = db.LastInsertId();
+        added.emplace(c.id, id);
+        texts.emplace(text, id);
+        if (c.shortcut) shortcuts.emplace(common::AsciiUppered(*c.shortcut), c.userCommand);
+      }
     }
-    counts.commands = doc.commands.size();
+    counts.commands = added.size();
 
+    // A merge adds members to the groups it added only: the store's own
+    // groups stay as the user made them.
     auto member = db.Prepare("INSERT INTO CommandGroups (IdCommandHead, IdCommandLinked) VALUES (?, ?)");
     for (const Member& m : doc.members) {
+      auto head = added.find(m.head);
+      if (head == added.end()) continue;
+      auto linked = added.find(m.linked);
+      if (linked == added.end()) {
+        linked = standsFor.find(m.linked);
+        if (linked == standsFor.end()) {
+          ++counts.membersDropped;
+          continue;
+        }
+      }
       member.Reset();
-      member.Bind(m.head, m.linked);
+      member.Bind(head->second, linked->second);
       member.Run();
+      ++counts.members;
     }
-    counts.members = doc.members.size();
 
     std::map<int64_t, std::vector<const Position*>> byCommand;
     for (const Position& p : doc.positions) byCommand[p.command].push_back(&p);
@@ -381,26 +481,31 @@ ImportCounts ImportCommands(const store::Database& db, std::string_view document
       return id;
     };
     auto position = db.Prepare("INSERT INTO WordGroups (IdCommand, IdWord, posWord, IdNextWord) VALUES (?, ?, ?, ?)");
-    std::vector<const Command*> reindex;
+    const std::vector<const Position*> none;
     for (const Command& c : doc.commands) {
+      auto target = added.find(c.id);
+      if (target == added.end()) {
+        step();
+        continue;
+      }
       auto it = byCommand.find(c.id);
-      const std::vector<const Position*> none;
       const auto& carried = it == byCommand.end() ? none : it->second;
       const bool offered = c.type == 0 || c.type == 1;
       if (carried.empty() ? offered : !SpellsItsText(c, carried, doc.words)) {
-        reindex.push_back(&c);
-        continue;
+        // By id: another command may have the same text.
+        store::IndexCommandWords(db, target->second);
+        ++counts.reindexed;
+      } else {
+        for (const Position* p : carried) {
+          position.Reset();
+          position.Bind(target->second, wordId(p->word), p->position,
+                        p->next ? std::optional<int64_t>(wordId(*p->next)) : std::nullopt);
+          position.Run();
+          ++counts.positions;
+        }
       }
-      for (const Position* p : carried) {
-        position.Reset();
-        position.Bind(c.id, wordId(p->word), p->position,
-                      p->next ? std::optional<int64_t>(wordId(*p->next)) : std::nullopt);
-        position.Run();
-        ++counts.positions;
-      }
+      step();
     }
-    for (const Command* c : reindex) store::IndexCommandWords(db, c->userCommand);
-    counts.reindexed = reindex.size();
     transaction.Commit();
   } catch (const store::Error& e) {
     Refuse(std::string("the store refused the file: ") + e.what());

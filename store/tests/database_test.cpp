@@ -159,10 +159,11 @@ TEST(StoreUpgrade, AStoreMadeBeforeTheDateChecksGetsThemAndItsDatesConverted) {
   {
     // What an earlier version made: no checks, dates as the writers gave them.
     std::vector<std::string> triggers;
-    auto s = t.db().Prepare("SELECT name FROM sqlite_master WHERE type = 'trigger'");
+    auto s = t.db().Prepare("SELECT name FROM sqlite_master WHERE type = 'trigger' AND name NOT LIKE 'LastRuns%'");
     while (s.Step()) triggers.push_back(s.Text(0));
     ASSERT_EQ(triggers.size(), 6u);
     for (const auto& name : triggers) t.db().Exec(std::string("DROP TRIGGER ").append(name));
+    t.db().Exec("DROP INDEX ProspectsByTimes");
     t.db().Exec("PRAGMA user_version = 0");
   }
   t.db().Run("INSERT INTO Commands (IdCommand, type, typeMainObject, userCommand, firstdate, lastdate, interval) "
@@ -178,9 +179,12 @@ TEST(StoreUpgrade, AStoreMadeBeforeTheDateChecksGetsThemAndItsDatesConverted) {
   EXPECT_EQ(upgraded.QueryText("SELECT group_concat(timeOfExecution, '|') FROM (SELECT timeOfExecution FROM Log "
                                "ORDER BY rowid)"),
             "2004-03-07 08:05:00|yesterday");
-  EXPECT_EQ(upgraded.QueryInt("PRAGMA user_version"), 1);
+  EXPECT_EQ(upgraded.QueryInt("PRAGMA user_version"), 2);
   EXPECT_THROW(upgraded.Run("UPDATE Commands SET firstdate = '2026/3/7 10:00' WHERE IdCommand = 2"), store::Error);
-  EXPECT_EQ(upgraded.QueryInt("SELECT count(*) FROM sqlite_master WHERE type = 'trigger'"), 6);
+  EXPECT_EQ(upgraded.QueryInt("SELECT count(*) FROM sqlite_master WHERE type = 'trigger' AND name NOT LIKE 'LastRuns%'"),
+            6);
+  EXPECT_EQ(upgraded.QueryInt("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name = 'ProspectsByTimes'"),
+            1);
 }
 
 TEST(StoreSchema, NamedIndexesExist) {
@@ -371,4 +375,33 @@ TEST(StoreConcurrency, SeveralProcessesAppendWithoutLoss) {
   EXPECT_EQ(t.db().QueryInt("SELECT count(*) FROM Log"), kProcesses * kRows);
   EXPECT_EQ(t.db().QueryInt("SELECT count(DISTINCT userCommand || '/' || timeOfExecution) FROM Log"),
             kProcesses * kRows);
+}
+
+TEST(StoreStatements, PrepareOneRefusesASecondStatement) {
+  TempStore t;
+  struct Case {
+    const char* sql;
+    bool one;
+  } cases[] = {
+      {"SELECT 1", true},
+      {"SELECT 1;", true},
+      {"SELECT 1; ;  -- a comment\n/* and another */", true},
+      {"SELECT 1; SELECT 2", false},
+      {"SELECT 1; SELECT x FROM Nowhere", false},  // a second that would fail is still a second
+      {"SELECT 1; frobnicate", false},
+  };
+  for (const auto& c : cases) {
+    if (c.one) {
+      auto s = t.db().PrepareOne(c.sql);
+      ASSERT_TRUE(s.Step()) << c.sql;
+      EXPECT_EQ(s.Int64(0), 1) << c.sql;
+    } else {
+      try {
+        t.db().PrepareOne(c.sql);
+        ADD_FAILURE() << c.sql << ": prepared";
+      } catch (const store::Error& e) {
+        EXPECT_NE(std::string(e.what()).find("more than one statement"), std::string::npos) << c.sql << ": " << e.what();
+      }
+    }
+  }
 }

@@ -55,10 +55,27 @@ struct RandomLog {
   }
 };
 
+// The store as a version before the summary left it.
+void DropSummary(const store::Database& db) {
+  db.Exec("DROP TRIGGER LastRunsLogInsert; DROP TRIGGER LastRunsLogUpdate; DROP TRIGGER LastRunsLogDelete; "
+          "DROP TABLE LastRuns");
+}
+
 }  // namespace
+
+TEST(LastRuns, ANewStoreHasItsSummaryFromTheStart) {
+  TempStore t;
+  EXPECT_TRUE(store::HasLastRuns(t.db()));
+  EXPECT_FALSE(store::EnsureLastRuns(t.db())) << "nothing left to build";
+  Log(t.db(), "notepad", "2024-01-01 00:00:01");
+  EXPECT_EQ(store::LastRunOf(t.db(), "notepad"), "2024-01-01 00:00:01");
+  DropSummary(t.db());
+  EXPECT_FALSE(store::HasLastRuns(t.db()));
+}
 
 TEST(LastRuns, AnExistingLogIsSummedUpOnceWhenTheSummaryIsMade) {
   TempStore t;
+  DropSummary(t.db());
   RandomLog r(7);
   for (int i = 0; i < 500; ++i) Log(t.db(), r.Text(), r.When());
   EXPECT_TRUE(store::EnsureLastRuns(t.db()));
@@ -128,12 +145,14 @@ TEST(LastRuns, APartOfTheSummaryMissingIsMadeWholeAgain) {
     store::EnsureLastRuns(t.db());
     Log(t.db(), "notepad", "2024-01-01 00:00:01");
     t.db().Exec(drop);
+    EXPECT_FALSE(store::HasLastRuns(t.db())) << "a part is not the summary: " << drop;
     // A run logged while a trigger was missing is found by the refill.
     // (Without the table the remaining triggers refuse every change of the
     // Log until it is made again.)
     const bool table = std::string(drop).find("TABLE") != std::string::npos;
     if (!table) Log(t.db(), "notepad", "2024-02-01 00:00:01");
     EXPECT_TRUE(store::EnsureLastRuns(t.db())) << drop;
+    EXPECT_TRUE(store::HasLastRuns(t.db())) << drop;
     EXPECT_EQ(store::LastRunOf(t.db(), "notepad"), table ? "2024-01-01 00:00:01" : "2024-02-01 00:00:01") << drop;
     Log(t.db(), "notepad", "2024-03-01 00:00:01");
     EXPECT_EQ(store::LastRunOf(t.db(), "notepad"), "2024-03-01 00:00:01") << drop;

@@ -7,8 +7,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "common/win32/store_key.h"
 #include "common/win32/text.h"
+#include "store/win32/store_key.h"
 #include "store/word_index.h"
 #include "tests/harness/wine_harness.h"
 
@@ -80,7 +80,7 @@ void RemoveStore(TestInstall& install) {
 // again at once, so that the folder's files can go).
 void ExpectTheSettingOpens(const TestInstall& install) {
   try {
-    EXPECT_TRUE(common::OpenStoreIn(install.folder()).QueryInt("SELECT count(*) FROM Commands"));
+    EXPECT_TRUE(store::OpenStoreIn(install.folder()).QueryInt("SELECT count(*) FROM Commands"));
   } catch (const store::Error& e) {
     ADD_FAILURE() << e.what();
   }
@@ -93,7 +93,7 @@ class KeySettingRestorer {
   KeySettingRestorer() = default;
   ~KeySettingRestorer() {
     std::string error;
-    EXPECT_TRUE(common::WriteStoreKey(StorePassword(), error)) << error;
+    EXPECT_TRUE(store::WriteStoreKey(StorePassword(), error)) << error;
   }
   KeySettingRestorer(const KeySettingRestorer&) = delete;
   KeySettingRestorer& operator=(const KeySettingRestorer&) = delete;
@@ -108,6 +108,29 @@ TEST(StoreTool, SqlBindsValuesAndPrintsRows) {
   r = Tool(install, LR"x(sql "SELECT IdCommand, userCommand, shortcut FROM Commands WHERE userCommand = ?" "IT'S HERE")x");
   EXPECT_EQ(r.code, 0) << r.out;
   EXPECT_EQ(r.out, "IdCommand\tuserCommand\tshortcut\n1\tit's here\t\n");
+}
+
+TEST(StoreTool, SqlRunsOneStatementAndRefusesASecond) {
+  TestInstall install;
+  struct Case {
+    const wchar_t* args;
+    int code;
+    const char* says;
+  } cases[] = {
+      {LR"x(sql "INSERT INTO Words (word) VALUES ('one'); INSERT INTO Words (word) VALUES ('two')")x", 1,
+       "more than one statement (the second begins: INSERT INTO Words (word) VALUES ('two'))"},
+      {LR"x(sql "INSERT INTO Words (word) VALUES ('one'); SELECT x FROM Nowhere")x", 1, "more than one statement"},
+      {LR"x(sql "INSERT INTO Words (word) VALUES ('one');;  -- and a comment")x", 0, "1 row(s) changed"},
+      {LR"x(sql "SELECT count(*) AS n FROM Words;")x", 0, "n\n1\n"},
+  };
+  for (const auto& c : cases) {
+    auto r = Tool(install, c.args);
+    EXPECT_EQ(r.code, c.code) << common::Narrow(c.args) << ": " << r.out;
+    EXPECT_NE(r.out.find(c.says), std::string::npos) << common::Narrow(c.args) << ": " << r.out;
+  }
+  // The refused texts ran nothing, not even their first statement.
+  install.Reopen();
+  EXPECT_EQ(install.db().QueryInt("SELECT count(*) FROM Words"), 1);
 }
 
 TEST(StoreTool, ADateInAnotherFormIsRefusedWithTheReason) {
@@ -135,7 +158,8 @@ TEST(StoreTool, ErrorsExitNonZeroWithAMessage) {
       {L"frobnicate", 2, "usage"},
       {L"init --key", 2, "usage"},
       {L"init --key wrong-key", 1, "key is wrong"},  // an existing store is not touched
-      {L"init --replace", 2, "usage"},
+      {L"init --key \"\"", 2, "usage"},
+      {L"init --all-users --all-users", 2, "usage"},
       {L"init --key a --key b", 2, "usage"},
       {L"init --key a --frobnicate", 2, "usage"},
   };
@@ -227,9 +251,9 @@ TEST(StoreToolKeySetting, ReplaceWritesTheNewKeyOnceItsStoreIsMade) {
   EXPECT_EQ(r.code, 0) << r.out;
   EXPECT_NE(r.out.find("the key setting was written"), std::string::npos) << r.out;
   // The setting now opens the new store, which the old key does not.
-  EXPECT_NO_THROW(common::OpenStoreIn(install.folder()));
+  EXPECT_NO_THROW(store::OpenStoreIn(install.folder()));
   std::string key, error;
-  ASSERT_TRUE(common::ReadStoreKey(key, error)) << error;
+  ASSERT_TRUE(store::ReadStoreKey(key, error)) << error;
   EXPECT_EQ(key, "another-key");
   EXPECT_THROW(store::Database::Open(common::Narrow(install.Path(L"kernel.mdb")), StorePassword()), store::Error);
 }
@@ -245,7 +269,7 @@ TEST(StoreToolKeySetting, AStoreThatCannotBeMadeLeavesTheSettingAlone) {
   EXPECT_NE(r.out.find("The key setting was not changed"), std::string::npos) << r.out;
   EXPECT_FALSE(Exists(install.Path(L"kernel.mdb")));
   std::string key, error;
-  ASSERT_TRUE(common::ReadStoreKey(key, error)) << error;
+  ASSERT_TRUE(store::ReadStoreKey(key, error)) << error;
   EXPECT_EQ(key, StorePassword());
   ExpectTheSettingOpens(keeper);
   RemoveDirectoryW(install.Path(L"kernel.mdb-journal").c_str());
@@ -314,6 +338,44 @@ TEST(StoreToolExport, ExportAndImportCarryTheCommandsBetweenInstalls) {
   EXPECT_EQ(Contents(to), Contents(from));
 }
 
+TEST(StoreToolExport, MergeAddsTheFreeCommandsAndNamesTheSkippedOnes) {
+  TestInstall from, to;
+  const int64_t mail = from.AddCommand("open mail", 0, "c:\\mail.exe");
+  from.AddCommand("open notes", 0, "c:\\notes.exe");
+  from.AddCommand("read news", 0, "c:\\news.exe");
+  from.db().Run("UPDATE Commands SET shortcut = 'K2' WHERE IdCommand = ?", mail + 1);
+  for (const char* text : {"open mail", "open notes", "read news"}) store::IndexCommandWords(from.db(), text);
+  const std::wstring file = from.Path(L"set.json");
+  ASSERT_EQ(Tool(from, L"export \"" + file + L"\"").code, 0);
+
+  const int64_t mine = to.AddCommand("Open Mail", 0, "c:\\my mail.exe");
+  const int64_t other = to.AddCommand("my own", 0, "c:\\own.exe");
+  to.db().Run("UPDATE Commands SET shortcut = 'K2' WHERE IdCommand = ?", other);
+  auto r = Tool(to, L"import \"" + file + L"\" --merge");
+  ASSERT_EQ(r.code, 0) << r.out;
+  EXPECT_NE(r.out.find("storetool: skipped \"open mail\": its text is taken.\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("storetool: skipped \"open notes\": its shortcut K2 is taken by \"my own\".\n"),
+            std::string::npos)
+      << r.out;
+  EXPECT_NE(r.out.find("merged 1 command(s)"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("2 command(s) skipped"), std::string::npos) << r.out;
+  to.Reopen();
+  EXPECT_EQ(to.db().QueryText("SELECT mainObject FROM Commands WHERE IdCommand = ?", mine), "c:\\my mail.exe");
+  EXPECT_EQ(to.db().QueryInt("SELECT count(*) FROM Commands"), 3);
+  const auto news = to.db().QueryInt("SELECT IdCommand FROM Commands WHERE userCommand = 'read news'");
+  ASSERT_TRUE(news);
+  EXPECT_GT(*news, other);
+  EXPECT_EQ(to.db().QueryInt("SELECT count(*) FROM WordGroups WHERE IdCommand = ?", *news), 2);
+
+  // Into a store without commands the set comes whole, ids and all.
+  TestInstall fresh;
+  r = Tool(fresh, L"import \"" + file + L"\" --merge");
+  ASSERT_EQ(r.code, 0) << r.out;
+  EXPECT_EQ(r.out.find("skipped"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("imported 3 command(s)"), std::string::npos) << r.out;
+  EXPECT_EQ(Contents(fresh), Contents(from));
+}
+
 TEST(StoreToolExport, ATruncatedFileIsRefusedAndChangesNothing) {
   TestInstall from, to;
   from.AddCommand("open mail", 0, "c:\\mail.exe");
@@ -325,11 +387,13 @@ TEST(StoreToolExport, ATruncatedFileIsRefusedAndChangesNothing) {
   ASSERT_GT(whole.size(), 40u);
   WriteAll(file, whole.substr(0, whole.size() - 20));
   const std::string before = Contents(to);
-  auto r = Tool(to, L"import \"" + file + L"\" --replace");
-  EXPECT_EQ(r.code, 1) << r.out;
-  EXPECT_NE(r.out.find("not a whole JSON document"), std::string::npos) << r.out;
-  EXPECT_NE(r.out.find("Nothing was changed"), std::string::npos) << r.out;
-  EXPECT_EQ(Contents(to), before);
+  for (const wchar_t* mode : {L" --replace", L" --merge"}) {
+    auto r = Tool(to, L"import \"" + file + L"\"" + mode);
+    EXPECT_EQ(r.code, 1) << r.out;
+    EXPECT_NE(r.out.find("not a whole JSON document"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("Nothing was changed"), std::string::npos) << r.out;
+    EXPECT_EQ(Contents(to), before);
+  }
 }
 
 TEST(StoreToolExport, ExportAndImportErrorsSayWhatAndKeepTheOldFile) {
@@ -347,6 +411,9 @@ TEST(StoreToolExport, ExportAndImportErrorsSayWhatAndKeepTheOldFile) {
       {L"import", 2, "usage"},
       {L"import a.json b.json", 2, "usage"},
       {L"import --replace --replace", 2, "usage"},
+      {L"import a.json --merge --replace", 2, "usage"},
+      {L"import a.json --merge --merge", 2, "usage"},
+      {L"import a.json --frobnicate", 2, "usage"},
       {L"import \"" + install.Path(L"missing.json") + L"\"", 1, "cannot read"},
       {L"export \"" + install.Path(L"no such folder\\x.json") + L"\"", 1, "cannot write"},
       {L"import \"" + old + L"\"", 1, "not a whole JSON document"},

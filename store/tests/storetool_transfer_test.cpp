@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <string>
@@ -80,7 +81,7 @@ int64_t Add(store::Database& db, int type, const std::string& text, const std::s
 }
 
 // A store with a bit of everything: simple commands with shortcuts and a
-// schedule, texts with an apostrophe and letters beyond ASCII, a group
+// schedule, a parameter with an apostrophe, letters beyond ASCII, a group
 // whose members run in an order that is not their id order, a prospect
 // and a module command without word positions, and leftovers of a deleted
 // command that no export should carry.
@@ -90,7 +91,7 @@ class SourceStore {
     auto& db = source.db();
     mail = Add(db, 0, "open mail", "K2", "2026-03-07 10:00:00", 30);
     notes = Add(db, 0, "open notes", "N", "2026-01-01 00:00:00", 0);
-    cafe = Add(db, 0, "café crème l'été");
+    cafe = Add(db, 0, "café crème à l été");
     gone = Add(db, 0, "soon gone");
     group = Add(db, 1, "morning run");
     db.Run("INSERT INTO CommandGroups (IdCommandHead, IdCommandLinked) VALUES (?, ?)", group, notes);
@@ -109,9 +110,9 @@ class SourceStore {
 
 TEST(StoreToolTransfer, ARoundTripIntoAnEmptyStoreGivesTheSameCommands) {
   SourceStore from;
-  const std::string document = storetool::ExportCommands(from.source.db());
+  const std::string document = storetool::ExportCommands(from.source.db()).document;
   TempStore to;
-  const auto counts = storetool::ImportCommands(to.db(), document, false);
+  const auto counts = storetool::ImportCommands(to.db(), document, storetool::ImportMode::kIntoEmpty);
   EXPECT_EQ(counts.commands, 6u);
   EXPECT_EQ(counts.members, 2u);  // the deleted member is not carried
   EXPECT_EQ(counts.reindexed, 0u);
@@ -129,7 +130,7 @@ TEST(StoreToolTransfer, ARoundTripIntoAnEmptyStoreGivesTheSameCommands) {
   // The same document comes out again, but for the command just added.
   to.db().Run("DELETE FROM Commands WHERE userCommand = ?", "brand new");
   to.db().Run("DELETE FROM WordGroups WHERE IdCommand NOT IN (SELECT IdCommand FROM Commands)");
-  auto again = json::parse(storetool::ExportCommands(to.db())), first = json::parse(document);
+  auto again = json::parse(storetool::ExportCommands(to.db()).document), first = json::parse(document);
   EXPECT_EQ(again["commands"], first["commands"]);
   EXPECT_EQ(again["commandGroups"], first["commandGroups"]);
   EXPECT_EQ(again["format"], "orvane-commands");
@@ -142,7 +143,7 @@ TEST(StoreToolTransfer, ThePromptCompletesTheImportedCommands) {
   TempStore to;
   to.db().Run("INSERT INTO Words (word) VALUES (?)", "unrelated");  // the store's own words are kept and reused
   to.db().Run("INSERT INTO Words (word) VALUES (?)", "MAIL");
-  storetool::ImportCommands(to.db(), storetool::ExportCommands(from.source.db()), false);
+  storetool::ImportCommands(to.db(), storetool::ExportCommands(from.source.db()).document, storetool::ImportMode::kIntoEmpty);
   promptor::prompt::PromptQueries prompt(to.db());
   std::vector<std::string> first;
   for (const auto& w : prompt.FirstWords()) first.push_back(w.word);
@@ -167,51 +168,61 @@ std::string Edited(const std::string& document, const std::function<void(json&)>
 
 TEST(StoreToolTransfer, AFileCutShortOrAgainstTheRulesChangesNothing) {
   SourceStore from;
-  const std::string document = storetool::ExportCommands(from.source.db());
+  const std::string document = storetool::ExportCommands(from.source.db()).document;
   struct Case {
     std::string name;
     std::string document;
-    bool replace;
     const char* says;
   };
   std::vector<Case> cases = {
-      {"cut in half", document.substr(0, document.size() / 2), true, "not a whole JSON document"},
-      {"last brace gone", document.substr(0, document.rfind('}')), true, "not a whole JSON document"},
-      {"cut inside a text", document.substr(0, document.find("open mail") + 4), true, "not a whole JSON document"},
-      {"empty", "", true, "not a whole JSON document"},
-      {"another format", Edited(document, [](json& j) { j["format"] = "something"; }), true, "not an export"},
-      {"a list instead", "[1, 2]", true, "not an export"},
-      {"newer version", Edited(document, [](json& j) { j["version"] = 2; }), true, "version 2"},
-      {"no commands", Edited(document, [](json& j) { j.erase("commands"); }), true, "no \"commands\" list"},
+      {"cut in half", document.substr(0, document.size() / 2), "not a whole JSON document"},
+      {"last brace gone", document.substr(0, document.rfind('}')), "not a whole JSON document"},
+      {"cut inside a text", document.substr(0, document.find("open mail") + 4), "not a whole JSON document"},
+      {"empty", "", "not a whole JSON document"},
+      {"another format", Edited(document, [](json& j) { j["format"] = "something"; }), "not an export"},
+      {"a list instead", "[1, 2]", "not an export"},
+      {"newer version", Edited(document, [](json& j) { j["version"] = 2; }), "version 2"},
+      {"no commands", Edited(document, [](json& j) { j.erase("commands"); }), "no \"commands\" list"},
       {"an id twice", Edited(document, [](json& j) { j["commands"][1]["IdCommand"] = j["commands"][0]["IdCommand"]; }),
-       true, "twice"},
-      {"id out of range", Edited(document, [](json& j) { j["commands"][0]["IdCommand"] = 4294967296LL; }), true,
+       "twice"},
+      {"id out of range", Edited(document, [](json& j) { j["commands"][0]["IdCommand"] = 4294967296LL; }),
        "out of range"},
-      {"id as text", Edited(document, [](json& j) { j["commands"][0]["IdCommand"] = "1"; }), true,
+      {"id as text", Edited(document, [](json& j) { j["commands"][0]["IdCommand"] = "1"; }),
        "not a whole number"},
-      {"empty text", Edited(document, [](json& j) { j["commands"][0]["userCommand"] = ""; }), true, "userCommand"},
-      {"shared shortcut", Edited(document, [](json& j) { j["commands"][1]["shortcut"] = "k2"; }), true,
+      {"empty text", Edited(document, [](json& j) { j["commands"][0]["userCommand"] = ""; }), "userCommand"},
+      {"apostrophe in a text", Edited(document, [](json& j) { j["commands"][0]["userCommand"] = "bob's mail"; }),
+       "invalid character"},
+      {"two blanks in a text", Edited(document, [](json& j) { j["commands"][0]["userCommand"] = "open  mail"; }),
+       "only one space"},
+      {"text too long", Edited(document, [](json& j) { j["commands"][0]["userCommand"] = std::string(256, 'a'); }),
+       "at most 255 characters"},
+      {"shared shortcut", Edited(document, [](json& j) { j["commands"][1]["shortcut"] = "k2"; }),
        "share the shortcut"},
       {"date in another form", Edited(document, [](json& j) { j["commands"][0]["firstdate"] = "2026/03/07 10:00"; }),
-       true, "'2026/03/07 10:00' is not a moment"},
-      {"misspelt field", Edited(document, [](json& j) { j["commands"][0]["mainobject"] = "x"; }), true,
+       "'2026/03/07 10:00' is not a moment"},
+      {"misspelt field", Edited(document, [](json& j) { j["commands"][0]["mainobject"] = "x"; }),
        "unknown field \"mainobject\""},
       {"member not in the file", Edited(document, [](json& j) { j["commandGroups"][0]["IdCommandLinked"] = 999; }),
-       true, "command 999, which the file does not hold"},
-      {"position of a missing word", Edited(document, [](json& j) { j["wordGroups"][0]["IdWord"] = 999; }), true,
+       "command 999, which the file does not hold"},
+      {"position of a missing word", Edited(document, [](json& j) { j["wordGroups"][0]["IdWord"] = 999; }),
        "word 999, which the file does not hold"},
-      {"a position twice", Edited(document, [](json& j) { j["wordGroups"][1] = j["wordGroups"][0]; }), true,
+      {"a position twice", Edited(document, [](json& j) { j["wordGroups"][1] = j["wordGroups"][0]; }),
        "twice"},
-      {"store holds commands", document, false, "already holds 2 command(s)"},
   };
-  for (const auto& c : cases) {
+  // A file that breaks the rules is refused whatever the mode; one that
+  // is whole is refused by a store with commands when it must be empty.
+  std::vector<std::pair<Case, storetool::ImportMode>> runs;
+  for (const auto& c : cases)
+    for (auto mode : {storetool::ImportMode::kMerge, storetool::ImportMode::kReplace}) runs.emplace_back(c, mode);
+  runs.push_back({{"store holds commands", document, "already holds 2 command(s)"}, storetool::ImportMode::kIntoEmpty});
+  for (const auto& [c, mode] : runs) {
     TempStore to;
     Add(to.db(), 0, "mine already");
     Add(to.db(), 0, "mine too", "M");
     const auto before = Commands(to.db());
     const auto graphBefore = Graph(to.db());
     try {
-      storetool::ImportCommands(to.db(), c.document, c.replace);
+      storetool::ImportCommands(to.db(), c.document, mode);
       ADD_FAILURE() << c.name << ": imported";
     } catch (const storetool::TransferError& e) {
       EXPECT_NE(std::string(e.what()).find(c.says), std::string::npos) << c.name << ": " << e.what();
@@ -224,24 +235,160 @@ TEST(StoreToolTransfer, AFileCutShortOrAgainstTheRulesChangesNothing) {
 
 TEST(StoreToolTransfer, AStoreThatFailsPartWayIsLeftAsItWas) {
   SourceStore from;
-  const std::string document = storetool::ExportCommands(from.source.db());
-  TempStore to;
-  Add(to.db(), 0, "mine already");
-  const auto before = Commands(to.db());
-  const auto graphBefore = Graph(to.db());
-  // The commands and members are in by the time the word positions fail.
-  to.db().Exec(
-      "CREATE TRIGGER Planted BEFORE INSERT ON WordGroups WHEN NEW.posWord = 2 "
-      "BEGIN SELECT RAISE(ABORT, 'planted failure'); END");
-  try {
-    storetool::ImportCommands(to.db(), document, true);
-    ADD_FAILURE() << "imported";
-  } catch (const storetool::TransferError& e) {
-    EXPECT_NE(std::string(e.what()).find("planted failure"), std::string::npos) << e.what();
+  const std::string document = storetool::ExportCommands(from.source.db()).document;
+  for (auto mode : {storetool::ImportMode::kReplace, storetool::ImportMode::kMerge}) {
+    TempStore to;
+    Add(to.db(), 0, "mine already");
+    const auto before = Commands(to.db());
+    const auto graphBefore = Graph(to.db());
+    // The commands and members are in by the time the word positions fail.
+    to.db().Exec(
+        "CREATE TRIGGER Planted BEFORE INSERT ON WordGroups WHEN NEW.posWord = 2 "
+        "BEGIN SELECT RAISE(ABORT, 'planted failure'); END");
+    try {
+      storetool::ImportCommands(to.db(), document, mode);
+      ADD_FAILURE() << "imported";
+    } catch (const storetool::TransferError& e) {
+      EXPECT_NE(std::string(e.what()).find("planted failure"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(Commands(to.db()), before);
+    EXPECT_EQ(Graph(to.db()), graphBefore);
+    EXPECT_TRUE(Members(to.db()).empty());
   }
-  EXPECT_EQ(Commands(to.db()), before);
-  EXPECT_EQ(Graph(to.db()), graphBefore);
-  EXPECT_TRUE(Members(to.db()).empty());
+}
+
+// The rows of the command with this text, without its id.
+std::vector<std::string> RowOf(const store::Database& db, const std::string& text) {
+  for (const auto& [id, row] : Commands(db))
+    if (row[5] == text) return row;
+  return {};
+}
+
+int64_t IdOf(const store::Database& db, const std::string& text) {
+  return db.QueryInt("SELECT IdCommand FROM Commands WHERE userCommand = ? ORDER BY IdCommand", text).value_or(0);
+}
+
+// The word graph of one command, by word text.
+std::vector<std::tuple<int64_t, std::string, std::string>> GraphOf(const store::Database& db, int64_t id) {
+  std::vector<std::tuple<int64_t, std::string, std::string>> out;
+  for (const auto& [command, position, word, next] : Graph(db))
+    if (command == id) out.emplace_back(position, word, next);
+  return out;
+}
+
+TEST(StoreToolTransfer, AMergeAddsWhatIsFreeAndKeepsTheUsersOwn) {
+  SourceStore from;
+  const std::string document = storetool::ExportCommands(from.source.db()).document;
+  TempStore to;
+  auto& db = to.db();
+  // The user's own: the text of one command of the file (in other letter
+  // case), the shortcut of another, and ids the file's commands also have.
+  const int64_t mine = Add(db, 0, "OPEN MAIL", "Z");
+  const int64_t tool = Add(db, 0, "my tool", "n");
+  const int64_t spare = Add(db, 0, "spare");
+  db.Run("INSERT INTO CommandGroups (IdCommandHead, IdCommandLinked) VALUES (?, ?)", spare, tool);
+  ASSERT_EQ(mine, from.mail);
+  const auto own = Commands(db);
+  const auto ownGraph = Graph(db);
+
+  const auto counts = storetool::ImportCommands(db, document, storetool::ImportMode::kMerge);
+  EXPECT_TRUE(counts.merged);
+  ASSERT_EQ(counts.skipped.size(), 2u);
+  EXPECT_EQ(counts.skipped[0].text, "open mail");
+  EXPECT_EQ(counts.skipped[0].id, from.mail);
+  EXPECT_EQ(counts.skipped[0].Reason(), "its text is taken");
+  EXPECT_EQ(counts.skipped[1].text, "open notes");
+  EXPECT_EQ(counts.skipped[1].Reason(), "its shortcut N is taken by \"my tool\"");
+  // The accented text, the group, the prospect and the module command.
+  EXPECT_EQ(counts.commands, 4u);
+
+  // The user's rows, memberships and word positions are as they were.
+  const auto after = Commands(db);
+  for (const auto& [id, row] : own) EXPECT_EQ(after.at(id), row) << id;
+  const auto graph = Graph(db);
+  for (const auto& row : ownGraph) EXPECT_NE(std::find(graph.begin(), graph.end(), row), graph.end());
+  // The added commands are the file's rows, under ids after the user's.
+  for (const std::string text : {"café crème à l été", "morning run", "winword", "Orvane Maintenance"}) {
+    EXPECT_EQ(RowOf(db, text), RowOf(from.source.db(), text)) << text;
+    EXPECT_GT(IdOf(db, text), spare) << text;
+  }
+  EXPECT_EQ(after.size(), own.size() + 4);
+  // The new group's members follow it: the member skipped for its text is
+  // the user's command of that text; the one skipped for its shortcut is
+  // not in the store, so the group runs without it.
+  const int64_t group = IdOf(db, "morning run");
+  EXPECT_EQ(Members(db), (std::vector<std::pair<int64_t, int64_t>>{{spare, tool}, {group, mine}}));
+  EXPECT_EQ(counts.members, 1u);
+  EXPECT_EQ(counts.membersDropped, 1u);
+  // The word positions come along under the new ids.
+  const int64_t cafe = IdOf(db, "café crème à l été");
+  EXPECT_EQ(GraphOf(db, cafe), GraphOf(from.source.db(), from.cafe));
+  EXPECT_EQ(GraphOf(db, group), GraphOf(from.source.db(), from.group));
+  EXPECT_TRUE(GraphOf(db, IdOf(db, "winword")).empty());
+
+  // The same file again adds nothing: each command's text is taken now.
+  const auto again = storetool::ImportCommands(db, document, storetool::ImportMode::kMerge);
+  EXPECT_EQ(again.commands, 0u);
+  EXPECT_EQ(again.members, 0u);
+  EXPECT_EQ(again.skipped.size(), 6u);
+  EXPECT_EQ(Commands(db), after);
+}
+
+TEST(StoreToolTransfer, AMergeIntoAStoreWithoutCommandsImportsTheWholeSet) {
+  SourceStore from;
+  TempStore to;
+  // Words and a membership left by a command deleted long ago.
+  to.db().Run("INSERT INTO Words (word) VALUES (?)", "open");
+  to.db().Run("INSERT INTO CommandGroups (IdCommandHead, IdCommandLinked) VALUES (?, ?)", from.group, 999);
+  const auto counts = storetool::ImportCommands(to.db(), storetool::ExportCommands(from.source.db()).document,
+                                                storetool::ImportMode::kMerge);
+  EXPECT_FALSE(counts.merged);
+  EXPECT_TRUE(counts.skipped.empty());
+  EXPECT_EQ(Commands(to.db()), Commands(from.source.db()));
+  EXPECT_EQ(Members(to.db()), (std::vector<std::pair<int64_t, int64_t>>{{from.group, from.notes}, {from.group, from.mail}}));
+  EXPECT_EQ(Graph(to.db()), Graph(from.source.db()));
+}
+
+TEST(StoreToolTransfer, TwoCommandsOfOneTextAreBothIndexed) {
+  // A store that lost its uniqueness of texts (written by hand), without
+  // word positions in the file.
+  const json document{{"format", "orvane-commands"},
+                      {"version", 1},
+                      {"commands",
+                       {json{{"IdCommand", 4}, {"type", 0}, {"typeMainObject", 1}, {"userCommand", "open docs"}},
+                        json{{"IdCommand", 9}, {"type", 0}, {"typeMainObject", 1}, {"userCommand", "Open Docs"}}}}};
+  TempStore to;
+  const auto counts = storetool::ImportCommands(to.db(), document.dump(), storetool::ImportMode::kIntoEmpty);
+  EXPECT_EQ(counts.reindexed, 2u);
+  EXPECT_EQ(GraphOf(to.db(), 4).size(), 2u);
+  EXPECT_EQ(GraphOf(to.db(), 9).size(), 2u);
+  // A merge takes the first and says why the second stays out.
+  TempStore other;
+  Add(other.db(), 0, "mine");
+  const auto merged = storetool::ImportCommands(other.db(), document.dump(), storetool::ImportMode::kMerge);
+  EXPECT_EQ(merged.commands, 1u);
+  ASSERT_EQ(merged.skipped.size(), 1u);
+  EXPECT_EQ(merged.skipped[0].text, "Open Docs");
+  EXPECT_EQ(GraphOf(other.db(), IdOf(other.db(), "open docs")).size(), 2u);
+}
+
+TEST(StoreToolTransfer, ProgressIsToldUpToTheWhole) {
+  SourceStore from;
+  std::vector<std::pair<size_t, size_t>> told;
+  auto record = [&](size_t done, size_t total) { told.emplace_back(done, total); };
+  const auto exported = storetool::ExportCommands(from.source.db(), record);
+  EXPECT_EQ(exported.commands, 6u);
+  ASSERT_FALSE(told.empty());
+  EXPECT_EQ(told.back(), std::make_pair(size_t{6}, size_t{6}));
+  for (auto mode : {storetool::ImportMode::kIntoEmpty, storetool::ImportMode::kMerge}) {
+    told.clear();
+    TempStore to;
+    if (mode == storetool::ImportMode::kMerge) Add(to.db(), 0, "open mail");
+    storetool::ImportCommands(to.db(), exported.document, mode, record);
+    ASSERT_FALSE(told.empty());
+    for (size_t i = 1; i < told.size(); ++i) EXPECT_GT(told[i].first, told[i - 1].first);
+    EXPECT_EQ(told.back(), std::make_pair(size_t{12}, size_t{12}));
+  }
 }
 
 TEST(StoreToolTransfer, ReplaceSwapsTheCommandsAndDropsWhatTheOldOnesLeft) {
@@ -250,7 +397,7 @@ TEST(StoreToolTransfer, ReplaceSwapsTheCommandsAndDropsWhatTheOldOnesLeft) {
   const int64_t mine = Add(to.db(), 0, "mine already", "K2");
   to.db().Run("INSERT INTO CommandGroups (IdCommandHead, IdCommandLinked) VALUES (?, ?)", from.group, mine);
   to.db().Run("INSERT INTO Log (userCommand, timeOfExecution) VALUES (?, ?)", "mine already", "2026-02-01 08:00:00");
-  storetool::ImportCommands(to.db(), storetool::ExportCommands(from.source.db()), true);
+  storetool::ImportCommands(to.db(), storetool::ExportCommands(from.source.db()).document, storetool::ImportMode::kReplace);
   EXPECT_EQ(Commands(to.db()), Commands(from.source.db()));
   // The old membership is gone with the old commands; the member the
   // source lost is not carried.
@@ -261,7 +408,7 @@ TEST(StoreToolTransfer, ReplaceSwapsTheCommandsAndDropsWhatTheOldOnesLeft) {
 
 TEST(StoreToolTransfer, PositionsThatDoNotSpellTheirTextAreBuiltAgain) {
   SourceStore from;
-  const std::string document = storetool::ExportCommands(from.source.db());
+  const std::string document = storetool::ExportCommands(from.source.db()).document;
   // A text changed by hand, and a command added by hand without positions.
   const std::string edited = Edited(document, [&](json& j) {
     for (auto& c : j["commands"])
@@ -269,7 +416,7 @@ TEST(StoreToolTransfer, PositionsThatDoNotSpellTheirTextAreBuiltAgain) {
     j["commands"].push_back(json{{"IdCommand", 500}, {"type", 0}, {"typeMainObject", 1}, {"userCommand", "docs folder"}});
   });
   TempStore to;
-  const auto counts = storetool::ImportCommands(to.db(), edited, false);
+  const auto counts = storetool::ImportCommands(to.db(), edited, storetool::ImportMode::kIntoEmpty);
   EXPECT_EQ(counts.reindexed, 2u);
   const auto graph = Graph(to.db());
   std::vector<GraphRow> notes, docs;

@@ -11,8 +11,8 @@
 #include <string_view>
 
 #include "common/win32/paths.h"
-#include "common/win32/store_key.h"
 #include "common/win32/text.h"
+#include "store/win32/store_key.h"
 #include "storelink/core/store_connection.h"
 #include "storelink/dll/critical_section_lock.h"
 #include "storelink/dll/win32_glue.h"
@@ -89,7 +89,7 @@ int Finish(Outcome outcome) noexcept {
 // Opens KERNEL.MDB in the folder of this library's own file with the key
 // setting and the short busy timeout.
 store::Database OpenBesideThisLibrary() {
-  return common::OpenStoreIn(common::ModuleFolder(common::ThisModule()), L"KERNEL.MDB", store::OpenOptions{kBusyTimeout});
+  return store::OpenStoreIn(common::ModuleFolder(common::ThisModule()), L"KERNEL.MDB", store::OpenOptions{kBusyTimeout});
 }
 
 Outcome OpenDatabase() noexcept {

@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "common/win32/paths.h"
-#include "common/win32/store_key.h"
 #include "common/win32/text.h"
 #include "store/datetime.h"
+#include "store/win32/store_key.h"
 #include "storelink/storelink.h"
 #include "tests/harness/wine_harness.h"
 
@@ -560,7 +560,7 @@ TEST_F(StorelinkDllTest, AMissingOrUnreadableKeySettingGivesErrorInvalidPassword
   struct Restore {
     ~Restore() {
       std::string error;
-      EXPECT_TRUE(common::WriteStoreKey(harness::StorePassword(), error)) << error;
+      EXPECT_TRUE(store::WriteStoreKey(harness::StorePassword(), error)) << error;
     }
   } restore;
   HKEY key = nullptr;

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "common/win32/store_key.h"
+#include "store/win32/store_key.h"
 
 namespace benchsupport {
 
@@ -38,7 +38,7 @@ std::string SetStoreKeyFromEnvironment() {
     return "";
   }
   std::string error;
-  if (!common::WriteStoreKey(password, error)) {
+  if (!store::WriteStoreKey(password, error)) {
     std::fprintf(stderr, "%s\n", error.c_str());
     return "";
   }

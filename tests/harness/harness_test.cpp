@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "common/win32/store_key.h"
 #include "tests/harness/wine_harness.h"
+#include "store/win32/store_key.h"
 
 using namespace harness;
 
@@ -12,7 +12,7 @@ TEST(Harness, InstallHasAStoreThatOpensWithTheKeySetting) {
   EXPECT_EQ(install.db().QueryText("SELECT userCommand FROM Commands WHERE IdCommand = ?", id),
             std::optional<std::string>("open notes"));
   std::string key, error;
-  ASSERT_TRUE(common::ReadStoreKey(key, error)) << error;
+  ASSERT_TRUE(store::ReadStoreKey(key, error)) << error;
   EXPECT_EQ(key, StorePassword());
 }
 

@@ -10,8 +10,8 @@
 #include <stdexcept>
 #include <thread>
 
-#include "common/win32/store_key.h"
 #include "common/win32/text.h"
+#include "store/win32/store_key.h"
 
 namespace harness {
 
@@ -169,7 +169,7 @@ void TestInstall::Copy(const wchar_t* file) {
 }
 
 store::Database& TestInstall::db() {
-  if (!db_) db_ = std::make_unique<store::Database>(common::OpenStoreIn(folder_));
+  if (!db_) db_ = std::make_unique<store::Database>(store::OpenStoreIn(folder_));
   return *db_;
 }
 

@@ -2,7 +2,9 @@
 // 100,000 commands: the median of one tracking tick (no list to load), of a
 // tick whose caret moved into the next word (its candidate list is loaded),
 // and of the candidate query alone; and the time the window's opening
-// takes to read the first words.
+// takes to read the first words. Both stores also hold the same 100
+// commands "alpha beta detailD", whose third word has 100 candidates at
+// either size.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -38,6 +40,11 @@ void Fill(testsupport::TempStore& s, int commands) {
         s.AddCommand(text);
         store::IndexCommandWords(s.db(), text);
       }
+  for (int d = 0; d < 100; ++d) {
+    const std::string text = "alpha beta " + Word("detail", d);
+    s.AddCommand(text);
+    store::IndexCommandWords(s.db(), text);
+  }
   t.Commit();
 }
 
@@ -58,7 +65,7 @@ double Micros(F&& f) {
 }
 
 struct Figures {
-  double open, tick, tickWithLoad, secondWords, thirdWords;
+  double open, tick, tickWithLoad, secondWords, thirdWords, thirdOfHundred;
   size_t secondCount, thirdCount;
 };
 
@@ -99,6 +106,9 @@ Figures Measure(int commands) {
     const std::string prefix = Word("verb", i % kVerbs) + ' ' + Word("object", i % kObjects);
     return Micros([&] { queries.NextWords(2, objects[static_cast<size_t>(i % kObjects)], prefix); });
   });
+  // The words after "alpha beta": 100 at both sizes.
+  const int64_t beta = *queries.WordId("beta");
+  f.thirdOfHundred = MedianMicros(2001, [&](int) { return Micros([&] { queries.NextWords(2, beta, "alpha beta"); }); });
   f.secondCount = queries.NextWords(1, verbs[0], "").size();
   f.thirdCount = queries.NextWords(2, objects[0], "verb0 object0").size();
   return f;
@@ -108,17 +118,20 @@ Figures Measure(int commands) {
 
 int main() {
   std::printf("Median times in microseconds.\n");
-  std::printf("%-9s %9s %9s %11s %15s %15s\n", "commands", "open", "tick", "tick+load", "2nd-word query",
-              "3rd-word query");
+  std::printf("%-9s %9s %9s %11s %15s %15s %15s\n", "commands", "open", "tick", "tick+load", "2nd-word query",
+              "3rd-word query", "alpha beta ...");
   Figures small{}, large{};
   for (int n : {1000, 100000}) {
     const Figures f = Measure(n);
-    std::printf("%-9d %9.0f %9.1f %11.1f %9.1f (%3zu) %9.1f (%3zu)\n", n, f.open, f.tick, f.tickWithLoad, f.secondWords,
-                f.secondCount, f.thirdWords, f.thirdCount);
+    std::printf("%-9d %9.0f %9.1f %11.1f %9.1f (%3zu) %9.1f (%3zu) %9.1f (100)\n", n, f.open, f.tick,
+                f.tickWithLoad, f.secondWords, f.secondCount, f.thirdWords, f.thirdCount, f.thirdOfHundred);
     (n == 1000 ? small : large) = f;
   }
-  std::printf("100,000 / 1,000: tick %.2f, tick+load %.2f, 2nd-word query %.2f\n", large.tick / small.tick,
-              large.tickWithLoad / small.tickWithLoad, large.secondWords / small.secondWords);
+  std::printf("100,000 / 1,000: tick %.2f, tick+load %.2f, 2nd-word query %.2f, 3rd-word query of alpha beta %.2f\n",
+              large.tick / small.tick, large.tickWithLoad / small.tickWithLoad, large.secondWords / small.secondWords,
+              large.thirdOfHundred / small.thirdOfHundred);
+  std::printf("at 100,000: 3rd-word query (100 candidates) / 2nd-word query %.2f\n",
+              large.thirdWords / large.secondWords);
   std::printf("(open is one run; in brackets the number of candidates)\n");
   return 0;
 }

@@ -671,6 +671,7 @@ struct ExecutorSession {
       return promptor::Outcome::Failed("The program " + p + " could not start: File not found. (error 2)");
     }
     promptor::Outcome ShellExecuteDefault(const std::string& p) override { return Refused(p); }
+    bool Missing(const std::string&) override { return false; }
 
    private:
     static promptor::Outcome Refused(const std::string& p) {

@@ -203,13 +203,45 @@ TEST(PromptEndToEnd, ACommandThatCannotRunShowsWhyAndThePromptEndsNonZero) {
   ASSERT_TRUE(prompt.Type(L"run gone"));
   prompt.Press(VK_RETURN);
   const std::wstring shown = DismissMessageBox(L"Orvane Warning", 30s, prompt.process().id());
-  EXPECT_EQ(shown.rfind(L"Resource for command 'run gone' no longer available\n\nThe program c:\\no\\such\\gone.exe "
-                        L"could not start: ",
-                        0),
-            0u)
-      << common::Narrow(shown);
+  EXPECT_EQ(shown,
+            L"Resource for command 'run gone' no longer available\n\nThe program c:\\no\\such\\gone.exe cannot be found");
   DWORD code = 99;
   ASSERT_TRUE(prompt.Ended(&code));
   EXPECT_EQ(code, 2u);
   EXPECT_EQ(LogTexts(install), (std::vector<std::string>{"run gone"}));
+}
+
+// The keys the README and the help give for a first command, "take notes":
+// "ta", Tab completes "take", Tab again "notes", and Enter runs it. Enter
+// in place of the second Tab completes "notes" as well, and runs nothing
+// yet: one more Enter does.
+TEST(PromptEndToEnd, TheFirstCommandRunsWithTheKeysTheHelpGives) {
+  struct Case {
+    const char* label;
+    WORD second;  // the key after the first Tab
+  } cases[] = {{"ta, Tab, Tab, Enter", VK_TAB}, {"ta, Tab, Enter, Enter", VK_RETURN}};
+  for (const auto& c : cases) {
+    Probe probe;
+    TestInstall install({L"promptor.exe"});
+    AddProbeCommand(install, "take notes", "notes");
+    PromptProcess prompt(install);
+    ASSERT_TRUE(prompt.window()) << c.label;
+    ASSERT_TRUE(prompt.Type(L"ta")) << c.label;
+    prompt.Press(VK_TAB);
+    ASSERT_TRUE(WaitFor([&] { return prompt.CommandText() == L"take "; })) << c.label;
+    ASSERT_TRUE(WaitFor([&] { return prompt.FocusedControl() == GetDlgItem(prompt.window(), kCommandBoxId); }));
+    prompt.Press(c.second);
+    ASSERT_TRUE(WaitFor([&] { return prompt.CommandText() == L"take notes "; }))
+        << c.label << ": " << common::Narrow(prompt.CommandText());
+    // Completed, not run: the prompt is still open.
+    EXPECT_TRUE(prompt.process().Running()) << c.label;
+    EXPECT_TRUE(LogTexts(install).empty()) << c.label;
+    ASSERT_TRUE(WaitFor([&] { return prompt.FocusedControl() == GetDlgItem(prompt.window(), kCommandBoxId); }));
+    prompt.Press(VK_RETURN);
+    ASSERT_TRUE(probe.WaitForRecords(1)) << c.label;
+    EXPECT_EQ(probe.Records()[0].commandLine, std::wstring(12, L' ') + L"notes") << c.label;
+    DWORD code = 99;
+    ASSERT_TRUE(prompt.Ended(&code)) << c.label;
+    EXPECT_EQ(LogTexts(install), (std::vector<std::string>{"take notes"})) << c.label;
+  }
 }

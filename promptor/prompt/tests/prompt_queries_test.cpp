@@ -189,3 +189,77 @@ TEST(PromptQueries, ProspectsHiddenProspectsAndModuleCommandsAreNeverOffered) {
     EXPECT_EQ(all[0].text, "open mail") << label;
   }
 }
+
+// The candidates after a typed text, on the same commands read two ways: as
+// the store stands, where few commands begin with each typed text, and with
+// 500 prospects more behind every typed text, where many do. Prospects
+// offer nothing, so both give the same words, which are the words these
+// cases gave before the candidates were found by the command texts too.
+TEST(PromptQueries, NextWordsAreTheSameWhetherFewOrManyCommandsBeginWithTheTypedText) {
+  struct Case {
+    int position;
+    const char* previous;
+    const char* prefix;
+    Strings expected;
+  };
+  const Case cases[] = {
+      {1, "open", "open", {"bob's", "mail", "my"}},
+      {2, "my", "open my", {"group", "Records", "reports"}},
+      {2, "my", "OPEN MY", {"group", "Records", "reports"}},
+      {2, "my", "open", {"group", "Records", "reports"}},
+      {2, "my", "read my", {"mail"}},
+      {2, "my", "", {"group", "mail", "Records", "reports"}},
+      {2, "my", "close my", {}},
+      {3, "reports", "open my reports", {"now"}},
+      {3, "reports", "open my", {"now"}},
+      {2, "open", "my open", {"door"}},
+      // "verb7 object12" begins with "verb7 object1" but has another second word.
+      {2, "object1", "verb7 object1", {"detail1"}},
+      {2, "object12", "verb7 object1", {"detail2"}},
+      {2, "object1", "verb8 object1", {"detail3"}},
+      {2, "100%", "get 100%", {"done"}},
+      {2, "1000", "get 100%", {}},
+      {2, "c_d", "a_b c_d", {"e"}},
+      {2, "cxd", "a_b", {}},
+      {2, "bob's", "open bob's", {"mail"}},
+      {2, "mail", "open mail", {}},
+      {4, "now", "open my reports now", {}},
+  };
+  const char* commands[] = {"open mail",
+                            "open my reports",
+                            "Open My Records",
+                            "open my reports now",
+                            "read my mail",
+                            "my open door",
+                            "verb7 object1 detail1",
+                            "verb7 object12 detail2",
+                            "verb8 object1 detail3",
+                            "get 100% done",
+                            "get 1000 things",
+                            "a_b c_d e",
+                            "axb cxd f",
+                            "open bob's mail"};
+  for (bool many : {false, true}) {
+    testsupport::TempStore s;
+    {
+      store::Transaction t(s.db());
+      for (const char* text : commands) AddIndexed(s, text);
+      AddIndexed(s, "open my group", 1);
+      AddIndexed(s, "open my prospect", 2);
+      AddIndexed(s, "open my module", 4);
+      if (many)
+        for (const Case& c : cases)
+          for (int i = 0; i < 500; ++i)
+            AddIndexed(s, std::string(c.prefix) + (*c.prefix ? " " : "") + "pad" + std::to_string(i), 2);
+      t.Commit();
+    }
+    PromptQueries q(s.db());
+    for (const Case& c : cases) {
+      const auto previous = q.WordId(c.previous);
+      ASSERT_TRUE(previous) << c.previous;
+      EXPECT_EQ(Words(q.NextWords(c.position, *previous, c.prefix)), c.expected)
+          << (many ? "many" : "few") << " commands begin with '" << c.prefix << "', position " << c.position
+          << " after '" << c.previous << "'";
+    }
+  }
+}

@@ -434,7 +434,7 @@ TEST_F(PromptWindowTest, ACommandThatCannotRunShowsWhyAndThePromptEnds) {
     std::vector<std::string> log;
   } cases[] = {
       {"a program that does not exist", false,
-       L"Resource for command 'open notes' no longer available\n\nThe program c:\\no\\such\\notes.exe could not start: ",
+       L"Resource for command 'open notes' no longer available\n\nThe program c:\\no\\such\\notes.exe cannot be found",
        {"open notes"}},
       // Another connection holds the write lock past the wait: the log row
       // cannot be written and nothing opens.
@@ -455,7 +455,10 @@ TEST_F(PromptWindowTest, ACommandThatCannotRunShowsWhyAndThePromptEnds) {
     Press(VK_RETURN);
     const std::wstring shown = harness::DismissMessageBox(L"Orvane Warning", 30s, GetCurrentProcessId());
     EXPECT_EQ(shown.rfind(c.message, 0), 0u) << c.label << ": " << common::Narrow(shown);
-    EXPECT_GT(shown.size(), c.message.size()) << c.label << ": the reason goes on";
+    // The store's reason goes on with the store's own words.
+    if (c.storeLocked) {
+      EXPECT_GT(shown.size(), c.message.size()) << c.label;
+    }
     ASSERT_TRUE(WaitFor([&] { return Closed(); })) << c.label;
     EXPECT_EQ(exitCode_, promptor::kExitCommandFailed) << c.label;
     lock.reset();

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "common/program_path.h"
+
 namespace sentrix {
 
 namespace {
@@ -23,8 +25,7 @@ constexpr int32_t kAboveBottom = 30;
 
 std::wstring DroppedFileCommandLine(std::wstring_view path) {
   std::wstring line(12, L' ');
-  const std::wstring_view end = path.size() >= 3 ? path.substr(path.size() - 3) : std::wstring_view();
-  if (end == L"exe" || end == L"EXE") return line.append(path);
+  if (common::EndsInExe(path, common::ExeCase::kAllLowerOrUpper)) return line.append(path);
   return line.append(L"\"").append(path).append(L"\"");
 }
 

@@ -30,6 +30,7 @@ MenuCommand CommandOf(unsigned id) {
     case IDM_TRAY_CLOSE: return {MenuAction::Close};
     case IDM_WINDOW_FEEDBACK:
     case IDM_TRAY_FEEDBACK: return {MenuAction::Feedback};
+    case IDM_TRAY_MAIL_SETTINGS: return {MenuAction::MailSettings};
     case IDM_DROP_BAR: return {MenuAction::DropBar};
     default: return {};
   }

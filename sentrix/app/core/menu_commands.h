@@ -21,6 +21,7 @@ enum class MenuAction {
   About,
   Close,
   Feedback,
+  MailSettings,
   DropBar,
 };
 

@@ -1,7 +1,8 @@
 // The SMTP conversation against scripted servers: the exact commands in
-// their order, authentication only when LOGIN is offered, STARTTLS when it
-// is offered and possible, every reply checked against its code, and a
-// text that can never end DATA early or add commands.
+// their order, authentication only when LOGIN is offered and only over an
+// encrypted connection, STARTTLS when it is offered and possible, every
+// reply checked against its code, and a text that can never end DATA early
+// or add commands.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -45,14 +46,19 @@ class ScriptedChannel : public SmtpChannel {
   bool CanStartTls() const override { return tlsPossible; }
   bool StartTls() override {
     ++tlsStarts;
+    started_ = tlsWorks;
     return tlsWorks;
   }
+  bool Encrypted() const override { return tlsFromStart || started_; }
+  std::string Trouble() const override { return trouble; }
   std::string LocalAddressLiteral() const override { return "[127.0.0.1]"; }
 
   std::vector<std::string> commands;
   size_t piece = 0;
   bool tlsPossible = false, tlsWorks = true;
+  bool tlsFromStart = false;  // the port speaks TLS from the first byte
   int tlsStarts = 0;
+  std::string trouble;
 
  private:
   std::vector<std::string> replies_;
@@ -60,6 +66,7 @@ class ScriptedChannel : public SmtpChannel {
   size_t owed_ = 1;  // the greeting
   std::string pending_;
   bool closed_ = false;
+  bool started_ = false;
 };
 
 SmtpRequest Request(bool withAccount = true) {
@@ -87,6 +94,7 @@ std::vector<std::string> Envelope(const std::string& message) {
           message + ".\r\n", "QUIT\r\n"};
 }
 
+// Over TLS from the start, as on port 465.
 TEST(MailerConversation, CommandsInOrderWithLoginOnlyWhenOfferedAndAccountSet) {
   struct Case {
     const char* name;
@@ -109,6 +117,7 @@ TEST(MailerConversation, CommandsInOrderWithLoginOnlyWhenOfferedAndAccountSet) {
       if (c.authenticates) replies = Joined(replies, {"334 VXNlcm5hbWU6\r\n", "334 UGFzc3dvcmQ6\r\n", "235 ok\r\n"});
       ScriptedChannel channel(Joined(replies, kAfterAuth));
       channel.piece = piece;
+      channel.tlsFromStart = true;
       const SmtpRequest request = Request(c.account);
       const SmtpOutcome outcome = Converse(channel, request);
       EXPECT_TRUE(outcome.sent) << outcome.reason;
@@ -155,6 +164,7 @@ TEST(MailerConversation, EveryReplyMustCarryItsCodeAndSentMeansTheLast250) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ScriptedChannel channel(c.replies);
+    channel.tlsFromStart = true;
     const SmtpOutcome outcome = Converse(channel, Request());
     EXPECT_FALSE(outcome.sent);
     EXPECT_EQ(outcome.step, c.step);
@@ -168,8 +178,104 @@ TEST(MailerConversation, EveryReplyMustCarryItsCodeAndSentMeansTheLast250) {
   }
   // A QUIT that is not answered changes nothing once the mail is sent.
   ScriptedChannel channel(
-      Joined({"220 hi\r\n", "250 mx\r\n"}, {"250 ok\r\n", "250 ok\r\n", "354 go\r\n", "250 queued\r\n"}));
-  EXPECT_TRUE(Converse(channel, Request()).sent);
+      Joined({"220 hi\r\n", "250 mx\r\n"}, {"250 ok\r\n", "250 ok\r\n", "354 go\r\n", "250 queued as 7\r\n"}));
+  channel.tlsFromStart = true;
+  const SmtpOutcome sent = Converse(channel, Request());
+  EXPECT_TRUE(sent.sent);
+  EXPECT_EQ(sent.lastReply, "250 queued as 7") << "the server's last word is kept for the user";
+}
+
+TEST(MailerConversation, FailuresAreSaidInWordsWithTheServersReply) {
+  const std::string g = "220 hi\r\n";
+  const std::vector<std::string> loggedIn = {g, kEhloLogin, "334 u\r\n", "334 p\r\n", "235 ok\r\n"};
+  struct Case {
+    const char* name;
+    std::vector<std::string> replies;
+    std::string trouble;  // what the channel says of its failure
+    const char* reason;
+    const char* lastReply;
+  };
+  const Case cases[] = {
+      {"wrong password", {g, kEhloLogin, "334 u\r\n", "334 p\r\n", "535 5.7.8 bad\r\ncredentials\r\n"}, "",
+       "the server refused the password", "535 5.7.8 bad"},
+      {"refused recipient", Joined(loggedIn, {"250 ok\r\n", "550-no such\r\n550 user here\r\n"}), "",
+       "the server refused the recipient address", "550 no such user here"},
+      {"refused sender", Joined(loggedIn, {"553 not yours\r\n"}), "", "the server refused the sender address",
+       "553 not yours"},
+      {"a silent server, as the channel says", {g, kClose}, "no answer from mx.example:587 within 20 s",
+       "no answer from mx.example:587 within 20 s", "220 hi"},
+      {"a silent server, the channel mute", {g, kClose}, "",
+       "no reply came: the connection failed, closed or timed out", "220 hi"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScriptedChannel channel(c.replies);
+    channel.tlsFromStart = true;
+    channel.trouble = c.trouble;
+    const SmtpOutcome outcome = Converse(channel, Request());
+    EXPECT_FALSE(outcome.sent);
+    EXPECT_EQ(outcome.reason, c.reason);
+    EXPECT_EQ(outcome.lastReply, c.lastReply);
+  }
+}
+
+// A server that does not offer STARTTLS, or a path that strips it from the
+// reply, never sees the password: the conversation stops before AUTH.
+TEST(MailerConversation, NoPasswordOverAConnectionThatIsNotEncrypted) {
+  const std::string tlsAndLogin = "250-mx.example\r\n250-STARTTLS\r\n250 AUTH LOGIN\r\n";
+  struct Case {
+    const char* name;
+    std::vector<std::string> replies;
+    bool tlsPossible, tlsWorks, startTls;
+    std::vector<std::string> commands;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"login offered, no STARTTLS", {"220 hi\r\n", kEhloLogin}, true, true, true, {"EHLO [127.0.0.1]\r\n"},
+       kNotEncryptedText},
+      {"login offered in a one-line reply, no STARTTLS", {"220 hi\r\n", "250 AUTH LOGIN\r\n"}, true, true, true,
+       {"EHLO [127.0.0.1]\r\n"}, kNotEncryptedText},
+      {"STARTTLS offered, no TLS on this connection", {"220 hi\r\n", tlsAndLogin}, false, true, true,
+       {"EHLO [127.0.0.1]\r\n"}, kNotEncryptedText},
+      {"STARTTLS offered, not to be used", {"220 hi\r\n", tlsAndLogin}, true, true, false,
+       {"EHLO [127.0.0.1]\r\n"}, kNotEncryptedText},
+      {"STARTTLS offered, then the handshake fails", {"220 hi\r\n", tlsAndLogin, "220 go ahead\r\n"}, true, false,
+       true, {"EHLO [127.0.0.1]\r\n", "STARTTLS\r\n"}, "the encrypted connection could not be set up"},
+      {"STARTTLS offered, then refused", {"220 hi\r\n", tlsAndLogin, "454 TLS not available\r\n"}, true, true, true,
+       {"EHLO [127.0.0.1]\r\n", "STARTTLS\r\n"}, "the server refused to start an encrypted connection"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScriptedChannel channel(Joined(c.replies, {"334 u\r\n", "334 p\r\n", "235 ok\r\n"}));
+    channel.tlsPossible = c.tlsPossible;
+    channel.tlsWorks = c.tlsWorks;
+    SmtpRequest request = Request();
+    request.startTls = c.startTls;
+    const SmtpOutcome outcome = Converse(channel, request);
+    EXPECT_FALSE(outcome.sent);
+    EXPECT_EQ(outcome.step, SmtpStep::kStartTls);
+    EXPECT_EQ(outcome.reason, c.reason);
+    EXPECT_EQ(channel.commands, c.commands) << "no AUTH, no password, no mail";
+    for (const std::string& command : channel.commands)
+      EXPECT_EQ(command.find(Base64("s3cret")), std::string::npos);
+  }
+  {
+    SCOPED_TRACE("no account, plain allowed: the mail goes without a login");
+    ScriptedChannel channel(Joined({"220 hi\r\n", kEhloLogin}, kAfterAuth));
+    const SmtpRequest request = Request(false);
+    EXPECT_TRUE(Converse(channel, request).sent);
+    EXPECT_EQ(channel.commands, Joined({"EHLO [127.0.0.1]\r\n"}, Envelope(request.message)));
+  }
+  {
+    SCOPED_TRACE("no account, TLS required, not offered");
+    ScriptedChannel channel({"220 hi\r\n", kEhloLogin});
+    SmtpRequest request = Request(false);
+    request.requireTls = true;
+    const SmtpOutcome outcome = Converse(channel, request);
+    EXPECT_FALSE(outcome.sent);
+    EXPECT_EQ(outcome.reason, "the server did not offer an encrypted connection");
+    EXPECT_EQ(channel.commands, std::vector<std::string>{"EHLO [127.0.0.1]\r\n"});
+  }
 }
 
 TEST(MailerConversation, StartTlsWhenOfferedAndPossibleThenEhloAgain) {
@@ -188,12 +294,24 @@ TEST(MailerConversation, StartTlsWhenOfferedAndPossibleThenEhloAgain) {
                      Envelope(request.message)));
   }
   {
-    SCOPED_TRACE("offered, no TLS here");
+    SCOPED_TRACE("offered, no TLS here, no account");
     ScriptedChannel channel(Joined({"220 hi\r\n", tlsOffer}, kAfterAuth));
-    const SmtpRequest request = Request();
+    const SmtpRequest request = Request(false);
     EXPECT_TRUE(Converse(channel, request).sent);
     EXPECT_EQ(channel.tlsStarts, 0);
     EXPECT_EQ(channel.commands, Joined({"EHLO [127.0.0.1]\r\n"}, Envelope(request.message)));
+  }
+  {
+    SCOPED_TRACE("TLS from the start: no STARTTLS on top of it");
+    ScriptedChannel channel(Joined({"220 hi\r\n", "250-mx.example\r\n250-STARTTLS\r\n250 AUTH LOGIN\r\n", "334 u\r\n",
+                                    "334 p\r\n", "235 ok\r\n"},
+                                   kAfterAuth));
+    channel.tlsPossible = true;
+    channel.tlsFromStart = true;
+    const SmtpRequest request = Request();
+    EXPECT_TRUE(Converse(channel, request).sent);
+    EXPECT_EQ(channel.tlsStarts, 0);
+    EXPECT_EQ(channel.commands, Joined(Joined({"EHLO [127.0.0.1]\r\n"}, kAuthCommands), Envelope(request.message)));
   }
   {
     SCOPED_TRACE("required, not offered");

@@ -1,14 +1,14 @@
-#include "common/win32/date_text.h"
+#include "store/win32/date_text.h"
 
 #include <windows.h>
 
 #include "common/win32/text.h"
 #include "store/datetime.h"
 
-namespace common {
+namespace store {
 
 std::string ShortDateTime::operator()(std::string_view stored) {
-  const auto moment = store::ParseDateTime(stored);
+  const auto moment = ParseDateTime(stored);
   if (!moment) return std::string(stored);
   if (!pictureRead_) {
     // The user's short time format; the long one without seconds where the
@@ -29,7 +29,7 @@ std::string ShortDateTime::operator()(std::string_view stored) {
   if (d == days_.end()) {
     wchar_t text[96] = {};
     if (GetDateFormatEx(LOCALE_NAME_USER_DEFAULT, DATE_SHORTDATE, &st, nullptr, text, 96, nullptr) <= 0) text[0] = 0;
-    d = days_.emplace(day, Narrow(text)).first;
+    d = days_.emplace(day, common::Narrow(text)).first;
   }
   const int minute = moment->hour * 60 + moment->minute;
   auto m = minutes_.find(minute);
@@ -39,7 +39,7 @@ std::string ShortDateTime::operator()(std::string_view stored) {
                           GetTimeFormatEx(LOCALE_NAME_USER_DEFAULT, 0, &st, timePicture_.c_str(), text, 96) > 0;
     if (!pictured && GetTimeFormatEx(LOCALE_NAME_USER_DEFAULT, TIME_NOSECONDS, &st, nullptr, text, 96) <= 0)
       text[0] = 0;
-    m = minutes_.emplace(minute, Narrow(text)).first;
+    m = minutes_.emplace(minute, common::Narrow(text)).first;
   }
   if (d->second.empty() && m->second.empty()) return std::string(stored);
   std::string shown = d->second;
@@ -54,4 +54,4 @@ void ShortDateTime::Forget() {
   pictureRead_ = false;
 }
 
-}  // namespace common
+}  // namespace store

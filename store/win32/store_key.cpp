@@ -1,4 +1,4 @@
-#include "common/win32/store_key.h"
+#include "store/win32/store_key.h"
 
 #include <windows.h>
 #include <wincrypt.h>
@@ -6,9 +6,10 @@
 #include <vector>
 
 #include "common/win32/handles.h"
+#include "common/win32/install_lookup.h"
 #include "common/win32/text.h"
 
-namespace common {
+namespace store {
 
 namespace {
 
@@ -25,17 +26,17 @@ DATA_BLOB Blob(const void* p, size_t n) {
 }  // namespace
 
 bool ReadStoreKey(std::string& key, std::string& error) {
-  RegKey h;
-  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kProductKey, 0, KEY_QUERY_VALUE, h.put()) != ERROR_SUCCESS) {
+  common::RegKey h;
+  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, common::kProductKey, 0, KEY_QUERY_VALUE, h.put()) != ERROR_SUCCESS) {
     error = "The store key setting is missing (HKEY_LOCAL_MACHINE\\Software\\Corvel\\Orvane\\2.0.0 StoreKey); "
             "run storetool init.";
     return false;
   }
   DWORD type = 0, size = 0;
-  LONG rc = RegQueryValueExW(h.get(), kStoreKeyValue, nullptr, &type, nullptr, &size);
+  LONG rc = RegQueryValueExW(h.get(), common::kStoreKeyValue, nullptr, &type, nullptr, &size);
   std::vector<BYTE> data(size);
   if (rc == ERROR_SUCCESS && size > 0)
-    rc = RegQueryValueExW(h.get(), kStoreKeyValue, nullptr, &type, data.data(), &size);
+    rc = RegQueryValueExW(h.get(), common::kStoreKeyValue, nullptr, &type, data.data(), &size);
   h.reset();
   if (rc != ERROR_SUCCESS || type != REG_BINARY || size == 0) {
     error = "The store key setting is missing or not a protected value; run storetool init.";
@@ -59,9 +60,9 @@ bool WriteStoreKey(const std::string& key, std::string& error) {
     error = "The store key cannot be protected on this machine.";
     return false;
   }
-  RegKey h;
-  LONG rc = RegCreateKeyExW(HKEY_LOCAL_MACHINE, kProductKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr, h.put(), nullptr);
-  if (rc == ERROR_SUCCESS) rc = RegSetValueExW(h.get(), kStoreKeyValue, 0, REG_BINARY, out.pbData, out.cbData);
+  common::RegKey h;
+  LONG rc = RegCreateKeyExW(HKEY_LOCAL_MACHINE, common::kProductKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr, h.put(), nullptr);
+  if (rc == ERROR_SUCCESS) rc = RegSetValueExW(h.get(), common::kStoreKeyValue, 0, REG_BINARY, out.pbData, out.cbData);
   LocalFree(out.pbData);
   if (rc != ERROR_SUCCESS) {
     error = "The store key setting cannot be written (administrator rights are needed).";
@@ -70,11 +71,24 @@ bool WriteStoreKey(const std::string& key, std::string& error) {
   return true;
 }
 
-store::Database OpenStoreIn(const std::wstring& folder, const wchar_t* fileName, const store::OpenOptions& options) {
+std::wstring StoreFolderFor(const std::wstring& programFolder) {
+  if (!common::IsInstalledProgramFolder(programFolder)) return programFolder;
+  auto data = common::ReadMachineText(common::kProductKey, common::kDataFolderValue);
+  if (!data || data->empty()) return programFolder;
+  while (data->size() > 3 && (data->back() == L'\\' || data->back() == L'/')) data->pop_back();
+  return *data;
+}
+
+store::Database OpenStoreIn(const std::wstring& programFolder, const wchar_t* fileName,
+                            const store::OpenOptions& options) {
+  return OpenStoreAt(StoreFolderFor(programFolder), fileName, options);
+}
+
+store::Database OpenStoreAt(const std::wstring& folder, const wchar_t* fileName, const store::OpenOptions& options) {
   const std::wstring path = folder + L"\\" + fileName;
   const DWORD attributes = GetFileAttributesW(path.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY))
-    throw store::Error("The command store " + Narrow(path) + " does not exist.", 0, store::ErrorKind::kMissing);
+    throw store::Error("The command store " + common::Narrow(path) + " does not exist.", 0, store::ErrorKind::kMissing);
   std::string key, error;
   // The key is wiped whichever way the open ends.
   struct Wipe {
@@ -82,7 +96,16 @@ store::Database OpenStoreIn(const std::wstring& folder, const wchar_t* fileName,
     ~Wipe() { SecureZeroMemory(text.data(), text.size()); }
   } wipe{key};
   if (!ReadStoreKey(key, error)) throw store::Error(error, 0, store::ErrorKind::kKeyRefused);
-  return store::Database::Open(Narrow(path), key, options);
+  try {
+    return store::Database::Open(common::Narrow(path), key, options);
+  } catch (const store::Error& e) {
+    if (e.kind() != store::ErrorKind::kKeyRefused) throw;
+    // Each install has a key of its own: the likeliest cause is a copy.
+    throw store::Error(std::string(e.what()) +
+                           " Each install has a key of its own, so a store copied from another computer or another "
+                           "install does not open here; carry commands over with storetool export and import.",
+                       e.code(), e.kind());
+  }
 }
 
-}  // namespace common
+}  // namespace store

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <unordered_map>
 
-namespace common {
+namespace store {
 
 // Each day and each minute of the day is formatted once: a list of years of
 // runs costs a few thousand calls to the system, not two per row.
@@ -25,4 +25,4 @@ class ShortDateTime {
   bool pictureRead_ = false;
 };
 
-}  // namespace common
+}  // namespace store
