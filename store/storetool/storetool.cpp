@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "common/win32/install_lookup.h"
 #include "common/win32/paths.h"
 #include "common/win32/text.h"
 #include "store/database.h"
@@ -365,8 +366,7 @@ int main() {
     std::wstring value = common::Widen(args[2]);
     if (args[1] == "--store") {
       if (g_storeFolder) return Usage();
-      while (value.size() > 3 && (value.back() == L'\\' || value.back() == L'/')) value.pop_back();
-      g_storeFolder = value;
+      g_storeFolder = common::WithoutTrailingSeparators(value);
     } else {
       if (!_wfreopen(value.c_str(), L"ab", stdout)) return Fail("cannot write to " + args[2] + ".");
       if (_dup2(_fileno(stdout), _fileno(stderr)) != 0) return Fail("cannot write to " + args[2] + ".");
