@@ -1,6 +1,7 @@
 #include "sentrix/app/feedback_dialog.h"
 
 #include "common/win32/guarded_dialog.h"
+#include "common/win32/message_box.h"
 #include "common/win32/text.h"
 #include "sentrix/app/mail_settings_dialog.h"
 #include "sentrix/app/mail_settings.h"
@@ -99,7 +100,7 @@ class FeedbackDialog : public common::DialogBase {
 
   // The settings are missing or wrong: said, with the offer to set them.
   void OfferSettings(const std::string& problems) {
-    if (MessageBoxW(hwnd(), MailSettingsProblemText(problems).c_str(), L"Orvane", MB_YESNO | MB_ICONWARNING) == IDYES)
+    if (common::ShowMessageBox(hwnd(), MailSettingsProblemText(problems), L"Orvane", MB_YESNO | MB_ICONWARNING) == IDYES)
       OpenSettings();
   }
 
