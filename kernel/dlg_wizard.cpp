@@ -13,6 +13,7 @@
 #include "kernel/dialogs.h"
 #include "kernel/frm_commands.h"
 #include "kernel/resource.h"
+#include "store/command_text.h"
 #include "kernel/window_classes.h"
 
 namespace kernel {
@@ -27,7 +28,6 @@ constexpr int kClientHeight = 3720;
 constexpr DWORD kStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
 
 constexpr const wchar_t* kBoxTitle = L"Orvane";
-constexpr const wchar_t* kUpdateTitle = L"Update ?";
 
 HWND Child(HWND parent, const wchar_t* cls, const wchar_t* text, DWORD style, int id, DWORD exStyle = 0) {
   // Each control paints only what no sibling covers: the themed background
@@ -70,6 +70,8 @@ bool DlgWizard::Create() {
 
 LRESULT DlgWizard::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
+    case WM_NEXTDLGCTL:
+      return NextDialogControl(wp, lp);
     case WM_CREATE:
       dpi_ = common::DpiOf(hwnd());
       if (!CreateControls()) return -1;
@@ -123,26 +125,27 @@ bool DlgWizard::CreateControls() {
   const DWORD edit = WS_TABSTOP | ES_AUTOHSCROLL;
   // The themed background lies behind everything else.
   controls_.flash = Child(f, kBackdropClass, L"", 0, IDC_WIZ_FLASH);
-  controls_.Label2 = Child(f, WC_STATICW, L"Reference :", SS_LEFT | SS_CENTERIMAGE, IDC_WIZ_LABEL2);
+  controls_.Label2 = Child(f, WC_STATICW, L"&Reference :", SS_LEFT | SS_CENTERIMAGE, IDC_WIZ_LABEL2);
   controls_.txtReference =
       Child(f, WC_EDITW, L"", edit | ES_READONLY, IDC_WIZ_TXT_REFERENCE, WS_EX_CLIENTEDGE);
-  controls_.Label1 = Child(f, WC_STATICW, L"Command :", SS_LEFT | SS_CENTERIMAGE, IDC_WIZ_LABEL1);
+  controls_.Label1 = Child(f, WC_STATICW, L"Co&mmand :", SS_LEFT | SS_CENTERIMAGE, IDC_WIZ_LABEL1);
   controls_.txtCmdFinal = Child(f, WC_EDITW, L"", edit, IDC_WIZ_TXT_CMD_FINAL, WS_EX_CLIENTEDGE);
   controls_.frmAction = Child(f, WC_BUTTONW, L"Select the actions you want for the command above",
                               BS_GROUPBOX | WS_GROUP, IDC_WIZ_FRM_ACTION);
   const DWORD check = WS_TABSTOP | BS_AUTOCHECKBOX;
   controls_.chkParam =
-      Child(f, WC_BUTTONW, L"Parametrize : Attatch File, Files of Folder, or Text ", check, IDC_WIZ_CHK_PARAM);
-  controls_.chkSchedule = Child(f, WC_BUTTONW, L"Schedule time or period of execution", check, IDC_WIZ_CHK_SCHEDULE);
-  controls_.chkKeys = Child(f, WC_BUTTONW, L"Add a keyboard shortcut", check, IDC_WIZ_CHK_KEYS);
+      Child(f, WC_BUTTONW, L"&Parametrize : Attatch File, Files of Folder, or Text ", check, IDC_WIZ_CHK_PARAM);
+  controls_.chkSchedule = Child(f, WC_BUTTONW, L"&Schedule time or period of execution", check, IDC_WIZ_CHK_SCHEDULE);
+  controls_.chkKeys = Child(f, WC_BUTTONW, L"Add a &keyboard shortcut", check, IDC_WIZ_CHK_KEYS);
   controls_.cmdRegister =
-      Child(f, WC_BUTTONW, L"OK", WS_TABSTOP | WS_GROUP | BS_DEFPUSHBUTTON, IDC_WIZ_CMD_REGISTER);
-  controls_.cmdCancel = Child(f, WC_BUTTONW, L"Cancel", WS_TABSTOP | BS_PUSHBUTTON, IDC_WIZ_CMD_CANCEL);
+      Child(f, WC_BUTTONW, L"&OK", WS_TABSTOP | WS_GROUP | BS_DEFPUSHBUTTON, IDC_WIZ_CMD_REGISTER);
+  controls_.cmdCancel = Child(f, WC_BUTTONW, L"&Cancel", WS_TABSTOP | BS_PUSHBUTTON, IDC_WIZ_CMD_CANCEL);
   for (HWND w : {controls_.flash, controls_.Label2, controls_.txtReference, controls_.Label1, controls_.txtCmdFinal,
                  controls_.frmAction, controls_.chkParam, controls_.chkSchedule, controls_.chkKeys,
                  controls_.cmdRegister, controls_.cmdCancel})
     if (!w) return false;
   ShowWindow(controls_.flash, SW_HIDE);
+  SendMessageW(controls_.txtCmdFinal, EM_LIMITTEXT, store::kMaxCommandText, 0);
   // From the top: the controls in their tab order, then the frame of the
   // choices behind its boxes, the background last.
   HWND order[] = {controls_.Label2,      controls_.txtReference, controls_.Label1,    controls_.txtCmdFinal,
@@ -281,7 +284,7 @@ void DlgWizard::Register() {
     result = RegisterWizardCommand(*state_.db, resource_, typed);
     if (result.step == WizardStep::AskUpdate) {
       state_.currentCommandId = static_cast<int32_t>(result.id);
-      if (Box(result.message, kUpdateTitle, MB_YESNO | MB_ICONQUESTION) != IDYES) {
+      if (Box(result.message, kUpdateBoxTitle, MB_YESNO | MB_ICONQUESTION) != IDYES) {
         // Nothing is written and Kernel ends.
         Close();
         return;

@@ -128,6 +128,25 @@ LRESULT FrmCommands::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
       return 0;
     case WM_NOTIFY:
       return OnNotify(*reinterpret_cast<NMHDR*>(lp));
+    case WM_NEXTDLGCTL:
+      return NextDialogControl(wp, lp);
+    case WM_ENTERMENULOOP:
+    case WM_EXITMENULOOP:
+      // An open menu takes Esc itself.
+      inMenu_ = msg == WM_ENTERMENULOOP;
+      break;
+    case WM_MEASUREITEM:
+      if (auto& m = *reinterpret_cast<MEASUREITEMSTRUCT*>(lp); m.CtlID == IDC_CMB_TIPO_OP) {
+        m.itemHeight = static_cast<UINT>(ObjectTypeItemHeight());
+        return TRUE;
+      }
+      break;
+    case WM_DRAWITEM:
+      if (const auto& d = *reinterpret_cast<const DRAWITEMSTRUCT*>(lp); d.CtlID == IDC_CMB_TIPO_OP) {
+        DrawObjectTypeItem(d);
+        return TRUE;
+      }
+      break;
     case WM_CLOSE:
       Unload();
       return 0;
@@ -155,8 +174,11 @@ bool FrmCommands::CreateControls() {
   controls_.treeViewNewGroup =
       Child(controls_.frameTreeView, kTreeClass, treeStyle | TVS_EDITLABELS | TVS_DISABLEDRAGDROP, IDC_TREE_VIEW_NEW_GROUP);
   controls_.TreeView = Child(controls_.frameTreeView, kTreeClass, WS_VISIBLE | treeStyle, IDC_TREE_VIEW);
-  controls_.cmbTipoOp =
-      Child(controls_.frameAddSimple, WC_COMBOBOXW, WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST, IDC_CMB_TIPO_OP);
+  // Drawn by the form, so that "(Choose an object type)" shows while no type
+  // is chosen: a cue banner is not drawn everywhere.
+  controls_.cmbTipoOp = Child(controls_.frameAddSimple, WC_COMBOBOXW,
+                              WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS,
+                              IDC_CMB_TIPO_OP);
   controls_.cmbParametro = Child(controls_.frameAddSimple, WC_COMBOBOXW,
                                  WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST, IDC_CMB_PARAMETRO);
   // The themed background covers the form behind the frames.
@@ -170,8 +192,8 @@ bool FrmCommands::CreateControls() {
   controls_.cmdOk = Child(controls_.frameTreeView, WC_BUTTONW, WS_TABSTOP | BS_PUSHBUTTON, IDC_CMD_OK);
   controls_.cmdCancelAdd = Child(controls_.frameTreeView, WC_BUTTONW, WS_TABSTOP | BS_PUSHBUTTON, IDC_CMD_CANCEL_ADD);
   if (!controls_.cmdOk || !controls_.cmdCancelAdd) return false;
-  SetWindowTextW(controls_.cmdOk, L"Register Command");
-  SetWindowTextW(controls_.cmdCancelAdd, L"Cancel");
+  SetWindowTextW(controls_.cmdOk, L"&Register Command");
+  SetWindowTextW(controls_.cmdCancelAdd, L"Cance&l");
   // The form sees its keys before its controls do.
   previewForm = this;
   keyHook_ = SetWindowsHookExW(WH_KEYBOARD, KeyPreview, nullptr, GetCurrentThreadId());
@@ -184,6 +206,8 @@ bool FrmCommands::CreateControls() {
   AppendMenuW(menu_.get(), MF_STRING, IDM_VIEW_SHORTCUTS, L"View shortcuts");
   AppendMenuW(menu_.get(), MF_STRING, IDM_VIEW_SCHEDULED_TIMES, L"View scheduled times");
   AppendMenuW(menu_.get(), MF_STRING, IDM_SOUND_WARNING, L"Sound warning");
+  AppendMenuW(menu_.get(), MF_SEPARATOR, 0, nullptr);
+  AppendMenuW(menu_.get(), MF_STRING | MF_GRAYED, IDM_UNDO_DELETE, L"&Undo delete\tCtrl+Z");
 
   ApplyFont();
   FillTypeLists();
@@ -208,6 +232,9 @@ void FrmCommands::ApplyFont() {
                  controls_.lblTipoOp, controls_.lblMainObject, controls_.lblParametro, controls_.lblParameterText,
                  controls_.lblCmdFinal, controls_.cmdOk, controls_.cmdCancelAdd})
     if (w) SendMessageW(w, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), TRUE);
+  const int itemHeight = ObjectTypeItemHeight();
+  for (WPARAM part : {static_cast<WPARAM>(-1), WPARAM{0}})
+    SendMessageW(controls_.cmbTipoOp, CB_SETITEMHEIGHT, part, itemHeight);
   // The node pictures follow the DPI too.
   images_.reset(CreateTreeImages(dpi_));
   for (HWND tree : {controls_.TreeView, controls_.treeViewNewGroup})
@@ -388,6 +415,9 @@ void FrmCommands::OnCommand(int id) {
     case IDM_VIEW_SCHEDULED_TIMES:
     case IDM_SOUND_WARNING:
       ToggleMenuSwitch(id);
+      break;
+    case IDM_UNDO_DELETE:
+      UndoDelete();
       break;
     case IDM_INCREASE:
       IncreaseTree(true);

@@ -8,6 +8,7 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <array>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -23,6 +24,7 @@
 #include "kernel/mod_structs.h"
 #include "kernel/status_bar.h"
 #include "kernel/tree_nodes.h"
+#include "store/command_rules.h"
 #include "store/win32/date_text.h"
 
 namespace kernel {
@@ -87,6 +89,7 @@ class FrmCommands : public KernelForm {
   SimpleMode simpleMode() const { return simpleMode_; }
   bool groupEditorOpen() const { return groupEditorOpen_; }
   int64_t copiedCommandId() const { return copiedCommandId_; }
+  bool canUndoDelete() const { return !lastDeletion_.empty(); }
   const std::string& selectedCommandText() const { return selectedCommandText_; }
   const TreeNodes& commandsTree() const { return tree_; }
   const TreeNodes& groupTree() const { return group_; }
@@ -128,6 +131,9 @@ class FrmCommands : public KernelForm {
   // The form's own keys, before its controls see them.
   static LRESULT CALLBACK KeyPreview(int code, WPARAM wp, LPARAM lp);
   void OnFormKey(WPARAM key);
+  // The place of a window in the group editor's Tab order; -1 when not in it.
+  int GroupEditorTabStop(HWND w) const;
+  std::array<HWND, 4> GroupEditorOrder() const;
   void WarningBeep() const;
   void EnableActions(bool enabled);
   bool HasTarget() const;
@@ -136,6 +142,8 @@ class FrmCommands : public KernelForm {
   mutable store::ShortDateTime dateText_;
   // The actions.
   void DeleteSelected();
+  // Ctrl+Z and "Undo delete": puts back what the last deletion removed.
+  void UndoDelete();
   void ExecuteCurrent();
   void CopySelected();
   void PasteCopied();
@@ -156,6 +164,11 @@ class FrmCommands : public KernelForm {
   void CancelSimple();
   void CloseSimpleEditor();
   std::string ObjectTypeText() const;
+  // The object-type list, drawn by the form.
+  int ObjectTypeItemHeight() const;
+  void DrawObjectTypeItem(const DRAWITEMSTRUCT& item) const;
+  // The simple editor's fields as they stand.
+  SimpleCommandInput SimpleInput() const;
   // The group editor.
   void OpenGroupEditor(bool adding);
   void RegisterGroupCommand();
@@ -194,10 +207,15 @@ class FrmCommands : public KernelForm {
   TreeNodes tree_;
   TreeNodes group_;
   bool reloading_ = false;
+  bool inMenu_ = false;  // a menu of the form is open
   std::string selectedCommandText_;
   int64_t copiedCommandId_ = -1;
+  // What the last deletion removed, until another one or the end.
+  store::RemovedRows lastDeletion_;
   SimpleMode simpleMode_ = SimpleMode::Closed;
   int64_t editedId_ = 0;
+  // The fields as the editor showed the stored row; registering them unchanged writes nothing.
+  std::optional<SimpleCommandInput> openedInput_;
   bool groupEditorOpen_ = false;
   bool groupAdding_ = false;
   int64_t groupId_ = 0;

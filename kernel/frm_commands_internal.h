@@ -14,6 +14,8 @@ enum : UINT {
 // wParam of kMsgFormKey for Esc and for Ctrl and a letter.
 inline constexpr WPARAM kFormKeyEscape = 0x10000;
 inline constexpr WPARAM kFormKeyCtrl = 0x20000;  // | the letter's virtual key
+inline constexpr WPARAM kFormKeyTab = 0x40000;   // | kFormKeyShift for Shift+Tab
+inline constexpr WPARAM kFormKeyShift = 0x1;
 
 HWND Child(HWND parent, const wchar_t* cls, DWORD style, int id, DWORD exStyle = 0);
 void Place(HWND w, int x, int y, int cx, int cy);

@@ -5,19 +5,28 @@
 #include "common/text_rules.h"
 #include "common/win32/dpi.h"
 #include "common/win32/text.h"
+#include "common/win32/handles.h"
+#include "common/win32/reload_requests.h"
 #include "kernel/browse_for_directory.h"
+#include "kernel/core/cascade.h"
 #include "kernel/core/command_line.h"
 #include "kernel/core/type_lists.h"
+#include "kernel/core/wizard_rules.h"
 #include "kernel/file_choosers.h"
 #include "kernel/frm_commands.h"
 #include "kernel/frm_commands_internal.h"
 #include "kernel/resource.h"
+#include "store/command_text.h"
 #include "store/codes.h"
 #include "store/command_rules.h"
 
 namespace kernel {
 
 namespace {
+
+// How far each editor opened on a command lies from the one before: a
+// title bar's height.
+constexpr int kCascadeStepTwips = 450;
 
 std::string Utf8Of(HWND w) { return common::Narrow(common::WindowText(w)); }
 void SetUtf8(HWND w, std::string_view text) { SetWindowTextW(w, common::Widen(text).c_str()); }
@@ -37,6 +46,27 @@ void SelectComboText(HWND combo, std::string_view entry) {
                                   : SendMessageW(combo, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
                                                  reinterpret_cast<LPARAM>(w.c_str()));
   SendMessageW(combo, CB_SETCURSEL, static_cast<WPARAM>(i == CB_ERR ? -1 : i), 0);
+}
+
+constexpr std::wstring_view kEditingTitle = L"Editing command \"";
+
+BOOL CALLBACK TakeEditorOfAnotherKernel(HWND w, LPARAM found) {
+  wchar_t cls[64] = {}, title[64] = {};
+  DWORD process = 0;
+  GetWindowThreadProcessId(w, &process);
+  if (process == GetCurrentProcessId() || !IsWindowVisible(w) || !GetClassNameW(w, cls, 64) ||
+      std::wstring_view(cls) != common::kFormClass || !GetWindowTextW(w, title, 64) ||
+      !std::wstring_view(title).starts_with(kEditingTitle))
+    return TRUE;
+  *reinterpret_cast<HWND*>(found) = w;  // the windows come front to back
+  return FALSE;
+}
+
+// The editor in front that another Kernel opened on a command, if any.
+HWND FrontEditorOfAnotherKernel() {
+  HWND found = nullptr;
+  EnumWindows(TakeEditorOfAnotherKernel, reinterpret_cast<LPARAM>(&found));
+  return found;
 }
 
 bool IsShellFolderEntry(std::string_view entry) {
@@ -59,28 +89,32 @@ bool FrmCommands::CreateSimpleControls() {
     return w;
   };
   auto edit = [&](int id) { return Child(f, WC_EDITW, WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL, id, WS_EX_CLIENTEDGE); };
-  controls_.lblTipoOp = label(IDC_LBL_TIPO_OP, L"Windows Object Type");
-  controls_.lblMainObject = label(IDC_LBL_MAIN_OBJECT, L"Windows Object");
+  controls_.lblTipoOp = label(IDC_LBL_TIPO_OP, L"Windows Object &Type");
+  controls_.lblMainObject = label(IDC_LBL_MAIN_OBJECT, L"Windows &Object");
   controls_.txtMainObject = edit(IDC_TXT_MAIN_OBJECT);
-  controls_.cmdGetMainObject = button(IDC_CMD_GET_MAIN_OBJECT, L"Get");
-  controls_.lblParametro = label(IDC_LBL_PARAMETRO, L"Parameter Type");
-  controls_.lblParameterText = label(IDC_LBL_PARAMETER_TEXT, L"Parameter ");
+  controls_.cmdGetMainObject = button(IDC_CMD_GET_MAIN_OBJECT, L"&Get");
+  controls_.lblParametro = label(IDC_LBL_PARAMETRO, L"&Parameter Type");
+  controls_.lblParameterText = label(IDC_LBL_PARAMETER_TEXT, L"Par&ameter ");
   controls_.txtParameterText = edit(IDC_TXT_PARAMETER_TEXT);
-  controls_.cmdGetParameterType = button(IDC_CMD_GET_PARAMETER_TYPE, L"Get");
-  controls_.lblCmdFinal = label(IDC_LBL_CMD_FINAL, L"Command Text");
+  controls_.cmdGetParameterType = button(IDC_CMD_GET_PARAMETER_TYPE, L"G&et");
+  controls_.lblCmdFinal = label(IDC_LBL_CMD_FINAL, L"&Command Text");
   controls_.txtCmdFinal = edit(IDC_TXT_CMD_FINAL);
-  controls_.cmdConstruir = button(IDC_CMD_CONSTRUIR, L"Register Command");
-  controls_.cmdCancel = button(IDC_CMD_CANCEL, L"Cancel");
+  controls_.cmdConstruir = button(IDC_CMD_CONSTRUIR, L"&Register Command");
+  controls_.cmdCancel = button(IDC_CMD_CANCEL, L"Cance&l");
   for (HWND w : {controls_.lblTipoOp, controls_.lblMainObject, controls_.txtMainObject, controls_.cmdGetMainObject,
                  controls_.lblParametro, controls_.lblParameterText, controls_.txtParameterText,
                  controls_.cmdGetParameterType, controls_.lblCmdFinal, controls_.txtCmdFinal, controls_.cmdConstruir,
                  controls_.cmdCancel})
     if (!w) return false;
   // Tab order follows the form: type, object, its Get, parameter type,
-  // parameter, its Get, text, then the two buttons.
-  HWND order[] = {controls_.cmbTipoOp,        controls_.txtMainObject, controls_.cmdGetMainObject,
-                  controls_.cmbParametro,     controls_.txtParameterText, controls_.cmdGetParameterType,
-                  controls_.txtCmdFinal,      controls_.cmdConstruir, controls_.cmdCancel};
+  // parameter, its Get, text, then the two buttons. Each caption comes just
+  // before its field, so that its access key reaches that field.
+  HWND order[] = {controls_.lblTipoOp,        controls_.cmbTipoOp,           controls_.lblMainObject,
+                  controls_.txtMainObject,    controls_.cmdGetMainObject,    controls_.lblParametro,
+                  controls_.cmbParametro,     controls_.lblParameterText,    controls_.txtParameterText,
+                  controls_.cmdGetParameterType, controls_.lblCmdFinal,      controls_.txtCmdFinal,
+                  controls_.cmdConstruir,     controls_.cmdCancel};
+  SetWindowPos(order[0], HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   for (size_t i = 1; i < std::size(order); ++i)
     SetWindowPos(order[i], order[i - 1], 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 
@@ -95,7 +129,8 @@ bool FrmCommands::CreateSimpleControls() {
     tool.lpszText = const_cast<wchar_t*>(L"This is the way you will access the resource above through Orvane");
     SendMessageW(controls_.toolTips, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
   }
-  SendMessageW(controls_.cmbTipoOp, CB_SETCUEBANNER, 0, reinterpret_cast<LPARAM>(L"(Choose an object type)"));
+  // A command text stops at the store's limit as it is typed.
+  SendMessageW(controls_.txtCmdFinal, EM_LIMITTEXT, store::kMaxCommandText, 0);
   return true;
 }
 
@@ -129,6 +164,40 @@ void FrmCommands::LayoutSimpleControls() {
 }
 
 std::string FrmCommands::ObjectTypeText() const { return ComboText(controls_.cmbTipoOp); }
+
+int FrmCommands::ObjectTypeItemHeight() const {
+  int height = MulDiv(16, static_cast<int>(dpi_), 96);
+  if (HDC dc = font_ ? GetDC(hwnd()) : nullptr) {
+    HGDIOBJ old = SelectObject(dc, font_.get());
+    TEXTMETRICW tm{};
+    if (GetTextMetricsW(dc, &tm)) height = tm.tmHeight + MulDiv(3, static_cast<int>(dpi_), 96);
+    SelectObject(dc, old);
+    ReleaseDC(hwnd(), dc);
+  }
+  return height;
+}
+
+void FrmCommands::DrawObjectTypeItem(const DRAWITEMSTRUCT& d) const {
+  // With no entry chosen the field shows the hint, greyed as a cue banner is.
+  const bool hint = d.itemID == static_cast<UINT>(-1);
+  std::wstring text = L"(Choose an object type)";
+  if (!hint) {
+    text.assign(static_cast<size_t>(SendMessageW(d.hwndItem, CB_GETLBTEXTLEN, d.itemID, 0)) + 1, L'\0');
+    SendMessageW(d.hwndItem, CB_GETLBTEXT, d.itemID, reinterpret_cast<LPARAM>(text.data()));
+    text.resize(wcslen(text.c_str()));
+  }
+  const bool selected = (d.itemState & ODS_SELECTED) && !hint;
+  const bool grey = hint || (d.itemState & ODS_DISABLED);
+  FillRect(d.hDC, &d.rcItem, GetSysColorBrush(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
+  SetBkMode(d.hDC, TRANSPARENT);
+  SetTextColor(d.hDC, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : grey ? COLOR_GRAYTEXT : COLOR_WINDOWTEXT));
+  HGDIOBJ old = font_ ? SelectObject(d.hDC, font_.get()) : nullptr;
+  RECT r = d.rcItem;
+  r.left += MulDiv(3, static_cast<int>(dpi_), 96);
+  DrawTextW(d.hDC, text.c_str(), -1, &r, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
+  if (old) SelectObject(d.hDC, old);
+  if ((d.itemState & ODS_FOCUS) && !(d.itemState & ODS_NOFOCUSRECT)) DrawFocusRect(d.hDC, &d.rcItem);
+}
 
 void FrmCommands::SetObjectType(std::string_view entry) {
   SelectComboText(controls_.cmbTipoOp, entry);
@@ -187,6 +256,7 @@ void FrmCommands::OpenSimpleEditor(SimpleMode mode) {
     if (!FillSimpleEditor(false)) return;
   } else {
     editedId_ = 0;
+    openedInput_.reset();
   }
   WarningBeep();
   simpleMode_ = mode;
@@ -237,6 +307,7 @@ bool FrmCommands::FillSimpleEditor(bool fromCommandLine) {
   if (!parameter.empty()) SetUtf8(controls_.txtParameterText, parameter);
   SetUtf8(controls_.txtCmdFinal, text);
   selectedCommandText_ = text;
+  openedInput_ = SimpleInput();
   return true;
 }
 
@@ -255,7 +326,9 @@ void FrmCommands::SimpleRegister() {
   std::string mainObject = Utf8Of(controls_.txtMainObject);
   const std::string tail = mainObject.size() >= 12 ? common::AsciiUppered(mainObject.substr(mainObject.size() - 12)) : "";
   if (common::EndsWithIgnoringCase(tail, "EXE")) state_.commandLineIsProgram = true;
-  if (state_.commandLineIsProgram) {
+  // Maintenance's Alter shows the command as it is stored; the presets
+  // propose a way to use a program that was only captured.
+  if (state_.commandLineIsProgram && !state_.alterFromCommandLine) {
     // The presets keep the stored parameter: a start from Maintenance must
     // not lose it.
     const std::wstring parameter = common::WindowText(controls_.txtParameterText);
@@ -281,7 +354,28 @@ void FrmCommands::SimpleRegister() {
     SetFocus(controls_.cmdConstruir);
   }
   focusedControl_ = GetFocus();
-  SetWindowTextW(hwnd(), (L"Editing command \"" + common::Widen(selectedCommandText_) + L"\"").c_str());
+  // Several commands altered at once: each editor one step from the last,
+  // the search and the title under one lock, so that two never take the
+  // same place.
+  common::Handle placing(CreateMutexW(nullptr, FALSE, L"OrvaneKernelEditorPlacement"));
+  const bool locked = placing && WaitForSingleObject(placing.get(), 2000) == WAIT_OBJECT_0;
+  if (HWND last = FrontEditorOfAnotherKernel()) {
+    RECT r{}, self{};
+    GetWindowRect(last, &r);
+    GetWindowRect(hwnd(), &self);
+    MONITORINFO mi{};
+    mi.cbSize = sizeof mi;
+    GetMonitorInfoW(MonitorFromWindow(last, MONITOR_DEFAULTTOPRIMARY), &mi);
+    const RECT& a = mi.rcWork;
+    const WindowBox next = CascadeFrom({r.left, r.top, r.right - r.left, r.bottom - r.top}, self.right - self.left,
+                                       self.bottom - self.top, {a.left, a.top, a.right - a.left, a.bottom - a.top},
+                                       common::TwipsToPixels(kCascadeStepTwips, dpi_));
+    SetWindowPos(hwnd(), nullptr, next.left, next.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  // The one placed last lies in front, for the next to follow.
+  SetWindowPos(hwnd(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  SetWindowTextW(hwnd(), (std::wstring(kEditingTitle) + common::Widen(selectedCommandText_) + L"\"").c_str());
+  if (locked) ReleaseMutex(placing.get());
   for (int b : {1, 2, 3, 11, 13}) toolbar_.EnableButton(b, false);
 }
 
@@ -341,7 +435,7 @@ void FrmCommands::ChooseParameter() {
   LearnExtensions(*state_.db, program, paths);
 }
 
-void FrmCommands::RegisterSimple() {
+SimpleCommandInput FrmCommands::SimpleInput() const {
   SimpleCommandInput input;
   input.typeMainObject = ObjectTypeCode(ObjectTypeText());
   input.mainObject = Utf8Of(controls_.txtMainObject);
@@ -349,11 +443,26 @@ void FrmCommands::RegisterSimple() {
     if (const store::ParameterInfo* p = ParameterTypeOf(ComboText(controls_.cmbParametro))) input.typeParameter = p->code;
   input.parameter = Utf8Of(controls_.txtParameterText);
   input.commandText = Utf8Of(controls_.txtCmdFinal);
+  return input;
+}
 
+void FrmCommands::RegisterSimple() {
+  const SimpleCommandInput input = SimpleInput();
+  const EditMode mode = simpleMode_ == SimpleMode::Adding ? EditMode::Adding : EditMode::Editing;
+  RegisterOptions options;
+  if (mode == EditMode::Editing) options.asOpened = openedInput_;
   EditResult result;
   try {
-    result = RegisterSimpleCommand(*state_.db, simpleMode_ == SimpleMode::Adding ? EditMode::Adding : EditMode::Editing,
-                                   editedId_, input);
+    result = RegisterSimpleCommand(*state_.db, mode, editedId_, input, options);
+    if (result.askUpdate) {
+      // Another command has this text: it is replaced only when the user
+      // says so, and No keeps the editor as it is.
+      if (MessageBoxW(hwnd(), common::Widen(result.message).c_str(), kUpdateBoxTitle,
+                      MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES)
+        return;
+      options.updateConfirmed = true;
+      result = RegisterSimpleCommand(*state_.db, mode, editedId_, input, options);
+    }
   } catch (const std::exception&) {
     MessageBoxW(hwnd(), L"error registering command", kBoxTitle, MB_OK | MB_ICONEXCLAMATION);
     return;
@@ -376,7 +485,9 @@ void FrmCommands::CancelSimple() {
     CloseSimpleEditor();
     return;
   }
-  if (MessageBoxW(hwnd(), L"Would you like to delete this command ?", kBoxTitle, MB_YESNO | MB_ICONQUESTION) == IDYES) {
+  // Enter keeps the command: it was only looked at.
+  if (MessageBoxW(hwnd(), L"Would you like to delete this command ?", kBoxTitle,
+                  MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES) {
     try {
       // Completely: its words and group links go with the row.
       store::DeleteCommand(*state_.db, state_.currentCommandId);

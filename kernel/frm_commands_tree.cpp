@@ -1,6 +1,7 @@
 // frmCommands: the commands tree, its keys and menu, and the editor's
 // actions on the selected node.
 #include <algorithm>
+#include <array>
 
 #include "common/text_rules.h"
 #include "common/win32/dpi.h"
@@ -12,6 +13,7 @@
 #include "kernel/frm_commands_internal.h"
 #include "kernel/input_box.h"
 #include "kernel/resource.h"
+#include "store/command_text.h"
 #include "store/command_rules.h"
 
 namespace kernel {
@@ -28,6 +30,16 @@ constexpr CtrlKey kCtrlKeys[] = {{'X', 1}, {'A', 2}, {'G', 3}, {'S', 5}, {'T', 7
 // The eight action buttons.
 constexpr int kActionButtons[] = {1, 2, 3, 5, 7, 9, 11, 13};
 
+// A dropped-down list or an open menu takes Esc itself, as everywhere in
+// Windows: it closes, and the form stays.
+bool ClosesItselfOnEscape(std::initializer_list<HWND> combos) {
+  for (HWND combo : combos)
+    if (combo && SendMessageW(combo, CB_GETDROPPEDSTATE, 0, 0)) return true;
+  GUITHREADINFO info{};
+  info.cbSize = sizeof info;
+  return GetGUIThreadInfo(GetCurrentThreadId(), &info) && (info.flags & (GUI_INMENUMODE | GUI_POPUPMENUMODE)) != 0;
+}
+
 }  // namespace
 
 FrmCommands* previewForm = nullptr;
@@ -40,11 +52,25 @@ LRESULT CALLBACK FrmCommands::KeyPreview(int code, WPARAM wp, LPARAM lp) {
       !form->state_.startedWithCommandLine) {
     if (wp == VK_ESCAPE) {
       // Esc in a label being edited cancels that edit only.
-      if (!TreeView_GetEditControl(form->controls_.treeViewNewGroup) && !TreeView_GetEditControl(form->controls_.TreeView)) {
+      if (!TreeView_GetEditControl(form->controls_.treeViewNewGroup) && !TreeView_GetEditControl(form->controls_.TreeView) &&
+          !form->inMenu_ && !ClosesItselfOnEscape({form->controls_.cmbTipoOp, form->controls_.cmbParametro})) {
         PostMessageW(form->hwnd(), kMsgFormKey, kFormKeyEscape, 0);
         return 1;
       }
+    } else if (wp == VK_TAB && form->groupEditorOpen_ && GetKeyState(VK_CONTROL) >= 0 && GetKeyState(VK_MENU) >= 0 &&
+               form->GroupEditorTabStop(GetFocus()) >= 0) {
+      // The group editor's fields in reading order: the trees' window
+      // order is the one other programs search by, not the one seen.
+      PostMessageW(form->hwnd(), kMsgFormKey, kFormKeyTab | (GetKeyState(VK_SHIFT) < 0 ? kFormKeyShift : 0), 0);
+      return 1;
     } else if (GetKeyState(VK_CONTROL) < 0) {
+      // Ctrl+Z undoes the last deletion while the tree shows; in an
+      // editor's text box it undoes the typing.
+      if (wp == 'Z' && form->toolbar_.IsEnabled(1) && !form->lastDeletion_.empty() &&
+          !TreeView_GetEditControl(form->controls_.TreeView)) {
+        PostMessageW(form->hwnd(), kMsgFormKey, kFormKeyCtrl | 'Z', 0);
+        return 1;
+      }
       // The key state as this letter arrives: a lost key-up cannot make a
       // bare letter an action.
       for (const CtrlKey& k : kCtrlKeys)
@@ -57,12 +83,33 @@ LRESULT CALLBACK FrmCommands::KeyPreview(int code, WPARAM wp, LPARAM lp) {
   return CallNextHookEx(nullptr, code, wp, lp);
 }
 
+std::array<HWND, 4> FrmCommands::GroupEditorOrder() const {
+  return {controls_.TreeView, controls_.treeViewNewGroup, controls_.cmdOk, controls_.cmdCancelAdd};
+}
+
+int FrmCommands::GroupEditorTabStop(HWND w) const {
+  const std::array<HWND, 4> order = GroupEditorOrder();
+  for (int i = 0; i < 4; ++i)
+    if (w && w == order[i]) return i;
+  return -1;
+}
+
 void FrmCommands::OnFormKey(WPARAM key) {
   if (key == kFormKeyEscape) {
     // Esc ends Kernel at once, whatever is open; nothing is written.
     ExitProcess(0);
   }
+  if (key & kFormKeyTab) {
+    const int at = GroupEditorTabStop(GetFocus());
+    if (!groupEditorOpen_ || at < 0) return;
+    SetFocus(GroupEditorOrder()[static_cast<size_t>((at + ((key & kFormKeyShift) ? 3 : 1)) % 4)]);
+    return;
+  }
   const WORD letter = static_cast<WORD>(key & 0xFFFF);
+  if (letter == 'Z') {
+    if (toolbar_.IsEnabled(1)) UndoDelete();
+    return;
+  }
   for (const CtrlKey& k : kCtrlKeys)
     if (letter == k.key && toolbar_.IsEnabled(k.button)) {
       std::string_view action = ActionOfButton(k.button);
@@ -169,9 +216,13 @@ LRESULT FrmCommands::OnNotify(NMHDR& header) {
         SetCapture(hwnd());
       }
       return 0;
-    case TVN_BEGINLABELEDITW:
-      // Only the group's root takes a new name.
-      return !(group && reinterpret_cast<NMTVDISPINFOW&>(header).item.hItem == groupRoot_);
+    case TVN_BEGINLABELEDITW: {
+      // Only the group's root takes a new name, as long as a command text.
+      const bool allowed = group && reinterpret_cast<NMTVDISPINFOW&>(header).item.hItem == groupRoot_;
+      if (HWND edit = allowed ? TreeView_GetEditControl(controls_.treeViewNewGroup) : nullptr)
+        SendMessageW(edit, EM_LIMITTEXT, store::kMaxCommandText, 0);
+      return !allowed;
+    }
     case TVN_ENDLABELEDITW:
       return group && reinterpret_cast<NMTVDISPINFOW&>(header).item.pszText != nullptr;
   }
@@ -193,7 +244,11 @@ void FrmCommands::OnTreeKey(WORD key) {
       PostMessageW(hwnd(), kMsgReload, 0, 0);
       break;
     case VK_RETURN:
-      EditSelected();
+    case VK_INSERT:
+      // While a group is being built, the keyboard's way to drop the node
+      // into it; otherwise Enter edits the node.
+      if (groupEditorOpen_) AddNodeToGroup(tree_.Selected());
+      else if (key == VK_RETURN) EditSelected();
       break;
     case VK_DELETE:
       if (toolbar_.IsEnabled(1)) DeleteSelected();
@@ -204,6 +259,8 @@ void FrmCommands::OnTreeKey(WORD key) {
 void FrmCommands::ShowTreeMenu() {
   POINT p{};
   GetCursorPos(&p);
+  EnableMenuItem(menu_.get(), IDM_UNDO_DELETE,
+                 MF_BYCOMMAND | (!lastDeletion_.empty() && toolbar_.IsEnabled(1) ? MF_ENABLED : MF_GRAYED));
   TrackPopupMenu(menu_.get(), TPM_LEFTALIGN | TPM_RIGHTBUTTON, p.x, p.y, 0, hwnd(), nullptr);
 }
 
@@ -258,15 +315,33 @@ void FrmCommands::DeleteSelected() {
   if (!command) return;
   const TreeNode* group = tree_.NodeOf(tree_.Parent(node));
   try {
-    if (group) {
-      store::RemoveFromGroup(*state_.db, command->id, group->id);
-    } else {
-      store::DeleteCommand(*state_.db, command->id);
-      state_.currentCommandId = 0;
-    }
+    store::RemovedRows removed = group ? store::RemoveFromGroup(*state_.db, command->id, group->id)
+                                       : store::DeleteCommand(*state_.db, command->id);
+    if (!group) state_.currentCommandId = 0;
+    if (!removed.empty()) lastDeletion_ = std::move(removed);
   } catch (const std::exception&) {
     // The delete is whole or not at all; the tree shows which.
   }
+  Reload();
+}
+
+void FrmCommands::UndoDelete() {
+  if (lastDeletion_.empty()) return;
+  WarningBeep();
+  try {
+    const store::RestoreOutcome out = store::RestoreRemoved(*state_.db, lastDeletion_);
+    if (!out.restored()) {
+      MessageBoxW(hwnd(), common::Widen(out.message).c_str(), kBoxTitle, MB_OK | MB_ICONEXCLAMATION);
+      return;
+    }
+  } catch (const std::exception& e) {
+    MessageBoxW(hwnd(), (L"The deleted command could not be put back: " + common::Widen(e.what())).c_str(), kBoxTitle,
+                MB_OK | MB_ICONEXCLAMATION);
+    return;
+  }
+  // The command put back is selected again.
+  if (const auto id = lastDeletion_.FirstCommandId()) state_.currentCommandId = static_cast<int32_t>(*id);
+  lastDeletion_ = {};
   Reload();
 }
 

@@ -27,16 +27,17 @@ constexpr int kLabel = 240;   // a label's height
 constexpr int kButton = 390;  // a button's height
 
 // The labels, in the order of labels_.
-constexpr const wchar_t* kLabels[] = {L"Date and time of execution(s)",
-                                      L"Hour",
-                                      L"Minute",
-                                      L"Limit date and time of last execution :",
-                                      L"Hour",
-                                      L"Minute",
+// Each with the access key of the field it names.
+constexpr const wchar_t* kLabels[] = {L"&Date and time of execution(s)",
+                                      L"&Hour",
+                                      L"Mi&nute",
+                                      L"&Limit date and time of last execution :",
+                                      L"Ho&ur",
+                                      L"Minu&te",
                                       L"At Every   :",
-                                      L"day (s),",
-                                      L"hour(s),",
-                                      L"Minute(s) "};
+                                      L"da&y (s),",
+                                      L"hou&r(s),",
+                                      L"Minute(&s) "};
 constexpr int kFirstAdvancedLabel = 3;
 
 bool TakesEscape(UINT message, WPARAM key) { return message == WM_KEYDOWN && key == VK_ESCAPE; }
@@ -108,7 +109,7 @@ bool FrmSchedule::CreateControls() {
   HWND f = controls_.Frame1;
   const DWORD list = WS_VISIBLE | WS_TABSTOP | WS_BORDER | WS_VSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT;
   for (int i = 0; i < 10; ++i)
-    labels_[i] = Child(f, WC_STATICW, kLabels[i], (i < kFirstAdvancedLabel ? WS_VISIBLE : 0) | SS_NOPREFIX,
+    labels_[i] = Child(f, WC_STATICW, kLabels[i], (i < kFirstAdvancedLabel ? WS_VISIBLE : 0),
                        IDC_SCHEDULE_LABEL_FIRST + i);
   controls_.cldrDataInicial = Child(f, MONTHCAL_CLASSW, L"", WS_VISIBLE | WS_TABSTOP, IDC_CLDR_DATA_INICIAL);
   controls_.ListHour = Child(f, WC_LISTBOXW, L"", list, IDC_LIST_HOUR);
@@ -116,15 +117,15 @@ bool FrmSchedule::CreateControls() {
   controls_.cldrDataFinal = Child(f, MONTHCAL_CLASSW, L"", WS_TABSTOP, IDC_CLDR_DATA_FINAL);
   controls_.ListIntervalHour = Child(f, WC_LISTBOXW, L"", list & ~WS_VISIBLE, IDC_LIST_INTERVAL_HOUR);
   controls_.ListIntervalMinute = Child(f, WC_LISTBOXW, L"", list & ~WS_VISIBLE, IDC_LIST_INTERVAL_MINUTE);
-  controls_.chkForever = Child(f, WC_BUTTONW, L"Indefenetly", WS_TABSTOP | BS_AUTOCHECKBOX, IDC_CHK_FOREVER);
+  controls_.chkForever = Child(f, WC_BUTTONW, L"&Indefenetly", WS_TABSTOP | BS_AUTOCHECKBOX, IDC_CHK_FOREVER);
   controls_.ListTotalDay = Child(f, WC_LISTBOXW, L"", list & ~WS_VISIBLE, IDC_LIST_TOTAL_DAY);
   controls_.ListTotalHour = Child(f, WC_LISTBOXW, L"", list & ~WS_VISIBLE, IDC_LIST_TOTAL_HOUR);
   controls_.ListTotalMinute = Child(f, WC_LISTBOXW, L"", list & ~WS_VISIBLE, IDC_LIST_TOTAL_MINUTE);
   const DWORD button = WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON;
-  controls_.cmdOk = Child(f, WC_BUTTONW, L"Register Schedule", button, IDC_SCHEDULE_OK);
-  controls_.cmdCancel = Child(f, WC_BUTTONW, L"Cancel", button, IDC_SCHEDULE_CANCEL);
-  controls_.cmdRemove = Child(f, WC_BUTTONW, L"Remove Schedule", button, IDC_SCHEDULE_REMOVE);
-  controls_.cmdAdvanced = Child(f, WC_BUTTONW, L"Advanced", button, IDC_SCHEDULE_ADVANCED);
+  controls_.cmdOk = Child(f, WC_BUTTONW, L"Re&gister Schedule", button, IDC_SCHEDULE_OK);
+  controls_.cmdCancel = Child(f, WC_BUTTONW, L"&Cancel", button, IDC_SCHEDULE_CANCEL);
+  controls_.cmdRemove = Child(f, WC_BUTTONW, L"Re&move Schedule", button, IDC_SCHEDULE_REMOVE);
+  controls_.cmdAdvanced = Child(f, WC_BUTTONW, L"&Advanced", button, IDC_SCHEDULE_ADVANCED);
   for (HWND w : {controls_.cldrDataInicial, controls_.ListHour, controls_.ListMinute, controls_.cldrDataFinal,
                  controls_.ListIntervalHour, controls_.ListIntervalMinute, controls_.chkForever, controls_.ListTotalDay,
                  controls_.ListTotalHour, controls_.ListTotalMinute, controls_.cmdOk, controls_.cmdCancel,
@@ -132,6 +133,18 @@ bool FrmSchedule::CreateControls() {
     if (!w) return false;
   for (HWND w : labels_)
     if (!w) return false;
+  // Tab follows the reading order, and each caption comes just before the
+  // field it names, so that its access key reaches that field; a unit's
+  // caption ("day (s),") names the list above it.
+  HWND order[] = {labels_[0],        controls_.cldrDataInicial,    labels_[1],         controls_.ListHour,
+                  labels_[2],        controls_.ListMinute,         labels_[3],         controls_.cldrDataFinal,
+                  labels_[4],        controls_.ListIntervalHour,   labels_[5],         controls_.ListIntervalMinute,
+                  labels_[6],        labels_[7],                   controls_.ListTotalDay, labels_[8],
+                  controls_.ListTotalHour, labels_[9],             controls_.ListTotalMinute, controls_.chkForever,
+                  controls_.cmdOk,   controls_.cmdCancel,          controls_.cmdRemove, controls_.cmdAdvanced};
+  SetWindowPos(order[0], HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  for (size_t i = 1; i < std::size(order); ++i)
+    SetWindowPos(order[i], order[i - 1], 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 
   controls_.toolTips = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP, 0, 0, 0, 0,
                                        hwnd(), nullptr, GetModuleHandleW(nullptr), nullptr);
@@ -240,6 +253,8 @@ void FrmSchedule::Layout() {
 
 LRESULT FrmSchedule::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
+    case WM_NEXTDLGCTL:
+      return NextDialogControl(wp, lp);
     case WM_CREATE:
       if (!CreateControls()) return -1;
       state_.FormOpened();
@@ -309,17 +324,21 @@ void FrmSchedule::Load() {
   const CalendarDay today = Today();
   ScheduleForm shown;
   shown.first = shown.limit = today;
+  // Remove Schedule only for a command that has one.
+  bool scheduled = false;
   if (hasCommand_ && state_.db) {
     try {
       if (auto row = ReadSchedule(*state_.db, state_.currentCommandId)) {
         SetWindowTextW(hwnd(), (L"Editing scheduled time for \"" + common::Widen(row->userCommand) + L"\"").c_str());
         shown = FormOfStored(*row, today);
+        scheduled = row->firstdate.has_value();
       }
     } catch (const std::exception& e) {
       ShowBox(hwnd(), e.what(), MB_OK | MB_ICONERROR);
     }
   }
   Show(shown);
+  EnableWindow(controls_.cmdRemove, scheduled);
 
   CenterOver(hwnd(), owner_);
   if (ownStart) {

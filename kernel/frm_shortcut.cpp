@@ -6,6 +6,7 @@
 
 #include "common/win32/dpi.h"
 #include "common/win32/forms.h"
+#include "common/win32/reload_requests.h"
 #include "common/win32/text.h"
 #include "kernel/art/keyboard_art.h"
 #include "kernel/core/command_editing.h"
@@ -307,6 +308,11 @@ void ShortcutForm::Save() {
 
 void ShortcutForm::AfterSave() {
   if (state_.viewShortcuts && !state_.startedWithCommandLine) RebuildEditorTree(owner_);
+  // Set from a Kernel of its own (the wizard's, Maintenance's): the editor
+  // that is open shows the shortcut without an F5.
+  HWND tree = common::FindKernelCommandsTree();
+  DWORD owner = 0;
+  if (tree && GetWindowThreadProcessId(tree, &owner) && owner != GetCurrentProcessId()) common::AskKernelToReload();
   Close();
 }
 

@@ -17,6 +17,8 @@ struct ModStructs {
   std::string commandLine;  // without a leading "M=" or "P="
   bool startedWithCommandLine = false;
   bool commandLineIsProgram = false;
+  // Started by Maintenance's Alter ("M="): the editor shows the row as stored.
+  bool alterFromCommandLine = false;
   int32_t currentCommandId = 0;
   bool themeOn = false;
   bool keyboardAnimationOn = false;

@@ -67,6 +67,7 @@ int StartUp() {
   const StartRequest request = ClassifyCommandLine(state.commandLine);
   state.startedWithCommandLine = request.startedWithCommandLine;
   state.commandLineIsProgram = request.commandLineIsProgram;
+  state.alterFromCommandLine = request.alter;
   state.commandLine = request.commandLine;
 
   std::unique_ptr<FrmCommands> form;

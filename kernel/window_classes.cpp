@@ -99,4 +99,13 @@ bool RegisterControlClasses(HINSTANCE instance) {
   return Register(tree) && common::RegisterFrameClass(instance) && Register(backdrop);
 }
 
+LRESULT KernelForm::NextDialogControl(WPARAM wp, LPARAM lp) {
+  HWND target = lp ? reinterpret_cast<HWND>(wp) : GetNextDlgTabItem(hwnd(), GetFocus(), wp != 0);
+  if (!target || !IsChild(hwnd(), target)) return 0;
+  SetFocus(target);
+  // A text reached by the keyboard is selected whole, as in a dialog.
+  if (SendMessageW(target, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL) SendMessageW(target, EM_SETSEL, 0, -1);
+  return 0;
+}
+
 }  // namespace kernel

@@ -23,6 +23,9 @@ inline constexpr const wchar_t* kKernelTitle = L"Orvane Kernel";
 class KernelForm : public common::WindowBase {
  protected:
   void OnException(const char* what) noexcept override { common::ReportUnexpected(hwnd(), what); }
+  // WM_NEXTDLGCTL, as a dialog answers it: the dialog keys (a caption's
+  // access key among them) move the focus with it.
+  LRESULT NextDialogControl(WPARAM wp, LPARAM lp);
 };
 
 // Registers the frame, tree and backdrop classes (once per process); false

@@ -4,6 +4,7 @@
 #include <set>
 
 #include "common/text_rules.h"
+#include "kernel/core/wizard_rules.h"
 #include "store/codes.h"
 #include "store/database.h"
 #include "store/word_index.h"
@@ -44,7 +45,13 @@ std::string_view ValidateSimpleCommand(const SimpleCommandInput& input) {
 }
 
 EditResult RegisterSimpleCommand(const store::Database& db, EditMode mode, int64_t currentId,
-                                 const SimpleCommandInput& input) {
+                                 const SimpleCommandInput& input, const RegisterOptions& options) {
+  if (mode == EditMode::Editing && options.asOpened && input == *options.asOpened) {
+    // Nothing was edited: the row stays as stored, whatever the editor's
+    // fields can show of it.
+    if (!db.QueryInt("SELECT 1 FROM Commands WHERE IdCommand = ?", currentId)) return Refusal(kMessageDoesNotExist);
+    return EditResult{true, {}, currentId};
+  }
   if (std::string_view p = ValidateSimpleCommand(input); !p.empty()) return Refusal(p);
   const std::string text(common::TrimBlanks(input.commandText));
   // A shell folder has no path; every other kind has one (validated above).
@@ -69,6 +76,11 @@ EditResult RegisterSimpleCommand(const store::Database& db, EditMode mode, int64
       // The text's simple command is updated rather than doubled.
       if (db.QueryInt("SELECT type FROM Commands WHERE IdCommand = ?", *holder) != store::kSimpleCommand)
         return Refusal(kMessageAlreadyExists);
+      if (!options.updateConfirmed) {
+        EditResult ask{false, UpdateQuestion(text), *holder};
+        ask.askUpdate = true;
+        return ask;
+      }
       id = *holder;
     } else if (holder && *holder != currentId) {
       return Refusal(kMessageAlreadyExists);

@@ -40,6 +40,7 @@ struct SimpleCommandInput {
   std::optional<int> typeParameter;   // none for "(None)"
   std::string parameter;              // as typed
   std::string commandText;            // as typed
+  bool operator==(const SimpleCommandInput&) const = default;
 };
 
 // The editor's validations, in order; "" when the input can be registered.
@@ -49,18 +50,28 @@ enum class EditMode { Adding, Editing };
 
 struct EditResult {
   bool ok = false;
-  std::string message;  // why not, for the user
-  int64_t id = 0;       // the command written
+  std::string message;     // why not, for the user; the question when askUpdate
+  int64_t id = 0;          // the command written; for askUpdate the one that has the text
+  bool askUpdate = false;  // Adding: a simple command has the text; ask before updating it
+};
+
+struct RegisterOptions {
+  // Adding: the user agreed to update the simple command that has the text.
+  bool updateConfirmed = false;
+  // Editing: the fields as the editor showed the stored row. An input equal
+  // to them changes nothing, so that opening and registering leaves the
+  // row exactly as it was.
+  std::optional<SimpleCommandInput> asOpened;
 };
 
 // Registers a simple command. Adding: a simple command that already has the
-// text is updated instead of a second row being made; a group, prospect or
-// module of that text refuses. Editing: the row `currentId` is updated; a
+// text is updated instead of a second row being made, once the user agreed
+// (askUpdate until then); a group, prospect or module of that text refuses. Editing: the row `currentId` is updated; a
 // text of another command refuses, and a row deleted meanwhile reports
 // "Command does not exist". Then the word index follows the text.
 // Validates first; a store error reaches the caller.
 EditResult RegisterSimpleCommand(const store::Database& db, EditMode mode, int64_t currentId,
-                                 const SimpleCommandInput& input);
+                                 const SimpleCommandInput& input, const RegisterOptions& options = {});
 
 // Whether dropping `source` into the group `group` (0 for a group not yet
 // stored) would make a group hold itself: `source` is the group, or holds it

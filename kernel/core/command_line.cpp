@@ -68,6 +68,7 @@ StartRequest ClassifyCommandLine(std::string_view commandLine) {
   StartRequest r;
   if (commandLine.empty()) return r;
   r.startedWithCommandLine = true;
+  r.alter = commandLine.substr(0, 2) == "M=";
   if (commandLine.substr(0, 2) == "M=" || commandLine.substr(0, 2) == "P=") commandLine.remove_prefix(2);
   r.commandLine = std::string(commandLine);
   r.commandLineIsProgram = common::NamesProgram(commandLine);

@@ -25,6 +25,8 @@ struct StartRequest {
   std::string commandLine;  // without a leading "M=" or "P="
   bool startedWithCommandLine = false;
   bool commandLineIsProgram = false;
+  // "M=": Maintenance's Alter, which shows the command as stored.
+  bool alter = false;
   // EditCommand, ScheduleCommand: the command's id; 0 (no command) when the
   // number does not fit an id.
   int32_t commandId = 0;

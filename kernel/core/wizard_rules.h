@@ -61,8 +61,9 @@ struct WizardRegistration {
   std::string message;
 };
 
-// "Command already exists. Update command 'x' ?"
+// "Command already exists. Update command 'x' ?", asked in a box with this title.
 std::string UpdateQuestion(std::string_view text);
+inline constexpr const wchar_t* kUpdateBoxTitle = L"Update ?";
 // Why a module's command (the schedule of Maintenance or Prospects) is not
 // taken over.
 std::string ModuleCommandRefusal(std::string_view text);

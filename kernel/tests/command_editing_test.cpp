@@ -81,10 +81,18 @@ TEST(RegisterSimpleCommand, AddingStoresTheRowAndItsWords) {
   EXPECT_EQ(IndexedWords(t, 1), (std::vector<std::string>{"open", "control", "panel"}));
 }
 
-TEST(RegisterSimpleCommand, AddingAnExistingTextUpdatesThatCommand) {
+TEST(RegisterSimpleCommand, AddingAnExistingTextAsksAndThenUpdatesThatCommand) {
   TempStore t;
   auto first = kernel::RegisterSimpleCommand(t.db(), EditMode::Adding, 0, App("c:\\a.exe", "open mail"));
-  auto second = kernel::RegisterSimpleCommand(t.db(), EditMode::Adding, 0, App("c:\\b.exe", "Open Mail"));
+  auto asked = kernel::RegisterSimpleCommand(t.db(), EditMode::Adding, 0, App("c:\\b.exe", "Open Mail"));
+  EXPECT_FALSE(asked.ok);
+  EXPECT_TRUE(asked.askUpdate);
+  EXPECT_EQ(asked.message, "Command already exists. Update command 'Open Mail' ?");
+  EXPECT_EQ(asked.id, first.id);
+  EXPECT_EQ(ReadRow(t, first.id)->mainObject, "c:\\a.exe") << "nothing written before the answer";
+  kernel::RegisterOptions yes;
+  yes.updateConfirmed = true;
+  auto second = kernel::RegisterSimpleCommand(t.db(), EditMode::Adding, 0, App("c:\\b.exe", "Open Mail"), yes);
   ASSERT_TRUE(first.ok && second.ok);
   EXPECT_EQ(second.id, first.id);
   EXPECT_EQ(CountCommands(t), 1);
@@ -94,8 +102,9 @@ TEST(RegisterSimpleCommand, AddingAnExistingTextUpdatesThatCommand) {
   t.db().Run("INSERT INTO Commands (type, typeMainObject, userCommand) VALUES (1, 0, 'work')");
   t.db().Run("INSERT INTO Commands (type, typeMainObject, mainObject, userCommand) VALUES (2, 0, 'c:\\p.exe', 'p')");
   for (const char* text : {"work", "p"}) {
-    auto r = kernel::RegisterSimpleCommand(t.db(), EditMode::Adding, 0, App("c:\\c.exe", text));
+    auto r = kernel::RegisterSimpleCommand(t.db(), EditMode::Adding, 0, App("c:\\c.exe", text), yes);
     EXPECT_FALSE(r.ok) << text;
+    EXPECT_FALSE(r.askUpdate) << text;
     EXPECT_EQ(r.message, kernel::kMessageAlreadyExists);
   }
   EXPECT_EQ(CountCommands(t), 3);
@@ -301,4 +310,34 @@ TEST(Choosers, ExtensionsAreLearntOncePerProgramAndOfferedAsFilters) {
   EXPECT_EQ(kernel::ParameterFilterFor(t.db(), "VIEWER.EXE").filter, "(*.txt)|*.txt|(*.doc)|*.doc|All Files (*.*)|*.*");
   EXPECT_EQ(*t.db().QueryInt("SELECT count(*) FROM Apps"), 2);
   EXPECT_EQ(*t.db().QueryInt("SELECT count(*) FROM Extensions"), 3);
+}
+
+TEST(RegisterSimpleCommand, RegisteringWhatTheEditorShowedWritesNothing) {
+  TempStore t;
+  // A row as another program may store it: a path in capitals, a parameter
+  // on a folder, a schedule's columns.
+  t.db().Run("INSERT INTO Commands (type, typeMainObject, mainObject, typeParameter, parameter, userCommand, interval) "
+             "VALUES (0, 1, 'C:\\Docs', 0, 'x', 'docs', 5)");
+  const int64_t id = t.db().LastInsertId();
+  const Row before = *ReadRow(t, id);
+  const SimpleCommandInput shown{1, "C:\\Docs", std::nullopt, "x", "docs"};
+  kernel::RegisterOptions options;
+  options.asOpened = shown;
+
+  auto same = kernel::RegisterSimpleCommand(t.db(), EditMode::Editing, id, shown, options);
+  ASSERT_TRUE(same.ok) << same.message;
+  EXPECT_EQ(same.id, id);
+  EXPECT_EQ(ReadRow(t, id), before) << "not lowered, its parameter kept";
+
+  SimpleCommandInput edited = shown;
+  edited.commandText = "my docs";
+  ASSERT_TRUE(kernel::RegisterSimpleCommand(t.db(), EditMode::Editing, id, edited, options).ok);
+  EXPECT_EQ(ReadRow(t, id)->text, "my docs");
+  EXPECT_EQ(ReadRow(t, id)->mainObject, "c:\\docs") << "an edit writes the fields as the editor has them";
+
+  store::DeleteCommand(t.db(), id);
+  auto gone = kernel::RegisterSimpleCommand(t.db(), EditMode::Editing, id, shown, options);
+  EXPECT_FALSE(gone.ok);
+  EXPECT_EQ(gone.message, kernel::kMessageDoesNotExist);
+  EXPECT_EQ(CountCommands(t), 0);
 }

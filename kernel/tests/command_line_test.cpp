@@ -59,6 +59,7 @@ TEST(ClassifyCommandLine, EachFormReachesItsTarget) {
     EXPECT_EQ(r.commandId, c.id) << c.line;
     EXPECT_EQ(r.commandLine, c.commandLine) << c.line;
     EXPECT_EQ(r.startedWithCommandLine, *c.line != '\0') << c.line;
+    EXPECT_EQ(r.alter, std::string_view(c.line).substr(0, 2) == "M=") << c.line << ": only Maintenance's Alter";
   }
 }
 

@@ -296,12 +296,15 @@ TEST_F(EditorForm, TheMenuTogglesItsSwitches) {
   auto& form = Open();
   HMENU menu = form.menu();
   const wchar_t* captions[] = {L"Increase", L"Decrease", L"View shortcuts", L"View scheduled times", L"Sound warning"};
-  ASSERT_EQ(GetMenuItemCount(menu), 5);
+  ASSERT_GE(GetMenuItemCount(menu), 5);
   for (int i = 0; i < 5; ++i) {
     wchar_t text[64] = {};
     GetMenuStringW(menu, static_cast<UINT>(i), text, 64, MF_BYPOSITION);
     EXPECT_STREQ(text, captions[i]);
   }
+  wchar_t undo[64] = {};
+  GetMenuStringW(menu, IDM_UNDO_DELETE, undo, 64, MF_BYCOMMAND);
+  EXPECT_STREQ(undo, L"&Undo delete\tCtrl+Z");
   SendMessageW(form.hwnd(), WM_COMMAND, IDM_VIEW_SHORTCUTS, 0);
   EXPECT_FALSE(state_.viewShortcuts);
   EXPECT_EQ(GetMenuState(menu, IDM_VIEW_SHORTCUTS, MF_BYCOMMAND) & MF_CHECKED, 0u);

@@ -174,13 +174,13 @@ TEST_F(ResourceWizard, EachPathFormOpensTheWizardOnItsResource) {
     EXPECT_EQ(wizard.Checked(IDC_WIZ_CHK_PARAM), c.paramTicked) << common::Narrow(c.line);
     EXPECT_FALSE(wizard.Checked(IDC_WIZ_CHK_SCHEDULE));
     EXPECT_FALSE(wizard.Checked(IDC_WIZ_CHK_KEYS));
-    EXPECT_EQ(wizard.TextOf(IDC_WIZ_CHK_PARAM), L"Parametrize : Attatch File, Files of Folder, or Text ");
-    EXPECT_EQ(wizard.TextOf(IDC_WIZ_CHK_SCHEDULE), L"Schedule time or period of execution");
-    EXPECT_EQ(wizard.TextOf(IDC_WIZ_CHK_KEYS), L"Add a keyboard shortcut");
-    EXPECT_EQ(wizard.TextOf(IDC_WIZ_LABEL2), L"Reference :");
-    EXPECT_EQ(wizard.TextOf(IDC_WIZ_LABEL1), L"Command :");
-    EXPECT_EQ(wizard.TextOf(IDC_WIZ_CMD_REGISTER), L"OK");
-    EXPECT_EQ(wizard.TextOf(IDC_WIZ_CMD_CANCEL), L"Cancel");
+    EXPECT_EQ(wizard.TextOf(IDC_WIZ_CHK_PARAM), L"&Parametrize : Attatch File, Files of Folder, or Text ");
+    EXPECT_EQ(wizard.TextOf(IDC_WIZ_CHK_SCHEDULE), L"&Schedule time or period of execution");
+    EXPECT_EQ(wizard.TextOf(IDC_WIZ_CHK_KEYS), L"Add a &keyboard shortcut");
+    EXPECT_EQ(wizard.TextOf(IDC_WIZ_LABEL2), L"&Reference :");
+    EXPECT_EQ(wizard.TextOf(IDC_WIZ_LABEL1), L"Co&mmand :");
+    EXPECT_EQ(wizard.TextOf(IDC_WIZ_CMD_REGISTER), L"&OK");
+    EXPECT_EQ(wizard.TextOf(IDC_WIZ_CMD_CANCEL), L"&Cancel");
     // It has the user: the cursor is in the command box, and it is no
     // longer topmost.
     EXPECT_EQ(prompttest::FocusedControlOf(wizard.form(), wizard.thread()), wizard.Control(IDC_WIZ_TXT_CMD_FINAL));

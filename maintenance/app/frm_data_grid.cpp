@@ -145,6 +145,11 @@ bool FrmDataGrid::OnKeyDown(HWND target, WPARAM key) {
       if (target != grid_.listView() || !grid_.HasFocus() || grid_.Editing()) return false;
       DeleteKey();
       return true;
+    case 'Z':
+      // Ctrl+Z in the grid; in a text box it undoes the typing.
+      if (GetKeyState(VK_CONTROL) >= 0 || target != grid_.listView() || grid_.Editing()) return false;
+      UndoDelete();
+      return true;
     case VK_UP:
     case VK_DOWN:
       // The wheel's keys, posted to the window, and the arrows in a filter box.
@@ -457,7 +462,8 @@ void FrmDataGrid::EndSchedule() {
 }
 
 void FrmDataGrid::Delete(const std::vector<int32_t>& ids) {
-  const DeleteOutcome out = DeleteCommands(db_, ids);
+  DeleteOutcome out = DeleteCommands(db_, ids);
+  if (!out.removed.empty()) lastDeletion_ = std::move(out.removed);
   if (!out.failed.empty()) Message(common::Widen(DescribeDeleteProblems(out.failed)), MB_OK | MB_ICONWARNING);
 }
 
@@ -474,6 +480,23 @@ void FrmDataGrid::DeleteKey() {
   // The selected rows only: with none selected nothing is asked or deleted.
   const std::vector<int32_t> ids = ActionRows(false);
   if (!ids.empty() && Ask(IDS_ASK_DELETE)) Delete(ids);
+  Reload();
+}
+
+void FrmDataGrid::UndoDelete() {
+  if (lastDeletion_.empty()) return;
+  try {
+    const store::RestoreOutcome out = store::RestoreRemoved(db_, lastDeletion_);
+    if (!out.restored()) {
+      Message(common::Widen(out.message), MB_OK | MB_ICONWARNING);
+      return;
+    }
+  } catch (const store::Error& e) {
+    Message(L"The deleted commands could not be put back: " + common::Widen(e.what()), MB_OK | MB_ICONWARNING);
+    return;
+  }
+  lastDeletion_ = {};
+  common::AskKernelToReload();
   Reload();
 }
 

@@ -20,6 +20,7 @@
 #include "maintenance/core/grid_query.h"
 #include "maintenance/core/layout.h"
 #include "common/worker.h"
+#include "store/command_rules.h"
 #include "store/session.h"
 #include "store/win32/date_text.h"
 
@@ -87,6 +88,8 @@ class FrmDataGrid : public common::GridForm {
   void DeleteAction();
   void DeleteKey();
   void Delete(const std::vector<int32_t>& ids);
+  // Ctrl+Z: puts back what the last deletion removed.
+  void UndoDelete();
   // Schedule's next command: Kernel for it, then the wait for its editor.
   void ScheduleNext();
   void OnScheduleTimer();
@@ -113,6 +116,7 @@ class FrmDataGrid : public common::GridForm {
   GridSettings settings_;
   GridSize gridSize_;
   bool closing_ = false;
+  store::RemovedRows lastDeletion_;  // until another deletion or the end
 
   // Schedule's run through its commands.
   std::vector<int32_t> scheduleIds_;

@@ -59,7 +59,7 @@ DeleteOutcome DeleteCommands(const store::Database& db, const std::vector<int32_
         out.gone.push_back(id);
         continue;
       }
-      store::DeleteCommand(db, id);
+      out.removed.Append(store::DeleteCommand(db, id));
       out.deleted.push_back(id);
     } catch (const store::Error& e) {
       out.failed.push_back({id, text.value_or(""), e.what()});

@@ -12,6 +12,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "store/command_rules.h"
+
 namespace store {
 class Database;
 }
@@ -55,6 +57,7 @@ struct DeleteOutcome {
   std::vector<int32_t> deleted;  // in the order given
   std::vector<int32_t> gone;     // deleted meanwhile by another program
   std::vector<DeleteProblem> failed;  // rolled back, left whole
+  store::RemovedRows removed;         // what went, for an undo
 };
 // Each command by the one deletion routine, in its own transaction: a
 // failure leaves that command whole and the others go on.

@@ -310,3 +310,37 @@ TEST_F(ActionsEndToEnd, ADoubleClickEditsThatRowAloneAndTheMenuResizesTheGrid) {
       10s))
       << "Decrease";
 }
+
+TEST_F(ActionsEndToEnd, CtrlZInTheGridPutsBackTheLastDeletionUnlessItsTextWasTaken) {
+  TestInstall install({L"maintenance.exe", L"tallyport.dll"});
+  const int64_t a = Add(install, "alpha"), b = Add(install, "beta"), c = Add(install, "gamma");
+  install.db().Run("UPDATE Commands SET shortcut = 'B', firstdate = '2031-01-02 03:04:00' WHERE IdCommand = ?", b);
+  Maintenance m = StartMaintenance(install);
+  ASSERT_NE(m.form, nullptr);
+  Confirmation(m, false);
+  SetForegroundWindow(m.form);
+  ClickAt(CellPoint(m.list, 1, 0));
+  ASSERT_TRUE(WaitFor([&] { return SelectedRows(m.list) == std::vector<int>{1}; }, 10s));
+  SelectOnly(m, {1, 2});
+  PressKey(VK_DELETE);
+  ASSERT_TRUE(Shows(m.list, {L"alpha"}));
+
+  PressKey('Z', VK_CONTROL);
+  EXPECT_TRUE(Shows(m.list, {L"alpha", L"beta", L"gamma"})) << "both rows of the one deletion";
+  EXPECT_TRUE(Exists(install, b) && Exists(install, c)) << "under their own ids";
+  EXPECT_EQ(install.db().QueryText("SELECT shortcut || ' ' || firstdate FROM Commands WHERE IdCommand = ?", b),
+            "B 2031-01-02 03:04:00");
+  PressKey('Z', VK_CONTROL);  // nothing more to undo
+  EXPECT_TRUE(Shows(m.list, {L"alpha", L"beta", L"gamma"}));
+
+  // Deleted again; another program takes the text before the undo.
+  SelectOnly(m, {0});
+  PressKey(VK_DELETE);
+  ASSERT_TRUE(Shows(m.list, {L"beta", L"gamma"}));
+  install.Reopen();
+  install.AddCommand("ALPHA", 0, "c:\\other.exe");
+  PressKey('Z', VK_CONTROL);
+  EXPECT_EQ(Answer(m.process.id(), L"Orvane", IDOK),
+            L"The command 'alpha' cannot be put back: another command has its text now.");
+  EXPECT_FALSE(Exists(install, a));
+}
