@@ -50,7 +50,7 @@ class MailSettingsDialog : public common::DialogBase {
   bool Run(HWND owner) { return RunModal(instance_, IDD_MAIL_SETTINGS, owner) == IDOK; }
 
  private:
-  INT_PTR HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override {
+  INT_PTR HandleMessage(UINT message, WPARAM wParam, LPARAM) override {
     switch (message) {
       case WM_INITDIALOG:
         slot_.Opened(hwnd());
@@ -69,7 +69,6 @@ class MailSettingsDialog : public common::DialogBase {
       default:
         break;
     }
-    (void)lParam;
     return FALSE;
   }
 
