@@ -130,7 +130,7 @@ class FeedbackDialog : public common::DialogBase {
   void OnSendDone(WPARAM ticket, MailOutcome outcome) {
     if (ticket != ticket_) return;  // a send this window no longer waits for
     ticket_ = 0;
-    if (mailer_) mailer_->TakeReport(ticket);
+    const MailReport report = mailer_ ? mailer_->TakeReport(ticket) : MailReport{};
     ShowSending(false);
     switch (outcome) {
       case MailOutcome::kSent:
@@ -138,7 +138,9 @@ class FeedbackDialog : public common::DialogBase {
         EndDialog(hwnd(), IDOK);
         break;
       case MailOutcome::kNotConfigured: OfferSettings(LoadMailSettings().problems); break;
-      case MailOutcome::kFailed: MessageBoxW(hwnd(), kFeedbackFailedText, L"Orvane", MB_OK); break;
+      case MailOutcome::kFailed:
+        common::ShowMessageBox(hwnd(), FeedbackFailedText(report.reason), L"Orvane", MB_OK);
+        break;
     }
   }
 
@@ -151,6 +153,11 @@ class FeedbackDialog : public common::DialogBase {
 };
 
 }  // namespace
+
+std::wstring FeedbackFailedText(const std::string& reason) {
+  if (reason.empty()) return kFeedbackFailedText;
+  return std::wstring(kFeedbackFailedText) + L"\n\nThe reason: " + common::Widen(reason) + L".";
+}
 
 std::wstring MailSettingsProblemText(const std::string& problems) {
   return L"Feedback cannot be sent: the mail settings " + common::Widen(problems) +
