@@ -334,6 +334,22 @@ TEST(StoreToolTransfer, AMergeAddsWhatIsFreeAndKeepsTheUsersOwn) {
   EXPECT_EQ(Commands(db), after);
 }
 
+TEST(StoreToolTransfer, AMergedGroupNeverRunsAProspectOfItsMembersText) {
+  SourceStore from;
+  TempStore to;
+  // A prospect with the text of the group's member "open notes", and a
+  // simple command with that of "open mail".
+  const int64_t prospect = Add(to.db(), 2, "open notes", "", "", 3);
+  const int64_t mine = Add(to.db(), 0, "open mail");
+  const auto counts = storetool::ImportCommands(to.db(), storetool::ExportCommands(from.source.db()).document,
+                                                storetool::ImportMode::kMerge);
+  const int64_t group = IdOf(to.db(), "morning run");
+  ASSERT_GT(group, 0);
+  EXPECT_EQ(Members(to.db()), (std::vector<std::pair<int64_t, int64_t>>{{group, mine}}));
+  EXPECT_EQ(counts.membersDropped, 1u);
+  EXPECT_EQ(to.db().QueryInt("SELECT type FROM Commands WHERE IdCommand = ?", prospect), 2);
+}
+
 TEST(StoreToolTransfer, AMergeIntoAStoreWithoutCommandsImportsTheWholeSet) {
   SourceStore from;
   TempStore to;
