@@ -53,7 +53,7 @@ std::vector<std::string> StoreRows(TestInstall& install) {
     auto s = install.db().Prepare(std::string("SELECT rowid, * FROM ") + table + " ORDER BY rowid");
     while (s.Step()) {
       std::string row = table;
-      for (int c = 0; c < s.ColumnCount(); ++c) row += "|" + (s.IsNull(c) ? std::string("<null>") : s.Text(c));
+      for (int c = 0; c < s.ColumnCount(); ++c) row.append("|").append(s.IsNull(c) ? std::string("<null>") : s.Text(c));
       rows.push_back(row);
     }
   }

@@ -158,7 +158,8 @@ TEST(StoreTool, ErrorsExitNonZeroWithAMessage) {
       {L"frobnicate", 2, "usage"},
       {L"init --key", 2, "usage"},
       {L"init --key wrong-key", 1, "key is wrong"},  // an existing store is not touched
-      {L"init --replace", 2, "usage"},
+      {L"init --key \"\"", 2, "usage"},
+      {L"init --all-users --all-users", 2, "usage"},
       {L"init --key a --key b", 2, "usage"},
       {L"init --key a --frobnicate", 2, "usage"},
   };
