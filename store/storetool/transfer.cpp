@@ -513,6 +513,9 @@ ImportCounts ImportCommands(const store::Database& db, const CommandSet& set, Im
     }
     transaction.Commit();
   } catch (const store::Error& e) {
+    if (e.busy())
+      Refuse(std::string("another program held the store for too long (") + e.what() +
+             "); try again once it is done.");
     Refuse(std::string("the store refused the file: ") + e.what());
   }
   return counts;

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
 #include <map>
 #include <string>
@@ -405,6 +406,30 @@ TEST(StoreToolTransfer, ProgressIsToldUpToTheWhole) {
     for (size_t i = 1; i < told.size(); ++i) EXPECT_GT(told[i].first, told[i - 1].first);
     EXPECT_EQ(told.back(), std::make_pair(size_t{12}, size_t{12}));
   }
+}
+
+TEST(StoreToolTransfer, AStoreHeldByAnotherProgramSaysSoAndChangesNothing) {
+  SourceStore from;
+  const std::string document = storetool::ExportCommands(from.source.db()).document;
+  TempStore to;
+  Add(to.db(), 0, "mine already");
+  const auto before = Commands(to.db());
+  // Another connection waits only a moment for the lock this one holds.
+  auto other = store::Database::Open(to.path(), testsupport::kTestKey, store::OpenOptions{std::chrono::milliseconds(50)});
+  {
+    store::Transaction held(to.db());
+    for (auto mode : {storetool::ImportMode::kMerge, storetool::ImportMode::kReplace}) {
+      try {
+        storetool::ImportCommands(other, document, mode);
+        ADD_FAILURE() << "imported";
+      } catch (const storetool::TransferError& e) {
+        EXPECT_NE(std::string(e.what()).find("another program held the store for too long"), std::string::npos)
+            << e.what();
+      }
+    }
+  }
+  EXPECT_EQ(Commands(to.db()), before);
+  EXPECT_EQ(Commands(other), before);
 }
 
 TEST(StoreToolTransfer, ReplaceSwapsTheCommandsAndDropsWhatTheOldOnesLeft) {
