@@ -1,5 +1,7 @@
 // frmCommands: the simple-command editor (frameAddSimple).
+#include <cstdint>
 #include <optional>
+#include <string_view>
 
 #include "common/paths.h"
 #include "common/text_rules.h"
@@ -50,23 +52,48 @@ void SelectComboText(HWND combo, std::string_view entry) {
 
 constexpr std::wstring_view kEditingTitle = L"Editing command \"";
 
-BOOL CALLBACK TakeEditorOfAnotherKernel(HWND w, LPARAM found) {
-  wchar_t cls[64] = {}, title[64] = {};
-  DWORD process = 0;
-  GetWindowThreadProcessId(w, &process);
-  if (process == GetCurrentProcessId() || !IsWindowVisible(w) || !GetClassNameW(w, cls, 64) ||
-      std::wstring_view(cls) != common::kFormClass || !GetWindowTextW(w, title, 64) ||
-      !std::wstring_view(title).starts_with(kEditingTitle))
-    return TRUE;
-  *reinterpret_cast<HWND*>(found) = w;  // the windows come front to back
-  return FALSE;
-}
+// The editor placed last by any Kernel, kept where every Kernel of the
+// session sees it; the pointer's order of windows changes with every
+// click, the order of placing does not.
+class LastPlacedEditor {
+ public:
+  LastPlacedEditor()
+      : mapping_(CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, sizeof(uint32_t),
+                                    L"OrvaneKernelLastEditor")),
+        view_(mapping_ ? static_cast<uint32_t*>(MapViewOfFile(mapping_.get(), FILE_MAP_WRITE, 0, 0, sizeof(uint32_t)))
+                       : nullptr) {}
+  ~LastPlacedEditor() {
+    if (view_) UnmapViewOfFile(view_);
+  }
+  LastPlacedEditor(const LastPlacedEditor&) = delete;
+  LastPlacedEditor& operator=(const LastPlacedEditor&) = delete;
 
-// The editor in front that another Kernel opened on a command, if any.
-HWND FrontEditorOfAnotherKernel() {
-  HWND found = nullptr;
-  EnumWindows(TakeEditorOfAnotherKernel, reinterpret_cast<LPARAM>(&found));
-  return found;
+  // The last one while it still shows a command of another Kernel.
+  HWND Get() const {
+    HWND w = view_ ? reinterpret_cast<HWND>(static_cast<uintptr_t>(*view_)) : nullptr;
+    wchar_t title[64] = {};
+    DWORD process = 0;
+    if (!w || !IsWindow(w) || !IsWindowVisible(w) || !GetWindowThreadProcessId(w, &process) ||
+        process == GetCurrentProcessId() || !GetWindowTextW(w, title, 64) ||
+        !std::wstring_view(title).starts_with(kEditingTitle))
+      return nullptr;
+    return w;
+  }
+  void Set(HWND w) {
+    // Window handles fit 32 bits, in 32- and 64-bit processes alike.
+    if (view_) *view_ = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(w));
+  }
+
+ private:
+  common::Handle mapping_;
+  uint32_t* view_;
+};
+
+// Held as long as the process lives, so that the record stays while any
+// editor shows.
+LastPlacedEditor& SessionLastEditor() {
+  static LastPlacedEditor last;
+  return last;
 }
 
 bool IsShellFolderEntry(std::string_view entry) {
@@ -359,7 +386,8 @@ void FrmCommands::SimpleRegister() {
   // same place.
   common::Handle placing(CreateMutexW(nullptr, FALSE, L"OrvaneKernelEditorPlacement"));
   const bool locked = placing && WaitForSingleObject(placing.get(), 2000) == WAIT_OBJECT_0;
-  if (HWND last = FrontEditorOfAnotherKernel()) {
+  LastPlacedEditor& lastPlaced = SessionLastEditor();
+  if (HWND last = lastPlaced.Get()) {
     RECT r{}, self{};
     GetWindowRect(last, &r);
     GetWindowRect(hwnd(), &self);
@@ -372,9 +400,8 @@ void FrmCommands::SimpleRegister() {
                                        common::TwipsToPixels(kCascadeStepTwips, dpi_));
     SetWindowPos(hwnd(), nullptr, next.left, next.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   }
-  // The one placed last lies in front, for the next to follow.
-  SetWindowPos(hwnd(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   SetWindowTextW(hwnd(), (std::wstring(kEditingTitle) + common::Widen(selectedCommandText_) + L"\"").c_str());
+  lastPlaced.Set(hwnd());
   if (locked) ReleaseMutex(placing.get());
   for (int b : {1, 2, 3, 11, 13}) toolbar_.EnableButton(b, false);
 }

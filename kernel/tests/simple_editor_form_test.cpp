@@ -77,13 +77,13 @@ std::vector<StoredRow> EveryKindOfRow() {
 TEST_F(SimpleEditor, AnAlterOrAnEditRegisteredUnchangedLeavesEveryKindOfRowAsItWas) {
   std::vector<int64_t> ids;
   for (const StoredRow& r : EveryKindOfRow()) {
-    const std::string text = "row " + std::to_string(ids.size());
+    const std::string number = std::to_string(ids.size());
+    const std::string text = std::string("row ").append(number), shortcut = std::string("K").append(number);
     db().Run("INSERT INTO Commands (type, typeMainObject, mainObject, typeParameter, parameter, userCommand, "
              "shortcut, firstdate, interval) VALUES (0, ?, ?, ?, ?, ?, ?, '2031-01-02 03:04:00', 15)",
              r.typeMainObject, r.mainObject ? std::optional<std::string>(r.mainObject) : std::nullopt,
              r.typeParameter < 0 ? std::nullopt : std::optional<int64_t>(r.typeParameter),
-             r.parameter ? std::optional<std::string>(r.parameter) : std::nullopt, text,
-             std::string("K").append(std::to_string(ids.size())));
+             r.parameter ? std::optional<std::string>(r.parameter) : std::nullopt, text, shortcut);
     ids.push_back(db().LastInsertId());
     store::IndexCommandWords(db(), text);
   }
