@@ -17,6 +17,7 @@
 #include "common/win32/handles.h"
 #include "common/worker.h"
 #include "sentrix/app/mail_settings.h"
+#include "sentrix/engine/shutdown_budget.h"
 
 namespace sentrix {
 
@@ -69,7 +70,7 @@ class FeedbackMailer {
     std::vector<std::pair<WPARAM, MailReport>> kept;
   };
 
-  common::Worker worker_;
+  common::Worker worker_{kWorkerIdleEnd};
   std::mutex lock_;
   std::shared_ptr<Reports> reports_ = std::make_shared<Reports>();
   std::shared_ptr<common::Handle> cancel_;  // the latest send's

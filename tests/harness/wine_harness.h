@@ -23,7 +23,7 @@ using namespace std::chrono_literals;
 std::wstring BinFolder();
 // Folder of the test programs such as the probe (ORVANE_TEST_BIN).
 std::wstring TestBinFolder();
-// The database password the scripts hand to storetool (ORVANE_STORE_PASSWORD).
+// The tests' fixture key (ORVANE_STORE_PASSWORD, from scripts/store.env).
 std::string StorePassword();
 
 // Polls cond every poll until it holds or the deadline passes.
