@@ -28,17 +28,8 @@ class DialogKeysE2E : public apptest::SentrixRunFixture {};
 TEST_F(DialogKeysE2E, EachDialogComesToTheFrontAndEscClosesIt) {
   HWND window = StartSentrix();
   ASSERT_NE(window, nullptr);
-  struct Case {
-    UINT id;
-    const wchar_t* title;
-  };
-  const Case cases[] = {
-      {32805, L"About Orvane Professional"},
-      {32812, L"Send feedback to Corvel"},
-      {32794, L"Orvane Log"},
-      {32830, sentrix::kMailSettingsTitle},
-  };
-  for (const Case& c : cases) {
+  const std::vector<apptest::MenuDialog> cases = apptest::MenuDialogs();
+  for (const apptest::MenuDialog& c : cases) {
     SCOPED_TRACE(std::wstring(c.title));
     HWND dialog = OpenDialog(window, c.id, c.title);
     ASSERT_NE(dialog, nullptr);

@@ -214,15 +214,8 @@ TEST_F(MailSettingsE2E, EachFailureOfATestMailIsSaidInWords) {
   }
   {
     SCOPED_TRACE("a port where nothing listens");
-    SOCKET probe = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    int size = sizeof address;
-    getsockname(probe, reinterpret_cast<sockaddr*>(&address), &size);
-    const int port = ntohs(address.sin_port);
-    closesocket(probe);  // free again: nothing listens there
+    int port = 0;
+    closesocket(BoundLoopbackSocket(port));  // free again: nothing listens there
     Fill(dialog, L"127.0.0.1", port, sentrix::MailSecurity::kStartTls);
     const std::wstring result = TestMail(dialog);
     EXPECT_EQ(result, L"The test mail was not sent: 127.0.0.1:" + std::to_wstring(port) + L" refused the connection.")
