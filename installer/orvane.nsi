@@ -80,6 +80,9 @@ VIAddVersionKey "LegalCopyright" "Corvel Software"
 Var SentrixStopped  ; 1 when the install ended a running Sentrix
 Var DataDir         ; the machine's data folder, which holds the store
 Var MovedStore      ; 1 when an older install's store was moved into it
+Var NewStore        ; 1 when this install made the store
+Var CommandSet      ; /COMMANDS=FILE, as a full path
+Var InstallLog      ; what the install did to the store, for administrators
 
 !include "${GENERATED}\files.nsh"
 
@@ -172,6 +175,93 @@ Function StopUnchanged
   Abort "The command store could not be made ready; nothing was installed."
 FunctionEnd
 
+; /COMMANDS= names a file relative to the folder setup started in, which
+; is the current folder only until the install begins.
+Function .onInit
+  ${GetParameters} $R0
+  ClearErrors
+  ${GetOptions} $R0 "/COMMANDS=" $CommandSet
+  ${If} ${Errors}
+    StrCpy $CommandSet ""
+  ${ElseIf} $CommandSet != ""
+    ; Also for a file that is not there, which storetool then reports.
+    System::Call 'kernel32::GetFullPathNameW(w "$CommandSet", i ${NSIS_MAX_STRLEN}, w .R1, p 0) i .R2'
+    ${If} $R2 <> 0
+      StrCpy $CommandSet $R1
+    ${EndIf}
+  ${EndIf}
+FunctionEnd
+
+; Each line of $1 in the details and in the install log.
+Function LogLines
+  StrCpy $R5 $1
+  ${Do}
+    StrCmp $R5 "" done
+    StrCpy $R6 0
+    StrLen $R7 $R5
+    ${Do}
+      StrCpy $R8 $R5 1 $R6
+      ${If} $R8 == "$\n"
+      ${OrIf} $R6 >= $R7
+        ${Break}
+      ${EndIf}
+      IntOp $R6 $R6 + 1
+    ${Loop}
+    StrCpy $R8 $R5 $R6
+    IntOp $R6 $R6 + 1
+    StrCpy $R5 $R5 "" $R6
+    ; A line end of the console's kind keeps its carriage return out.
+    StrCpy $R9 $R8 1 -1
+    ${If} $R9 == "$\r"
+      StrCpy $R8 $R8 -1
+    ${EndIf}
+    StrCmp $R8 "" +3
+    DetailPrint "$R8"
+    StrCpy $InstallLog "$InstallLog$R8$\r$\n"
+  ${Loop}
+done:
+FunctionEnd
+
+; The install log in the data folder, where the store is: what storetool
+; said of the store, and what it says of a command set.
+Function WriteInstallLog
+  ClearErrors
+  FileOpen $R4 "$DataDir\install.log" w
+  ${IfNot} ${Errors}
+    FileWrite $R4 "Orvane ${VERSION} installed into $INSTDIR; the command store is in $DataDir.$\r$\n$InstallLog"
+    FileClose $R4
+  ${EndIf}
+FunctionEnd
+
+; An administrator's command set: the whole set into a new store; into an
+; existing one only the commands whose text and shortcut are free, the
+; user's own kept. storetool adds its report (one line for each command
+; skipped) to the install log. A file that storetool refuses changes
+; nothing, stops nothing else of the install, and is reported (exit code 3).
+Function ImportCommandSet
+  StrCmp $CommandSet "" done
+  DetailPrint "Importing the command set $CommandSet (see $DataDir\install.log)"
+  ${If} $NewStore = 1
+    !insertmacro StoreTool '--store "$DataDir" --report "$DataDir\install.log" import "$CommandSet"'
+  ${Else}
+    !insertmacro StoreTool '--store "$DataDir" --report "$DataDir\install.log" import "$CommandSet" --merge'
+  ${EndIf}
+  ${If} $0 != 0
+    StrCpy $R9 "The command set $CommandSet was not imported ($DataDir\install.log says why); the rest of Orvane is installed."
+    DetailPrint "$R9"
+    ClearErrors
+    FileOpen $R4 "$DataDir\install.log" a
+    ${IfNot} ${Errors}
+      FileSeek $R4 0 END
+      FileWrite $R4 "$R9$\r$\n"
+      FileClose $R4
+    ${EndIf}
+    MessageBox MB_OK|MB_ICONEXCLAMATION "$R9" /SD IDOK
+    SetErrorLevel 3
+  ${EndIf}
+done:
+FunctionEnd
+
 Function .onInstSuccess
   ; A silent install has no finish page: the Sentrix it ended runs again.
   ${If} $SentrixStopped = 1
@@ -184,6 +274,8 @@ Section "Orvane" SecMain
   SectionIn RO
   StrCpy $SentrixStopped 0
   StrCpy $MovedStore 0
+  StrCpy $NewStore 0
+  StrCpy $InstallLog ""
   Call FindDataFolder
   DetailPrint "The command store's folder: $DataDir"
   InitPluginsDir
@@ -223,12 +315,16 @@ Section "Orvane" SecMain
   ; The store made (with a new key of this install's own) or checked with
   ; the key setting, before any program file is replaced; its folder is
   ; the one the users of the machine may change.
+  ${IfNot} ${FileExists} "$DataDir\kernel.mdb"
+    StrCpy $NewStore 1
+  ${EndIf}
   !insertmacro StoreTool '--store "$DataDir" init --all-users'
-  DetailPrint "$1"
   ${If} $0 != 0
+    DetailPrint "$1"
     StrCpy $R9 "$1"
     Call StopUnchanged
   ${EndIf}
+  Call LogLines
 
   Call StopSentrix
   SetOutPath "$INSTDIR"
@@ -279,6 +375,9 @@ Section "Orvane" SecMain
   ${EndIf}
   CreateShortCut "$SMPROGRAMS\Orvane\Uninstall Orvane.lnk" "$INSTDIR\remover.exe"
   SetShellVarContext current
+
+  Call WriteInstallLog
+  Call ImportCommandSet
 SectionEnd
 
 Section "Uninstall"
@@ -317,6 +416,7 @@ Section "Uninstall"
     Delete "$DataDir\kernel.mdb-wal"
     Delete "$DataDir\kernel.mdb-shm"
     Delete "$DataDir\kernel.mdb-journal"
+    Delete "$DataDir\install.log"
     RMDir "$DataDir"
   ${EndIf}
   RMDir "$INSTDIR"

@@ -5,13 +5,13 @@
 #include <optional>
 #include <stdexcept>
 
-#include "store/win32/store_key.h"
 #include "common/win32/message_box.h"
 #include "common/win32/text.h"
 #include "kernel/backup_progress.h"
 #include "kernel/resource.h"
 #include "store/storetool/transfer.h"
 #include "store/storetool/transfer_file.h"
+#include "store/win32/store_key.h"
 
 namespace kernel {
 
@@ -31,7 +31,10 @@ std::wstring Count(size_t n) { return std::to_wstring(n) + (n == 1 ? L" command"
 
 std::wstring ChooseFile(HWND owner, bool save) {
   std::wstring buffer(32768, L'\0');
-  if (save) std::wstring(L"orvane-commands.json").copy(buffer.data(), 20);
+  if (save) {
+    const std::wstring suggested = L"orvane-commands.json";
+    suggested.copy(buffer.data(), suggested.size());
+  }
   OPENFILENAMEW ofn{};
   ofn.lStructSize = sizeof ofn;
   ofn.hwndOwner = owner;

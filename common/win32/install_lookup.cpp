@@ -37,14 +37,15 @@ bool IsFile(const std::wstring& path) {
   return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
+std::wstring WithoutTrailingSeparators(std::wstring folder) {
+  while (folder.size() > 3 && (folder.back() == L'\\' || folder.back() == L'/')) folder.pop_back();
+  return folder;
+}
+
 bool IsInstalledProgramFolder(const std::wstring& folder) {
-  auto trimmed = [](std::wstring f) {
-    while (f.size() > 3 && (f.back() == L'\\' || f.back() == L'/')) f.pop_back();
-    return f;
-  };
   const auto installed = ReadMachineText(kProductKey, kProgramFolderValue);
   if (!installed || installed->empty() || folder.empty()) return false;
-  const std::wstring a = trimmed(*installed), b = trimmed(folder);
+  const std::wstring a = WithoutTrailingSeparators(*installed), b = WithoutTrailingSeparators(folder);
   return CompareStringOrdinal(a.c_str(), static_cast<int>(a.size()), b.c_str(), static_cast<int>(b.size()), TRUE) ==
          CSTR_EQUAL;
 }

@@ -17,6 +17,9 @@ std::optional<std::wstring> ReadMachineText(const wchar_t* subKey, const wchar_t
 // True when `path` names an existing file (not a folder).
 bool IsFile(const std::wstring& path);
 
+// A folder without trailing separators, a drive's root ("C:\\") kept whole.
+std::wstring WithoutTrailingSeparators(std::wstring folder);
+
 // True when `folder` is the installed programs' folder that the product key
 // names ("ProgramFolder"): letter case and trailing separators aside. A
 // portable copy, scripts/run's suite and a test's folder are not.

@@ -24,6 +24,7 @@
 #include "common/win32/text.h"
 #include "remover/tests/machine_values.h"
 #include "store/win32/store_key.h"
+#include "store/word_index.h"
 #include "tests/harness/wine_harness.h"
 
 namespace {
@@ -344,7 +345,12 @@ TEST_F(InstallerE2E, SentrixFromTheRunValueMakesTheUsersFirstOptionsAndSendToEnt
     HWND window = SentrixWindow(sentrix);
     ASSERT_NE(window, nullptr);
     EXPECT_TRUE(sentrix.Running());
-    EXPECT_EQ(StoredOptions(), kFirstOptions);
+    // The fresh store holds no command, so Sentrix also offers the Start
+    // menu's programs once and remembers that it did.
+    auto expected = kFirstOptions;
+    expected[L"StartMenuOffered"] = 1;
+    EXPECT_TRUE(harness::WaitFor([&] { return StoredOptions() == expected; }, 10s))
+        << "options stored: " << StoredOptions().size();
     EXPECT_TRUE(Exists(sendTo));
     EXPECT_TRUE(StopSentrix(window));
   }
@@ -666,6 +672,92 @@ TEST_F(InstallerE2E, ThePagesEndWithRunOrvaneWhichStartsSentrixThroughTheDesktop
   GetWindowThreadProcessId(sentrix, &id);
   EXPECT_EQ(ParentImage(id), L"explorer.exe");
   EXPECT_TRUE(StopSentrix(sentrix));
+}
+
+// A command set as "storetool export" writes it: texts and their shortcuts
+// ("" for none), each command indexed for the prompt.
+std::wstring ExportSet(harness::TestInstall& maker, const std::wstring& name,
+                       const std::vector<std::pair<std::string, std::string>>& commands) {
+  for (const auto& [text, shortcut] : commands) {
+    const int64_t id = maker.AddCommand(text, 0, "c:\\programs\\" + text + ".exe");
+    if (!shortcut.empty()) maker.db().Run("UPDATE Commands SET shortcut = ? WHERE IdCommand = ?", shortcut, id);
+    store::IndexCommandWords(maker.db(), text);
+  }
+  const std::wstring file = maker.Path(name);
+  std::string said;
+  EXPECT_EQ(harness::RunCapture(maker.Path(L"storetool.exe"), L"storetool.exe export \"" + file + L"\"",
+                                maker.folder(), said),
+            0)
+      << said;
+  return file;
+}
+
+std::string Texts(store::Database&& db) {
+  return db.QueryText("SELECT group_concat(userCommand, ',') FROM (SELECT userCommand FROM Commands ORDER BY 1)")
+      .value_or("");
+}
+
+// An administrator's silent install with a command set: the set whole on
+// a new store, each command found by the prompt's word index; the install
+// log says so.
+TEST_F(InstallerE2E, ASilentInstallWithACommandSetImportsItWhole) {
+  harness::TestInstall maker;
+  const std::wstring set = ExportSet(maker, L"commands.json", {{"open mail", "K2"}, {"write notes", ""}});
+  ASSERT_EQ(Install(L" /COMMANDS=" + set), 0u);
+  auto db = store::OpenStoreIn(folder_);
+  EXPECT_EQ(Texts(std::move(db)), "open mail,write notes");
+  auto again = store::OpenStoreIn(folder_);
+  EXPECT_EQ(again.QueryText("SELECT shortcut FROM Commands WHERE userCommand = 'open mail'"), "K2");
+  // The prompt completes each from its words.
+  EXPECT_EQ(again.QueryInt("SELECT count(DISTINCT IdCommand) FROM WordGroups"), 2);
+  const std::string log = ReadAll(Data(L"install.log"));
+  EXPECT_NE(log.find("imported 2 command(s)"), std::string::npos) << log;
+  EXPECT_NE(log.find(common::Narrow(data_)), std::string::npos) << log;
+}
+
+// A second set over a user's own commands: only what is free comes in,
+// the user's own stay as they are, and each command left out has its line
+// in the install log.
+TEST_F(InstallerE2E, AReinstallMergesASecondSetOverTheUsersOwnCommands) {
+  ASSERT_EQ(Install(), 0u);
+  {
+    auto db = store::OpenStoreIn(folder_);
+    db.Run("INSERT INTO Commands (type, typeMainObject, mainObject, userCommand) VALUES (0, 0, 'c:\\mine.exe', ?)",
+           "open mail");
+    db.Run("INSERT INTO Commands (type, typeMainObject, mainObject, userCommand, shortcut) "
+           "VALUES (0, 0, 'c:\\own.exe', 'my own', 'K2')");
+  }
+  harness::TestInstall maker;
+  const std::wstring set =
+      ExportSet(maker, L"second.json", {{"open mail", ""}, {"read news", "K2"}, {"call home", "H"}});
+  ASSERT_EQ(Install(L" /COMMANDS=" + set), 0u);
+  EXPECT_EQ(Texts(store::OpenStoreIn(folder_)), "call home,my own,open mail");
+  EXPECT_EQ(store::OpenStoreIn(folder_).QueryText("SELECT mainObject FROM Commands WHERE userCommand = 'open mail'"),
+            "c:\\mine.exe");
+  const std::string log = ReadAll(Data(L"install.log"));
+  EXPECT_NE(log.find("skipped \"open mail\": its text is taken."), std::string::npos) << log;
+  EXPECT_NE(log.find("skipped \"read news\": its shortcut K2 is taken by \"my own\"."), std::string::npos) << log;
+  EXPECT_NE(log.find("merged 1 command(s)"), std::string::npos) << log;
+}
+
+// A set that storetool refuses changes nothing of the store and stops
+// nothing else of the install; the exit code and the log say so.
+TEST_F(InstallerE2E, ABadCommandSetIsReportedAndTheRestIsInstalled) {
+  harness::TestInstall maker;
+  const std::wstring good = ExportSet(maker, L"good.json", {{"open mail", ""}});
+  const std::string text = ReadAll(good);
+  const std::wstring bad = maker.Path(L"bad.json");
+  WriteAll(bad, text.substr(0, text.size() / 2));
+  EXPECT_EQ(Install(L" /COMMANDS=" + bad), 3u);
+  for (const auto& file : BuiltFiles()) EXPECT_TRUE(Exists(In(file))) << common::Narrow(file);
+  EXPECT_EQ(RegistryText(HKEY_LOCAL_MACHINE, kRunKey, L"Orvane"), L"\"" + In(L"sentrix.exe") + L"\" /S");
+  EXPECT_EQ(CommandsIn(store::OpenStoreIn(folder_)), 0);
+  const std::string log = ReadAll(Data(L"install.log"));
+  EXPECT_NE(log.find("Nothing was changed"), std::string::npos) << log;
+  EXPECT_NE(log.find("was not imported"), std::string::npos) << log;
+  // A missing file is refused the same way.
+  EXPECT_EQ(Install(L" /COMMANDS=" + maker.Path(L"missing.json")), 3u);
+  EXPECT_EQ(CommandsIn(store::OpenStoreIn(folder_)), 0);
 }
 
 // The script starts no program of the suite itself but storetool while it

@@ -265,6 +265,26 @@ TEST_F(Backup, AMergeAddsWhatIsFreeAndKeepsTheUsersOwn) {
   EXPECT_EQ(after.members, (std::vector<std::pair<int64_t, int64_t>>{{group, mine}}));
 }
 
+TEST_F(Backup, AMergeThatLeavesOutManyNamesTheFirstFifteen) {
+  for (int i = 0; i < 20; ++i) Add(*install_, "tool " + std::to_string(i));
+  const std::wstring file = install_->Path(L"mine.json");
+  WriteSet(*install_, file);
+  const Contents own = Read(*install_);
+  Open();
+  BoxAnswerer boxes(L"Orvane", {{IDYES, L""}, {IDOK, L""}});
+  EXPECT_EQ(kernel::ImportCommandsFrom(form_->hwnd(), state_, file), kernel::BackupOutcome::kDone);
+  const auto seen = boxes.AnsweredAll();
+  ASSERT_EQ(seen.size(), 2u);
+  const std::wstring& report = seen[1].text;
+  EXPECT_NE(report.find(L"Added 0 commands from "), std::wstring::npos) << common::Narrow(report);
+  EXPECT_NE(report.find(L"20 commands of the file were left out:\n\"tool 0\": its text is taken\n"), std::wstring::npos)
+      << common::Narrow(report);
+  EXPECT_NE(report.find(L"\"tool 14\": its text is taken\n\u2026 and 5 more."), std::wstring::npos)
+      << common::Narrow(report);
+  EXPECT_EQ(report.find(L"tool 15"), std::wstring::npos) << common::Narrow(report);
+  EXPECT_EQ(Read(*install_), own);
+}
+
 TEST_F(Backup, ReplaceComesOnlyAfterASecondQuestion) {
   harness::TestInstall& other = Second();
   FillSet(other);

@@ -72,8 +72,10 @@ bool FrmDataGrid::Create(HINSTANCE instance) {
   CreateControls();
   StartLayout();
   grid_.SetSortIndicator(kLastExecutionColumn, true);
+  // Without the Log's summary the build starts once the first rows show,
+  // so that it does not hold them up.
+  summaryWanted_ = !store::HasLastRuns(db_);
   Reload();
-  if (!store::HasLastRuns(db_)) BuildLastRuns();
   return true;
 }
 
@@ -259,6 +261,10 @@ void FrmDataGrid::Reload() {
 }
 
 void FrmDataGrid::OnRowsLoaded(common::GridLoader::Result& loaded) {
+  if (summaryWanted_) {
+    summaryWanted_ = false;
+    BuildLastRuns();
+  }
   if (!loaded.error.empty()) {
     common::GridForm::OnRowsLoaded(loaded);
     return;

@@ -63,9 +63,16 @@ class FeedbackMailer {
   static MailReport Deliver(const MailSettings& settings, const std::string& password, const std::string& message,
                             HANDLE cancel);
 
+  // The reports, shared with the jobs: a send stuck in the system past
+  // Stop's deadline may end after this object.
+  struct Reports {
+    std::mutex lock;
+    std::vector<std::pair<WPARAM, MailReport>> kept;
+  };
+
   common::Worker worker_{kWorkerIdleEnd};
   std::mutex lock_;
-  std::vector<std::pair<WPARAM, MailReport>> reports_;
+  std::shared_ptr<Reports> reports_ = std::make_shared<Reports>();
   std::shared_ptr<common::Handle> cancel_;  // the latest send's
   bool stopped_ = false;
 };

@@ -213,6 +213,15 @@ TEST_F(MailSettingsE2E, EachFailureOfATestMailIsSaidInWords) {
     EXPECT_EQ(peer->connections(), 1);
   }
   {
+    SCOPED_TRACE("a port where nothing listens");
+    int port = 0;
+    closesocket(BoundLoopbackSocket(port));  // free again: nothing listens there
+    Fill(dialog, L"127.0.0.1", port, sentrix::MailSecurity::kStartTls);
+    const std::wstring result = TestMail(dialog);
+    EXPECT_EQ(result, L"The test mail was not sent: 127.0.0.1:" + std::to_wstring(port) + L" refused the connection.")
+        << common::Narrow(result);
+  }
+  {
     SCOPED_TRACE("a server that is not there");
     Fill(dialog, L"nowhere.invalid", 587, sentrix::MailSecurity::kStartTls);
     const std::wstring result = TestMail(dialog);
@@ -267,41 +276,8 @@ TEST_F(MailSettingsE2E, ThePasswordComesFromStandardInputNeverFromTheCommandLine
   };
   auto run = [&](const std::string& input) {
     Run result;
-    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-    HANDLE inRead = nullptr, inWrite = nullptr, outRead = nullptr, outWrite = nullptr;
-    if (!CreatePipe(&inRead, &inWrite, &inherit, 0) || !CreatePipe(&outRead, &outWrite, &inherit, 0)) return result;
-    SetHandleInformation(inWrite, HANDLE_FLAG_INHERIT, 0);
-    SetHandleInformation(outRead, HANDLE_FLAG_INHERIT, 0);
-    STARTUPINFOW si{};
-    si.cb = sizeof si;
-    si.dwFlags = STARTF_USESTDHANDLES;
-    si.hStdInput = inRead;
-    si.hStdOutput = outWrite;
-    si.hStdError = outWrite;
-    PROCESS_INFORMATION pi{};
-    const std::wstring program = install_.Path(L"sentrix.exe");
-    std::wstring line = L" /MailPassword";
-    if (CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, TRUE, 0, nullptr, install_.folder().c_str(), &si,
-                       &pi)) {
-      CloseHandle(inRead);
-      CloseHandle(outWrite);
-      DWORD written = 0;
-      WriteFile(inWrite, input.data(), static_cast<DWORD>(input.size()), &written, nullptr);
-      CloseHandle(inWrite);
-      char buffer[512];
-      DWORD got = 0;
-      while (ReadFile(outRead, buffer, sizeof buffer, &got, nullptr) && got > 0) result.output.append(buffer, got);
-      WaitForSingleObject(pi.hProcess, 20000);
-      GetExitCodeProcess(pi.hProcess, &result.code);
-      EXPECT_EQ(harness::FindProcessWindow(pi.dwProcessId, L"SENTRIX", nullptr), nullptr);
-      CloseHandle(pi.hProcess);
-      CloseHandle(pi.hThread);
-    } else {
-      CloseHandle(inRead);
-      CloseHandle(inWrite);
-      CloseHandle(outWrite);
-    }
-    CloseHandle(outRead);
+    result.code = static_cast<DWORD>(harness::RunCapture(install_.Path(L"sentrix.exe"), L" /MailPassword",
+                                                         install_.folder(), &input, result.output, 20s));
     return result;
   };
   const Run stored = run("fr\xc3\xb6m stdin:=\r\nignored second line\r\n");

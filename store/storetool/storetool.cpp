@@ -4,6 +4,7 @@
 //   storetool [--store FOLDER] sql "STATEMENT" [VALUE...]
 //   storetool [--store FOLDER] export FILE
 //   storetool [--store FOLDER] import FILE [--merge | --replace]
+// and --report FILE before the command adds its messages to FILE.
 #include <windows.h>
 #include <aclapi.h>
 #include <bcrypt.h>
@@ -18,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "common/win32/install_lookup.h"
 #include "common/win32/paths.h"
 #include "common/win32/text.h"
 #include "store/database.h"
@@ -48,7 +50,8 @@ int Usage() {
         "                 (into a store without commands; --merge adds the commands whose text and shortcut\n"
         "                  are free and keeps the store's own; --replace replaces the store's commands)\n"
         "The store is kernel.mdb in the machine's data folder when storetool is the installed one,\n"
-        "else beside storetool; --store FOLDER (given first) names its folder. init never replaces a\n"
+        "else beside storetool; --store FOLDER (given first) names its folder, and --report FILE\n"
+        "(given first) adds storetool's messages to the end of FILE. init never replaces a\n"
         "key setting that holds another key unless --replace is given; --all-users lets the users of\n"
         "the machine change the files of the store's folder.\n");
   return 2;
@@ -356,12 +359,18 @@ int main() {
   std::vector<std::string> args;
   for (int i = 0; i < argc; ++i) args.push_back(common::Narrow(argv[i]));
   LocalFree(argv);
-  // --store FOLDER, before the command, names the store's folder.
-  if (args.size() >= 3 && args[1] == "--store") {
+  // Before the command: --store FOLDER names the store's folder; --report
+  // FILE adds what storetool says (both streams) to the end of FILE.
+  while (args.size() >= 3 && (args[1] == "--store" || args[1] == "--report")) {
     if (args[2].empty()) return Usage();
-    std::wstring folder = common::Widen(args[2]);
-    while (folder.size() > 3 && (folder.back() == L'\\' || folder.back() == L'/')) folder.pop_back();
-    g_storeFolder = folder;
+    std::wstring value = common::Widen(args[2]);
+    if (args[1] == "--store") {
+      if (g_storeFolder) return Usage();
+      g_storeFolder = common::WithoutTrailingSeparators(value);
+    } else {
+      if (!_wfreopen(value.c_str(), L"ab", stdout)) return Fail("cannot write to " + args[2] + ".");
+      if (_dup2(_fileno(stdout), _fileno(stderr)) != 0) return Fail("cannot write to " + args[2] + ".");
+    }
     args.erase(args.begin() + 1, args.begin() + 3);
   }
   if (args.size() < 2) return Usage();

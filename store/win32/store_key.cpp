@@ -73,10 +73,9 @@ bool WriteStoreKey(const std::string& key, std::string& error) {
 
 std::wstring StoreFolderFor(const std::wstring& programFolder) {
   if (!common::IsInstalledProgramFolder(programFolder)) return programFolder;
-  auto data = common::ReadMachineText(common::kProductKey, common::kDataFolderValue);
+  const auto data = common::ReadMachineText(common::kProductKey, common::kDataFolderValue);
   if (!data || data->empty()) return programFolder;
-  while (data->size() > 3 && (data->back() == L'\\' || data->back() == L'/')) data->pop_back();
-  return *data;
+  return common::WithoutTrailingSeparators(*data);
 }
 
 store::Database OpenStoreIn(const std::wstring& programFolder, const wchar_t* fileName,
