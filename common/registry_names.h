@@ -7,5 +7,9 @@ namespace common {
 
 inline constexpr const wchar_t* kProductKey = L"Software\\Corvel\\Orvane\\2.0.0";
 inline constexpr const wchar_t* kStoreKeyValue = L"StoreKey";
+// The installed programs' folder, and the machine's data folder that holds
+// their store: both written by the installer.
+inline constexpr const wchar_t* kProgramFolderValue = L"ProgramFolder";
+inline constexpr const wchar_t* kDataFolderValue = L"DataFolder";
 
 }  // namespace common

@@ -6,6 +6,7 @@
 #include "common/win32/forms.h"
 #include "common/win32/settings.h"
 #include "common/win32/text.h"
+#include "kernel/backup_actions.h"
 #include "kernel/bring_to_front.h"
 #include "kernel/core/type_lists.h"
 #include "kernel/dialog_window.h"
@@ -208,6 +209,7 @@ bool FrmCommands::CreateControls() {
   AppendMenuW(menu_.get(), MF_STRING, IDM_SOUND_WARNING, L"Sound warning");
   AppendMenuW(menu_.get(), MF_SEPARATOR, 0, nullptr);
   AppendMenuW(menu_.get(), MF_STRING | MF_GRAYED, IDM_UNDO_DELETE, L"&Undo delete\tCtrl+Z");
+  AppendBackupItems(menu_.get());
 
   ApplyFont();
   FillTypeLists();
@@ -424,6 +426,13 @@ void FrmCommands::OnCommand(int id) {
       break;
     case IDM_DECREASE:
       IncreaseTree(false);
+      break;
+    case IDM_EXPORT_COMMANDS:
+      ExportCommandsFromMenu(hwnd(), state_);
+      break;
+    case IDM_IMPORT_COMMANDS:
+      // Reloaded as an F5 does: the store read again, Maintenance asked to.
+      if (ImportCommandsFromMenu(hwnd(), state_) == BackupOutcome::kDone) PostMessageW(hwnd(), kMsgReload, 0, 0);
       break;
   }
 }

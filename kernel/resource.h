@@ -25,6 +25,9 @@
 #define IDM_VIEW_SCHEDULED_TIMES 3004
 #define IDM_SOUND_WARNING 3005
 #define IDM_UNDO_DELETE 3006
+// The menu's backup entries.
+#define IDM_EXPORT_COMMANDS 3101
+#define IDM_IMPORT_COMMANDS 3102
 
 // The input box (IDD_INPUT_BOX).
 #define IDD_INPUT_BOX 4001

@@ -195,13 +195,15 @@ void CheckSchema(const Database& db) {
 void UpgradeSchema(const Database& db) {
   if (Version(db) >= kSchemaVersion) return;
   Transaction t(db);
-  // Another program may have upgraded it meanwhile.
-  if (Version(db) < kSchemaVersion) {
+  // Another program may have upgraded it meanwhile. Each step only once:
+  // the dates' rewrite reads every Log row.
+  const int version = Version(db);
+  if (version < 1) {
     for (const DateColumn& c : kDateColumns) RewriteDates(db, c);
     db.Exec(DateTriggers());
-    db.Exec(kProspectsIndex);
-    db.Exec(SetVersion());
   }
+  if (version < 2) db.Exec(kProspectsIndex);
+  if (version < kSchemaVersion) db.Exec(SetVersion());
   t.Commit();
 }
 

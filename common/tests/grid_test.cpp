@@ -38,8 +38,10 @@ class Recorder : public common::GridEvents {
   void OnRowDoubleClicked(int32_t id) override { doubleClicks.push_back(id); }
   void OnContextMenu(POINT) override { ++menus; }
   void OnEditEnded() override { ++ended; }
+  bool CanEdit(int32_t id, int column) override { return !canEdit || canEdit(id, column); }
 
   bool accept = true;
+  std::function<bool(int32_t, int)> canEdit;
   std::function<std::string(const std::string&)> storedForm;
   std::vector<common::CellEdit> edits;
   std::vector<int> headers;
@@ -232,6 +234,38 @@ TEST_F(GridTest, EditorOpensOnlyOnEditableCells) {
   // No rows: no editor.
   grid_.SetRows({});
   EXPECT_FALSE(grid_.BeginEdit());
+}
+
+TEST_F(GridTest, TheOwnerMayKeepACellFromTheEditorAndAColumnLimitsWhatIsTyped) {
+  grid_.SetRows(Rows({{1, "a"}, {2, "b"}}));
+  grid_.SetCurrentColumn(1);
+  grid_.SetCurrent(2);
+  events_.canEdit = [](int32_t id, int) { return id != 2; };  // its text is not read yet
+  EXPECT_FALSE(grid_.BeginEdit());
+  EXPECT_FALSE(grid_.BeginEdit(L'x'));
+  EXPECT_FALSE(grid_.Editing());
+  grid_.SetCurrent(1);
+  ASSERT_TRUE(grid_.BeginEdit());
+  grid_.CancelEdit();
+
+  // A column of at most 5 characters: typing stops there, a longer text
+  // already stored is shown whole.
+  Recorder events;
+  common::Grid limited;
+  ASSERT_TRUE(limited.Create(host_, 78, RECT{0, 0, 300, 200}, events, {L"", {{L"Text", 200, true, false, 5}}}));
+  limited.SetRows({{1, {"a stored text longer than five"}}, {2, {""}}});
+  limited.SetCurrent(1);
+  ASSERT_TRUE(limited.BeginEdit());
+  wchar_t text[64] = {};
+  GetWindowTextW(limited.editor(), text, 64);
+  EXPECT_STREQ(text, L"a stored text longer than five");
+  limited.CancelEdit();
+  limited.SetCurrent(2);
+  ASSERT_TRUE(limited.BeginEdit());
+  for (wchar_t c : std::wstring(L"abcdefgh")) SendMessageW(limited.editor(), WM_CHAR, c, 1);
+  GetWindowTextW(limited.editor(), text, 64);
+  EXPECT_STREQ(text, L"abcde");
+  limited.CancelEdit();
 }
 
 TEST_F(GridTest, AcceptedEditShowsTheStoredForm) {

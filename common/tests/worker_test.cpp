@@ -111,3 +111,59 @@ TEST(Worker, AJobThatThrowsDoesNotStopTheNext) {
   EXPECT_TRUE(worker.WaitIdle(10s));
   EXPECT_TRUE(second.load());
 }
+
+TEST(Worker, StartsItsThreadWithTheFirstJob) {
+  common::Worker worker;
+  EXPECT_FALSE(worker.HasThread()) << "no thread before there is work";
+  std::atomic<int> done{0};
+  worker.Post([&] { ++done; });
+  EXPECT_TRUE(worker.HasThread());
+  EXPECT_TRUE(worker.WaitIdle(10s));
+  EXPECT_EQ(done.load(), 1);
+  EXPECT_TRUE(worker.HasThread()) << "without an idle time the thread stays";
+}
+
+TEST(Worker, NeverStartedStopsAtOnceAndRefusesJobs) {
+  common::Worker worker(50ms);
+  EXPECT_TRUE(worker.Stop(common::Worker::Queued::kFinish, 1s));
+  EXPECT_FALSE(worker.Post([] {}));
+  EXPECT_FALSE(worker.HasThread());
+}
+
+TEST(Worker, IdleThreadEndsAndTheNextJobStartsAnother) {
+  common::Worker worker(50ms);
+  std::vector<std::thread::id> threads;
+  std::mutex lock;
+  auto note = [&] {
+    std::lock_guard<std::mutex> held(lock);
+    threads.push_back(std::this_thread::get_id());
+  };
+  // A burst shares one thread.
+  for (int i = 0; i < 3; ++i) worker.Post(note);
+  EXPECT_TRUE(worker.WaitIdle(10s));
+  const auto deadline = std::chrono::steady_clock::now() + 10s;
+  while (worker.HasThread() && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(5ms);
+  EXPECT_FALSE(worker.HasThread()) << "the idle thread ended";
+  // Jobs still run, in order, on a new thread.
+  worker.Post(note);
+  EXPECT_TRUE(worker.WaitIdle(10s));
+  ASSERT_EQ(threads.size(), 4u);
+  EXPECT_EQ(threads[0], threads[1]);
+  EXPECT_EQ(threads[1], threads[2]);
+  EXPECT_TRUE(worker.Stop(common::Worker::Queued::kFinish, 10s));
+  EXPECT_FALSE(worker.Post(note));
+}
+
+TEST(Worker, JobsPostedAsTheIdleThreadEndsAllRun) {
+  // Posting right at the idle time's end races the thread's leaving: every
+  // job must still run, once.
+  common::Worker worker(1ms);
+  std::atomic<int> done{0};
+  for (int i = 0; i < 200; ++i) {
+    worker.Post([&] { ++done; });
+    if (i % 7 == 0) std::this_thread::sleep_for(1ms);
+  }
+  EXPECT_TRUE(worker.WaitIdle(10s));
+  EXPECT_TRUE(worker.Stop(common::Worker::Queued::kFinish, 10s));
+  EXPECT_EQ(done.load(), 200);
+}

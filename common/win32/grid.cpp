@@ -303,6 +303,8 @@ bool Grid::BeginEdit(std::optional<wchar_t> typed) {
                             reinterpret_cast<HMENU>(static_cast<INT_PTR>(kEditorId)), InstanceOf(list_), nullptr);
   if (!editor_) return false;
   SendMessageW(editor_, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
+  if (const int limit = options_.columns[static_cast<size_t>(column_)].maxLength; limit > 0)
+    SendMessageW(editor_, EM_LIMITTEXT, static_cast<WPARAM>(limit), 0);
   SetWindowSubclass(editor_, &Grid::EditorProc, kSubclassId, reinterpret_cast<DWORD_PTR>(this));
   PlaceEditor();
   SetFocus(editor_);
@@ -385,6 +387,40 @@ int Grid::ColumnWidth(int column) const { return list_ ? ListView_GetColumnWidth
 void Grid::SetColumnWidth(int column, int pixels) {
   if (list_ && column >= 0 && static_cast<size_t>(column) < options_.columns.size())
     ListView_SetColumnWidth(list_, column + 1, std::max(pixels, 0));
+}
+
+void Grid::FitCaptions() {
+  const size_t n = options_.columns.size();
+  if (!list_ || n == 0) return;
+  std::vector<int> widths(n), needed(n);
+  {
+    WindowDC dc(list_);
+    SelectedObject selected(dc.get(), font_.get());
+    for (size_t i = 0; i < n; ++i) {
+      const std::wstring& caption = options_.columns[i].caption;
+      SIZE text{};
+      GetTextExtentPoint32W(dc.get(), caption.c_str(), static_cast<int>(caption.size()), &text);
+      // The header's margins on both sides and the sort arrow.
+      needed[i] = text.cx + Scaled(32, dpi_);
+      widths[i] = ColumnWidth(static_cast<int>(i));
+    }
+  }
+  for (size_t i = 0; i < n; ++i) {
+    int deficit = needed[i] - widths[i];
+    while (deficit > 0) {
+      // The column with the most to spare gives what it can.
+      size_t giver = n;
+      for (size_t j = 0; j < n; ++j)
+        if (j != i && widths[j] - needed[j] > 0 && (giver == n || widths[j] - needed[j] > widths[giver] - needed[giver]))
+          giver = j;
+      if (giver == n) break;
+      const int given = std::min(deficit, widths[giver] - needed[giver]);
+      widths[giver] -= given;
+      widths[i] += given;
+      deficit -= given;
+    }
+  }
+  for (size_t i = 0; i < n; ++i) SetColumnWidth(static_cast<int>(i), widths[i]);
 }
 
 void Grid::SetSortIndicator(int column, bool ascending) {

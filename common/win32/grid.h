@@ -36,6 +36,9 @@ struct GridColumn {
   int width = 100;  // pixels
   bool editable = false;
   bool rightAligned = false;
+  // The most characters the cell editor takes as the user types or pastes
+  // (a text already longer is shown whole); 0 for no limit.
+  int maxLength = 0;
 };
 
 struct GridRow {
@@ -135,6 +138,10 @@ class Grid : public WindowBase {
 
   int ColumnWidth(int column) const;
   void SetColumnWidth(int column, int pixels);
+  // Widens each column too narrow for its caption (with room for the sort
+  // arrow) to show it whole, taking the width from the widest columns, so
+  // that together they keep their width: for the default widths.
+  void FitCaptions();
   // The arrow in a column's header; column -1 takes it away.
   void SetSortIndicator(int column, bool ascending);
   // The font of the grid's text, for the window's DPI.

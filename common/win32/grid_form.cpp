@@ -5,6 +5,7 @@
 #include "common/win32/dpi.h"
 #include "common/win32/forms.h"
 #include "common/win32/message_box.h"
+#include "common/win32/settings.h"
 #include "common/win32/text.h"
 
 namespace common {
@@ -47,6 +48,7 @@ bool GridForm::CreateForm(HINSTANCE instance, const GridFormFrame& frame) {
 
   minimumTwips_ = frame.minimumTwips;
   themeOn_ = frame.themeOn;
+  endsProgram_ = frame.endsProgram;
   dpi_ = DpiOf(frame.owner);
   const int w = Px(frame.twips.cx), h = Px(frame.twips.cy);
   RECT work{};
@@ -134,6 +136,29 @@ std::optional<SIZE> GridForm::RestoredTwips() const {
   if (!GetWindowPlacement(hwnd(), &place)) return std::nullopt;
   const RECT& normal = place.rcNormalPosition;
   return SIZE{Tw(normal.right - normal.left), Tw(normal.bottom - normal.top)};
+}
+
+GridForm::RememberedSizes GridForm::SizesToRemember(const GridSize& grid) const {
+  RememberedSizes r{FormTwips(), grid};
+  if (const auto restored = RestoredTwips()) {
+    r.form = *restored;
+    if (IsZoomed(hwnd())) {
+      // The grid has grown with the maximized window: in the window of the
+      // restored size it has less.
+      const SIZE now = FormTwips();
+      r.grid = GridSize(grid.width() - (now.cx - restored->cx), grid.height() - (now.cy - restored->cy),
+                        grid.cantIncrease());
+    }
+  }
+  return r;
+}
+
+bool GridForm::HandGridKey(HWND target, WPARAM key, std::initializer_list<HWND> boxes) {
+  if (key != VK_UP && key != VK_DOWN) return false;
+  const bool fromBox = std::find(boxes.begin(), boxes.end(), target) != boxes.end();
+  if (target != hwnd() && !fromBox) return false;
+  grid_.HandKey(static_cast<UINT>(key));
+  return true;
 }
 
 void GridForm::ApplyLayout() {
@@ -271,12 +296,24 @@ LRESULT GridForm::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_CLOSE:
       Close();
       return 0;
+    case WM_NEXTDLGCTL: {
+      // As a dialog does it: the keyboard's way between the controls, which
+      // the message loop's dialog handling asks for (a label's access key
+      // moves the focus on to its box).
+      HWND next = LOWORD(lp) ? reinterpret_cast<HWND>(wp) : GetNextDlgTabItem(hwnd(), GetFocus(), wp != 0);
+      if (next) SetFocus(next);
+      return 0;
+    }
     case kMsgRowsLoaded:
       if (auto loaded = loader_.Take(lp)) OnRowsLoaded(*loaded);
       return 0;
-    case WM_DESTROY:
+    case WM_DESTROY: {
       loader_.Stop();
-      break;
+      const LRESULT result = FormMessage(msg, wp, lp);
+      // After the form's own end: a message filter there would take it.
+      if (endsProgram_) PostQuitMessage(0);
+      return result;
+    }
   }
   return FormMessage(msg, wp, lp);
 }
@@ -304,7 +341,36 @@ void GridForm::Message(const std::wstring& text, UINT flags) {
 
 // --- the start --------------------------------------------------------------
 
-bool BringForwardOrClaim(const wchar_t* mutexName, bool (*bringForward)(), Handle& running) {
+SettingReader SettingsReaderOf(const char* application) {
+  return [application](std::string_view section, std::string_view key, std::string_view fallback) {
+    return GetSetting(application, section, key, fallback);
+  };
+}
+
+SettingWriter SettingsWriterOf(const char* application) {
+  return [application](std::string_view section, std::string_view key, std::string_view value) {
+    SaveSetting(application, section, key, value);
+  };
+}
+
+bool BringGridWindowForward(const wchar_t* title) {
+  HWND window = FindWindowW(kFormClass, title);
+  if (!window) return false;
+  // While a window of its own waits on the user, it is the one to work in.
+  HWND front = GetLastActivePopup(window);
+  BringForward(window, front && IsWindowVisible(front) ? front : window);
+  return true;
+}
+
+bool BringForwardOrClaim(const wchar_t* mutexName, const wchar_t* title, Handle& running) {
+  return BringForwardOrClaim(mutexName, [title] { return BringGridWindowForward(title); }, running);
+}
+
+void ReportStartFailure(const std::wstring& text) {
+  ShowMessageBox(nullptr, text, kGridMessageTitle, MB_OK | MB_ICONERROR | MB_SETFOREGROUND);
+}
+
+bool BringForwardOrClaim(const wchar_t* mutexName, const std::function<bool()>& bringForward, Handle& running) {
   if (bringForward()) return true;
   HANDLE mutex = CreateMutexW(nullptr, FALSE, mutexName);
   const bool another = mutex && GetLastError() == ERROR_ALREADY_EXISTS;

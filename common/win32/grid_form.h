@@ -18,12 +18,14 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <initializer_list>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "common/grid_layout.h"
 #include "common/win32/grid.h"
 #include "common/win32/grid_loader.h"
 #include "common/win32/handles.h"
@@ -48,7 +50,13 @@ struct GridFormFrame {
   // and the small size; 0 or one that cannot be loaded: the system's
   // application icon.
   int icon = 0;
+  // The program's main window: its end ends the message loop.
+  bool endsProgram = false;
 };
+
+// A grid program's remembered settings under its application name.
+SettingReader SettingsReaderOf(const char* application);
+SettingWriter SettingsWriterOf(const char* application);
 
 class GridForm : public WindowBase, private GridEvents {
  public:
@@ -111,6 +119,29 @@ class GridForm : public WindowBase, private GridEvents {
   SIZE ClientTwips() const;
   // The outer size the window is restored to (also while it is maximized).
   std::optional<SIZE> RestoredTwips() const;
+  // The sizes to remember: the window's outer size, or the one it is
+  // restored to, and the grid's size in a window of that size.
+  struct RememberedSizes {
+    SIZE form;
+    GridSize grid;
+  };
+  RememberedSizes SizesToRemember(const GridSize& grid) const;
+  // The same, into a program's settings (formWidth, formHeight, gridWidth,
+  // gridHeight, cantIncrease).
+  template <class Settings>
+  void RememberSizes(Settings& s, const GridSize& grid) const {
+    const RememberedSizes sizes = SizesToRemember(grid);
+    s.formWidth = sizes.form.cx;
+    s.formHeight = sizes.form.cy;
+    s.gridWidth = sizes.grid.width();
+    s.gridHeight = sizes.grid.height();
+    s.cantIncrease = sizes.grid.cantIncrease();
+  }
+
+  // The wheel's Up and Down that Sentrix posts to the window, and the
+  // arrows typed in one of these boxes, move the grid's current row. True
+  // when the key was one of them.
+  bool HandGridKey(HWND target, WPARAM key, std::initializer_list<HWND> boxes);
 
   void Message(const std::wstring& text, UINT flags = MB_OK | MB_ICONINFORMATION);
 
@@ -162,6 +193,7 @@ class GridForm : public WindowBase, private GridEvents {
   bool themeOn_ = false;
   bool created_ = false;
   bool activatedOnce_ = false;
+  bool endsProgram_ = false;
   HWND firstFocus_ = nullptr;
   HWND lastFocus_ = nullptr;
   int columnCount_ = 0;
@@ -177,6 +209,13 @@ class GridForm : public WindowBase, private GridEvents {
 // when there is none), at once or, when two starts run at once, once the
 // first one's window is there; this start then ends. Else `running` holds
 // the named mutex for this start's life.
-bool BringForwardOrClaim(const wchar_t* mutexName, bool (*bringForward)(), Handle& running);
+bool BringForwardOrClaim(const wchar_t* mutexName, const std::function<bool()>& bringForward, Handle& running);
+// The same for a grid program whose main form has this title: its window,
+// or the window it waits on (the batch editor, a message), comes forward.
+bool BringForwardOrClaim(const wchar_t* mutexName, const wchar_t* title, Handle& running);
+bool BringGridWindowForward(const wchar_t* title);
+
+// A grid program that cannot start says why, in front of the other windows.
+void ReportStartFailure(const std::wstring& text);
 
 }  // namespace common

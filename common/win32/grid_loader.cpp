@@ -54,7 +54,13 @@ void GridLoader::Stop(std::chrono::milliseconds deadline) {
   worker_.Stop(Worker::Queued::kDrop, deadline);
   if (!window_) return;
   MSG m;
-  while (PeekMessageW(&m, window_, message_, message_, PM_REMOVE)) delete reinterpret_cast<Answer*>(m.lParam);
+  while (PeekMessageW(&m, window_, message_, message_, PM_REMOVE)) {
+    if (m.message == WM_QUIT) {  // taken whatever the filter: put back
+      PostQuitMessage(static_cast<int>(m.wParam));
+      break;
+    }
+    delete reinterpret_cast<Answer*>(m.lParam);
+  }
   answered_ = asked_;
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "common/registry_names.h"
 #include "common/win32/handles.h"
 
 namespace common {
@@ -34,6 +35,19 @@ std::optional<std::wstring> ReadMachineText(const wchar_t* subKey, const wchar_t
 bool IsFile(const std::wstring& path) {
   const DWORD attributes = GetFileAttributesW(path.c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+std::wstring WithoutTrailingSeparators(std::wstring folder) {
+  while (folder.size() > 3 && (folder.back() == L'\\' || folder.back() == L'/')) folder.pop_back();
+  return folder;
+}
+
+bool IsInstalledProgramFolder(const std::wstring& folder) {
+  const auto installed = ReadMachineText(kProductKey, kProgramFolderValue);
+  if (!installed || installed->empty() || folder.empty()) return false;
+  const std::wstring a = WithoutTrailingSeparators(*installed), b = WithoutTrailingSeparators(folder);
+  return CompareStringOrdinal(a.c_str(), static_cast<int>(a.size()), b.c_str(), static_cast<int>(b.size()), TRUE) ==
+         CSTR_EQUAL;
 }
 
 }  // namespace common

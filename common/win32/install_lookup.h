@@ -1,5 +1,6 @@
-// What Hatchway and Remover read to find what the installer left: a text
-// value of the machine's registry, and whether a path names a file.
+// What the programs read to find what the installer left: a text value of
+// the machine's registry, whether a path names a file, and whether a folder
+// is the installed programs' folder.
 #pragma once
 
 #include <optional>
@@ -15,5 +16,13 @@ std::optional<std::wstring> ReadMachineText(const wchar_t* subKey, const wchar_t
 
 // True when `path` names an existing file (not a folder).
 bool IsFile(const std::wstring& path);
+
+// A folder without trailing separators, a drive's root ("C:\\") kept whole.
+std::wstring WithoutTrailingSeparators(std::wstring folder);
+
+// True when `folder` is the installed programs' folder that the product key
+// names ("ProgramFolder"): letter case and trailing separators aside. A
+// portable copy, scripts/run's suite and a test's folder are not.
+bool IsInstalledProgramFolder(const std::wstring& folder);
 
 }  // namespace common

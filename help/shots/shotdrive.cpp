@@ -17,7 +17,8 @@
 //                                          the first opened first
 //   shotdrive front WINDOW                 brings it to the foreground
 //   shotdrive click WINDOW [CONTROL]       a left click in the middle of it, as the mouse
-//                                          makes it ("dclick": a double click)
+//                                          makes it ("dclick": a double click, "rclick":
+//                                          a right click)
 //   shotdrive pointer X Y                  moves the pointer there
 //   shotdrive press | release              the left button down or up where the pointer is
 //   shotdrive nudge DX DY TIMES            moves the pointer by DX, DY that many times, as the
@@ -279,12 +280,12 @@ void Button(bool down) {
   Sleep(60);
 }
 
-void Click(int times) {
+void Click(int times, bool right = false) {
   for (int n = 0; n < times; ++n) {
     INPUT input[2] = {};
     input[0].type = input[1].type = INPUT_MOUSE;
-    input[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
-    input[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    input[0].mi.dwFlags = right ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_LEFTDOWN;
+    input[1].mi.dwFlags = right ? MOUSEEVENTF_RIGHTUP : MOUSEEVENTF_LEFTUP;
     SendInput(2, input, sizeof input[0]);
     Sleep(60);
   }
@@ -457,9 +458,9 @@ int Run(const std::vector<std::wstring>& args) {
     for (auto popup = popups.rbegin(); popup != popups.rend(); ++popup) SayRect(*popup);
   } else if (command == L"centre") {
     Say(L"%ld %ld\n", (r.left + r.right) / 2, (r.top + r.bottom) / 2);
-  } else if (command == L"click" || command == L"dclick") {
+  } else if (command == L"click" || command == L"dclick" || command == L"rclick") {
     MovePointer((r.left + r.right) / 2, (r.top + r.bottom) / 2);
-    Click(command == L"click" ? 1 : 2);
+    Click(command == L"dclick" ? 2 : 1, command == L"rclick");
   } else if (command == L"front") {
     ShowWindow(window, SW_SHOWNORMAL);
     SetForegroundWindow(window);

@@ -2,24 +2,18 @@
 
 #include <algorithm>
 
+#include "common/shortcut_text.h"
 #include "common/win32/reload_requests.h"
 #include "common/win32/settings.h"
 #include "common/win32/text.h"
 #include "maintenance/app/frm_data_grid.h"
 #include "maintenance/app/texts.h"
 #include "maintenance/resource.h"
+#include "store/command_text.h"
 
 namespace maintenance {
 
 namespace {
-
-std::string ReadSetting(std::string_view section, std::string_view key, std::string_view fallback) {
-  return common::GetSetting(kBatchSettingsApplication, section, key, fallback);
-}
-
-void WriteSetting(std::string_view section, std::string_view key, std::string_view value) {
-  common::SaveSetting(kBatchSettingsApplication, section, key, value);
-}
 
 }  // namespace
 
@@ -27,7 +21,7 @@ FrmBatchEdit::FrmBatchEdit(BatchOptions options)
     : options_(std::move(options)),
       db_(*options_.db),
       query_(options_.ids),
-      settings_(ReadBatchSettings(&ReadSetting)),
+      settings_(ReadBatchSettings(common::SettingsReaderOf(kBatchSettingsApplication))),
       gridSize_(settings_.gridWidth, settings_.gridHeight, settings_.cantIncrease) {}
 
 FrmBatchEdit::~FrmBatchEdit() {
@@ -45,11 +39,14 @@ bool FrmBatchEdit::Create(HINSTANCE instance) {
   frame.icon = IDI_MAINTENANCE;
   if (!CreateForm(instance, frame)) return false;
   const std::vector<common::GridColumn> columns = {
-      {L"Command", Px(settings_.commandWidth), true, false},
-      {L"Shortcut", Px(settings_.shortcutWidth), true, false},
+      // Texts stop at the store's limits as they are typed.
+      {L"Command", Px(settings_.commandWidth), true, false, static_cast<int>(store::kMaxCommandText)},
+      {L"Shortcut", Px(settings_.shortcutWidth), true, false, static_cast<int>(common::kMaxShortcutLength)},
       {L"Reference To", Px(settings_.referenceWidth), true, false},
   };
   if (!CreateGrid(IDC_BATCH_GRID, kBatchGridCaption, columns)) return false;
+  // At the first start every caption shows whole.
+  if (!BatchWidthsStored(common::SettingsReaderOf(kBatchSettingsApplication))) grid_.FitCaptions();
   SetContextMenu({{IDM_DECREASE, L"Decrease"}, {IDM_INCREASE, L"Increase"}});
   StartLayout();
   Reload();
@@ -99,12 +96,7 @@ bool FrmBatchEdit::OnKeyDown(HWND target, WPARAM key) {
       return true;
     case VK_UP:
     case VK_DOWN:
-      // The wheel's keys, posted to the window.
-      if (target == hwnd()) {
-        grid_.HandKey(static_cast<UINT>(key));
-        return true;
-      }
-      return false;
+      return HandGridKey(target, key, {});
   }
   return false;
 }
@@ -180,17 +172,13 @@ void FrmBatchEdit::Reload() {
     return;
   }
   reloadPending_ = false;
-  std::vector<BatchRow> rows;
-  try {
-    rows = query_.Run(db_);
-  } catch (const std::exception& e) {
-    Message(L"The commands could not be read: " + common::Widen(e.what()), MB_OK | MB_ICONWARNING);
-    return;
-  }
-  std::vector<common::GridRow> cells;
-  cells.reserve(rows.size());
-  for (const BatchRow& row : rows) cells.push_back({row.id, CellsOf(row)});
-  grid_.SetRows(std::move(cells));
+  LoadRows([query = query_, reader = options_.reader](const common::GridLoader::Early&) {
+    const std::vector<BatchRow> rows = query.Run(reader->db());
+    std::vector<common::GridRow> cells;
+    cells.reserve(rows.size());
+    for (const BatchRow& row : rows) cells.push_back({row.id, CellsOf(row)});
+    return cells;
+  });
 }
 
 void FrmBatchEdit::Close() {
@@ -206,21 +194,8 @@ void FrmBatchEdit::SaveSettings() {
   s.commandWidth = Tw(grid_.ColumnWidth(kBatchCommandColumn));
   s.shortcutWidth = Tw(grid_.ColumnWidth(kBatchShortcutColumn));
   s.referenceWidth = Tw(grid_.ColumnWidth(kBatchReferenceColumn));
-  int gridWidth = gridSize_.width(), gridHeight = gridSize_.height();
-  if (const auto restored = RestoredTwips()) {
-    s.formWidth = restored->cx;
-    s.formHeight = restored->cy;
-    if (IsZoomed(hwnd())) {
-      const SIZE now = FormTwips();
-      gridWidth -= now.cx - s.formWidth;
-      gridHeight -= now.cy - s.formHeight;
-    }
-  }
-  const GridSize saved(gridWidth, gridHeight, gridSize_.cantIncrease());
-  s.gridWidth = saved.width();
-  s.gridHeight = saved.height();
-  s.cantIncrease = saved.cantIncrease();
-  WriteBatchSettings(s, &WriteSetting);
+  RememberSizes(s, gridSize_);
+  WriteBatchSettings(s, common::SettingsWriterOf(kBatchSettingsApplication));
   settings_ = s;
 }
 

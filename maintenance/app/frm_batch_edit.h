@@ -8,13 +8,14 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "common/win32/grid_form.h"
 #include "maintenance/core/batch_edit.h"
 #include "maintenance/core/layout.h"
-#include "store/database.h"
+#include "store/session.h"
 
 namespace maintenance {
 
@@ -23,7 +24,8 @@ inline constexpr const wchar_t* kBatchGridCaption = L"Editing Orvane Commands";
 
 struct BatchOptions {
   HWND owner = nullptr;
-  const store::Database* db = nullptr;
+  const store::Database* db = nullptr;                // the window's, for the writes
+  std::shared_ptr<store::Connection> reader;        // the loader thread's, for the rows
   std::vector<int32_t> ids;  // in Maintenance's display order
   bool themeOn = false;
 };
@@ -50,6 +52,7 @@ class FrmBatchEdit : public common::GridForm {
   void FollowResize(int dWidth, int dHeight) override;
   // Reads the rows again; while a cell is being edited, once it is done.
   void Reload() override;
+  std::wstring LoadFailureText() const override { return L"The commands could not be read: "; }
   void Close() override;
   void SaveSettings();
 

@@ -32,14 +32,6 @@ struct SummaryResult {
 constexpr int kButtonIds[5] = {IDC_EDIT, IDC_ALTER, IDC_EXECUTE, IDC_SCHEDULE, IDC_DELETE};
 constexpr UINT kButtonTexts[5] = {IDS_EDIT, IDS_ALTER, IDS_EXECUTE, IDS_SCHEDULE, IDS_DELETE};
 
-std::string ReadSetting(std::string_view section, std::string_view key, std::string_view fallback) {
-  return common::GetSetting(kGridSettingsApplication, section, key, fallback);
-}
-
-void WriteSetting(std::string_view section, std::string_view key, std::string_view value) {
-  common::SaveSetting(kGridSettingsApplication, section, key, value);
-}
-
 common::GridRow RowOf(CommandRow&& row, store::ShortDateTime& format) {
   std::vector<std::string> cells(kColumnCount);
   cells[kCommandColumn] = std::move(row.command);
@@ -58,7 +50,7 @@ FrmDataGrid::FrmDataGrid(FormOptions options)
       db_(session_.db()),
       reader_(session_.Background()),
       lastRunText_(std::make_shared<store::ShortDateTime>()),
-      settings_(ReadGridSettings(&ReadSetting)),
+      settings_(ReadGridSettings(common::SettingsReaderOf(kGridSettingsApplication))),
       gridSize_(settings_.gridWidth, settings_.gridHeight, settings_.cantIncrease) {}
 
 FrmDataGrid::~FrmDataGrid() {
@@ -75,12 +67,15 @@ bool FrmDataGrid::Create(HINSTANCE instance) {
   frame.minimumTwips = {kMinGridFormWidth, kMinGridFormHeight};
   frame.themeOn = options_.themeOn;
   frame.icon = IDI_MAINTENANCE;
+  frame.endsProgram = true;
   if (!CreateForm(instance, frame)) return false;
   CreateControls();
   StartLayout();
   grid_.SetSortIndicator(kLastExecutionColumn, true);
+  // Without the Log's summary the build starts once the first rows show,
+  // so that it does not hold them up.
+  summaryWanted_ = !store::HasLastRuns(db_);
   Reload();
-  if (!store::HasLastRuns(db_)) BuildLastRuns();
   return true;
 }
 
@@ -92,6 +87,8 @@ void FrmDataGrid::CreateControls() {
       {Text(IDS_COLUMN_REFERENT_TO), Px(settings_.referentWidth), false, false},
   };
   CreateGrid(IDC_GRID, kGridCaption, columns);
+  // At the first start every caption shows whole.
+  if (!GridWidthsStored(common::SettingsReaderOf(kGridSettingsApplication))) grid_.FitCaptions();
 
   actionPanel_ = Panel(IDC_FRAME_ACTIONS);
   confirmPanel_ = Panel(IDC_FRAME_CONFIRM);
@@ -152,12 +149,7 @@ bool FrmDataGrid::OnKeyDown(HWND target, WPARAM key) {
       return true;
     case VK_UP:
     case VK_DOWN:
-      // The wheel's keys, posted to the window, and the arrows in a filter box.
-      if (target == hwnd() || target == commandBox_ || target == shortcutBox_) {
-        grid_.HandKey(static_cast<UINT>(key));
-        return true;
-      }
-      return false;
+      return HandGridKey(target, key, {commandBox_, shortcutBox_});
   }
   return false;
 }
@@ -187,9 +179,13 @@ LRESULT FrmDataGrid::FormMessage(UINT msg, WPARAM wp, LPARAM lp) {
       KillTimer(hwnd(), kSummaryRetryTimer);
       summary_.Stop(common::Worker::Queued::kDrop, std::chrono::seconds(2));
       MSG m;
-      while (PeekMessageW(&m, hwnd(), kMsgLastRunsBuilt, kMsgLastRunsBuilt, PM_REMOVE))
+      while (PeekMessageW(&m, hwnd(), kMsgLastRunsBuilt, kMsgLastRunsBuilt, PM_REMOVE)) {
+        if (m.message == WM_QUIT) {  // taken whatever the filter: put back
+          PostQuitMessage(static_cast<int>(m.wParam));
+          break;
+        }
         delete reinterpret_cast<SummaryResult*>(m.lParam);
-      PostQuitMessage(0);
+      }
       return 0;
     }
   }
@@ -265,6 +261,10 @@ void FrmDataGrid::Reload() {
 }
 
 void FrmDataGrid::OnRowsLoaded(common::GridLoader::Result& loaded) {
+  if (summaryWanted_) {
+    summaryWanted_ = false;
+    BuildLastRuns();
+  }
   if (!loaded.error.empty()) {
     common::GridForm::OnRowsLoaded(loaded);
     return;
@@ -359,6 +359,7 @@ void FrmDataGrid::EditAction() {
     BatchOptions batch;
     batch.owner = hwnd();
     batch.db = &db_;
+    batch.reader = reader_;
     batch.ids = ids;
     batch.themeOn = options_.themeOn;
     FrmBatchEdit editor(std::move(batch));
@@ -516,23 +517,10 @@ void FrmDataGrid::SaveSettings() {
   s.referentWidth = Tw(grid_.ColumnWidth(kReferentToColumn));
   s.askBeforeDelete = SendMessageW(askBox_, BM_GETCHECK, 0, 0) == BST_CHECKED;
   s.maximized = IsZoomed(hwnd()) != FALSE;
-  int gridWidth = gridSize_.width(), gridHeight = gridSize_.height();
-  if (const auto restored = RestoredTwips()) {
-    // A maximized window keeps the size it is restored to, and the grid
-    // the size it has in that window.
-    s.formWidth = restored->cx;
-    s.formHeight = restored->cy;
-    if (s.maximized) {
-      const SIZE now = FormTwips();
-      gridWidth -= now.cx - s.formWidth;
-      gridHeight -= now.cy - s.formHeight;
-    }
-  }
-  const GridSize saved(gridWidth, gridHeight, gridSize_.cantIncrease());
-  s.gridWidth = saved.width();
-  s.gridHeight = saved.height();
-  s.cantIncrease = saved.cantIncrease();
-  WriteGridSettings(s, &WriteSetting);
+  // A maximized window keeps the size it is restored to, and the grid the
+  // size it has in that window.
+  RememberSizes(s, gridSize_);
+  WriteGridSettings(s, common::SettingsWriterOf(kGridSettingsApplication));
   settings_ = s;
 }
 

@@ -112,6 +112,7 @@ class FrmDataGrid : public common::GridForm {
   // The loader thread's date texts; a new one when the regional settings change.
   std::shared_ptr<store::ShortDateTime> lastRunText_;
   common::Worker summary_;
+  bool summaryWanted_ = false;
   bool summaryReported_ = false;
   GridSettings settings_;
   GridSize gridSize_;

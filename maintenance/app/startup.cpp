@@ -21,26 +21,13 @@ namespace {
 // reported; the window is not held longer.
 constexpr std::chrono::milliseconds kBusyTimeout{3000};
 
-void Fail(const std::string& text) {
-  common::ShowMessageBox(nullptr, common::Widen(text), kMessageTitle, MB_OK | MB_ICONERROR | MB_SETFOREGROUND);
-}
-
 }  // namespace
-
-bool BringRunningWindowForward() {
-  HWND window = FindWindowW(common::kFormClass, kWindowTitle);
-  if (!window) return false;
-  // While the batch editor is open, it is the window to work in.
-  HWND front = GetLastActivePopup(window);
-  common::BringForward(window, front && IsWindowVisible(front) ? front : window);
-  return true;
-}
 
 int StartUp(HINSTANCE instance) {
   common::MakeDpiAware();
   // The command line changes nothing: any start opens the one window.
   common::Handle running;
-  if (common::BringForwardOrClaim(L"Local\\Orvane Maintenance running", &BringRunningWindowForward, running)) return 0;
+  if (common::BringForwardOrClaim(L"Local\\Orvane Maintenance running", kWindowTitle, running)) return 0;
 
   const std::wstring folder = common::ProgramFolder();
   store::OpenOptions storeOptions;
@@ -50,7 +37,7 @@ int StartUp(HINSTANCE instance) {
   try {
     session.db();
   } catch (const std::exception& e) {
-    Fail(e.what());
+    common::ReportStartFailure(common::Widen(e.what()));
     return 1;
   }
 
@@ -60,7 +47,7 @@ int StartUp(HINSTANCE instance) {
   options.session = &session;
   auto form = std::make_unique<FrmDataGrid>(options);
   if (!form->Create(instance)) {
-    Fail("The Maintenance window cannot be created.");
+    common::ReportStartFailure(L"The Maintenance window cannot be created.");
     return 1;
   }
   form->Show();

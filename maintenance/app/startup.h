@@ -1,5 +1,6 @@
 // Maintenance's start: one window per user (a second start brings the
-// first forward), the store opened once with its last-run summary, the
+// first forward), the store opened (the Log's summary built in the background when it lacks
+// it), the
 // window and its message loop.
 #pragma once
 
@@ -7,10 +8,7 @@
 
 namespace maintenance {
 
-// Brings a running Maintenance forward (its batch editor, when that is
-// open); false when none runs.
-bool BringRunningWindowForward();
-
+// The program's whole run; returns its exit code.
 int StartUp(HINSTANCE instance);
 
 }  // namespace maintenance

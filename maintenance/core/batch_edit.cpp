@@ -129,13 +129,6 @@ std::vector<BatchRow> BatchQuery::Run(const store::Database& db) const {
   return rows;
 }
 
-Refusal CheckCommandText(std::string_view text) {
-  // In the order of store::CommandTextProblem.
-  static constexpr Refusal kRefusals[] = {Refusal::kNone, Refusal::kEmptyText, Refusal::kDoubledBlank,
-                                          Refusal::kApostrophe, Refusal::kTooLong};
-  return kRefusals[static_cast<int>(store::CheckCommandText(text).problem)];
-}
-
 CellWrite WriteBatchCell(const store::Database& db, int32_t id, int column, std::string_view typed) {
   try {
     switch (column) {

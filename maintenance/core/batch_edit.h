@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "store/cell_write.h"
+
 namespace store {
 class Database;
 }
@@ -54,30 +56,12 @@ class BatchQuery {
   std::array<bool, kBatchColumnCount> toggles_{};
 };
 
-enum class Refusal {
-  kNone,
-  kGone,             // deleted by another program meanwhile: nothing was written
-  kEmptyText,
-  kDoubledBlank,     // two blanks in a row
-  kApostrophe,
-  kTooLong,          // more than 255 characters
-  kTextTaken,        // another command has this text (letter case aside)
-  kInvalidShortcut,  // not 1 to 15 of A-Z and 0-9
-  kShortcutTaken,    // another command holds it
-  kStoreFailed,      // the store refused; nothing was written
-};
+using store::CellWrite;
+using store::Refusal;
 
 // Why a text cannot be a command's, by the store's one command-text rule;
 // kNone when it can.
-Refusal CheckCommandText(std::string_view text);
-
-struct CellWrite {
-  Refusal refusal = Refusal::kNone;
-  std::string stored;   // the cell's text as written ("" for none)
-  std::string detail;   // the store's message, for kStoreFailed
-  bool reindexed = false;
-  bool written() const { return refusal == Refusal::kNone; }
-};
+inline Refusal CheckCommandText(std::string_view text) { return store::CommandTextRefusal(text); }
 
 // Writes one edited cell of command `id`, in one transaction.
 // Command: blanks around the text are dropped; refused as CheckCommandText

@@ -12,10 +12,18 @@ const char* FlagText(bool on) { return on ? "True" : "False"; }
 
 }  // namespace
 
+bool GridWidthsStored(const SettingReader& read) {
+  return common::SettingsReader{read}.AnyStored("FlexGrid", {"Command", "Shortcut", "Date", "ReferentTo"});
+}
+
+bool BatchWidthsStored(const SettingReader& read) {
+  return common::SettingsReader{read}.AnyStored("FlexGrid", {"Command", "Shortcut", "ReferenceTo"});
+}
+
 GridSettings ReadGridSettings(const SettingReader& read) {
   GridSettings s;
   const common::SettingsReader r{read};
-  const bool widthsStored = r.AnyStored("FlexGrid", {"Command", "Shortcut", "Date", "ReferentTo"});
+  const bool widthsStored = GridWidthsStored(read);
   r.Twips("FlexGrid", "Command", s.commandWidth);
   r.Twips("FlexGrid", "Shortcut", s.shortcutWidth);
   r.Twips("FlexGrid", "Date", s.dateWidth);
@@ -51,7 +59,7 @@ void WriteGridSettings(const GridSettings& s, const SettingWriter& write) {
 BatchSettings ReadBatchSettings(const SettingReader& read) {
   BatchSettings s;
   const common::SettingsReader r{read};
-  const bool widthsStored = r.AnyStored("FlexGrid", {"Command", "Shortcut", "ReferenceTo"});
+  const bool widthsStored = BatchWidthsStored(read);
   r.Twips("FlexGrid", "Command", s.commandWidth);
   r.Twips("FlexGrid", "Shortcut", s.shortcutWidth);
   r.Twips("FlexGrid", "ReferenceTo", s.referenceWidth);

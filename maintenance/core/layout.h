@@ -11,10 +11,6 @@ inline constexpr const char* kGridSettingsApplication = "Orvane Maintenance";
 inline constexpr const char* kBatchSettingsApplication = "Orvane Use Maintenance Edit";
 
 using common::GridSize;
-using common::kGrowHeight;
-using common::kGrowWidth;
-using common::kMinGridHeight;
-using common::kMinGridWidth;
 using common::SettingReader;
 using common::SettingWriter;
 using common::TwipRect;
@@ -38,6 +34,9 @@ struct GridSettings {
   bool operator==(const GridSettings&) const = default;
 };
 GridSettings ReadGridSettings(const SettingReader& read);
+// True when a column width is remembered; else the columns have their
+// first-start widths.
+bool GridWidthsStored(const SettingReader& read);
 void WriteGridSettings(const GridSettings& settings, const SettingWriter& write);
 
 // frmBatchEdit's settings.
@@ -53,6 +52,7 @@ struct BatchSettings {
   bool operator==(const BatchSettings&) const = default;
 };
 BatchSettings ReadBatchSettings(const SettingReader& read);
+bool BatchWidthsStored(const SettingReader& read);
 void WriteBatchSettings(const BatchSettings& settings, const SettingWriter& write);
 
 // The windows' minimum outer sizes.

@@ -124,6 +124,27 @@ TEST_F(BatchEndToEnd, AShortcutIsStoredUpperCaseAndARefusedOneStaysInTheEditor) 
   EXPECT_TRUE(WaitFor([&] { return Cell(m.list, RowOf(m.list, L"open mail"), 1).empty(); }, 10s));
 }
 
+TEST_F(BatchEndToEnd, TypedTextsStopAtTheStoresLimits) {
+  TestInstall install({L"maintenance.exe", L"tallyport.dll"});
+  Add(install, "open mail");
+  Maintenance m = StartMaintenance(install);
+  ASSERT_NE(m.form, nullptr);
+  HWND list = nullptr;
+  ASSERT_NE(OpenBatch(m, {0}, &list), nullptr);
+  // Typed one character after the other, as the keyboard does: the command
+  // text stops at 255, the shortcut at 15.
+  for (const auto& [column, limit] : {std::pair{0, 255}, std::pair{1, 15}}) {
+    HWND editor = EditCell(list, column);
+    ASSERT_NE(editor, nullptr) << column;
+    PostMessageW(editor, EM_SETSEL, 0, -1);
+    for (int i = 0; i < 300; ++i) PostMessageW(editor, WM_CHAR, L'A' + i % 26, 1);
+    EXPECT_TRUE(WaitFor([&] { return WindowText(editor).size() == static_cast<size_t>(limit); }, 10s))
+        << column << ": " << WindowText(editor).size();
+    PostMessageW(editor, WM_KEYDOWN, VK_ESCAPE, 0);  // drops the edit
+    ASSERT_TRUE(Closed(list));
+  }
+}
+
 TEST_F(BatchEndToEnd, ANewTextIsIndexedSoThePromptCompletesItsWords) {
   TestInstall install({L"maintenance.exe", L"tallyport.dll"});
   const int64_t mail = Add(install, "open mail");

@@ -8,6 +8,8 @@
 #include "maintenance/core/layout.h"
 
 using namespace maintenance;
+using common::kMinGridHeight;
+using common::kMinGridWidth;
 
 namespace {
 

@@ -93,7 +93,10 @@ HWND Maintenance::WaitForBatch(HWND* batchList) const {
     batch = harness::FindProcessWindow(process.id(), kForm, kBatchTitle);
     return batch && IsWindowVisible(batch);
   });
-  if (batchList) *batchList = batch ? GetDlgItem(GetDlgItem(batch, IDC_BATCH_GRID), 1) : nullptr;
+  HWND rows = batch ? GetDlgItem(GetDlgItem(batch, IDC_BATCH_GRID), 1) : nullptr;
+  // Its rows come from the loader's thread, just after the window.
+  if (rows) harness::WaitFor([&] { return RowCount(rows) > 0; }, 10s);
+  if (batchList) *batchList = rows;
   return batch;
 }
 

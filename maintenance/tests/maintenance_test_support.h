@@ -34,7 +34,7 @@ struct Maintenance {
   HWND Control(int id) const;  // a button, the box or a filter, by its id
   // Posts a click of a button to the window.
   void Click(int id) const;
-  // The batch editor's window and list view, once open.
+  // The batch editor's window and list view, once open with its rows.
   HWND WaitForBatch(HWND* list = nullptr) const;
 };
 // Starts it and waits for its window and its first rows (every command);

@@ -121,6 +121,7 @@ TEST_F(MaintenanceIcons, TheGridAndTheBatchEditorCarryMaintenancesIconAtBothSize
   maintenance::BatchOptions options;
   options.owner = grid->hwnd();
   options.db = &install_.db();
+  options.reader = session_.Background();
   options.ids = {notes_};
   maintenance::FrmBatchEdit batch(options);
   batch.ShowModal(GetModuleHandleW(nullptr));

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "common/shortcut_text.h"
 #include "common/win32/process.h"
 #include "common/win32/reload_requests.h"
 #include "common/win32/settings.h"
@@ -9,6 +10,7 @@
 #include "prospects/app/start_menu_shell.h"
 #include "prospects/core/start_menu.h"
 #include "prospects/resource.h"
+#include "store/command_text.h"
 
 namespace prospects {
 
@@ -20,21 +22,13 @@ constexpr size_t kEarlyTextRows = 200;
 // The tag of a row whose texts are not read yet.
 constexpr int kTextsPending = 1;
 
-std::string ReadSetting(std::string_view section, std::string_view key, std::string_view fallback) {
-  return common::GetSetting(kSettingsApplication, section, key, fallback);
-}
-
-void WriteSetting(std::string_view section, std::string_view key, std::string_view value) {
-  common::SaveSetting(kSettingsApplication, section, key, value);
-}
-
 }  // namespace
 
 FrmDataGrid::FrmDataGrid(FormOptions options)
     : options_(std::move(options)),
       session_(*options_.session),
       reader_(session_.Background()),
-      settings_(ReadSettings(&ReadSetting)),
+      settings_(ReadSettings(common::SettingsReaderOf(kSettingsApplication))),
       gridSize_(settings_.gridWidth, settings_.gridHeight, settings_.cantIncrease) {}
 
 FrmDataGrid::~FrmDataGrid() {
@@ -57,6 +51,7 @@ bool FrmDataGrid::Create(HINSTANCE instance) {
   frame.minimumTwips = {kMinFormWidth, kMinFormHeight};
   frame.themeOn = options_.themeOn;
   frame.icon = IDI_PROSPECTS;
+  frame.endsProgram = true;
   if (!CreateForm(instance, frame)) return false;
   CreateControls();
   StartLayout();
@@ -71,28 +66,34 @@ void FrmDataGrid::OpenStore() {
 void FrmDataGrid::CreateControls() {
   const std::vector<common::GridColumn> columns = {
       {L"Id", Px(kIdColumnTwips), false, true},
-      {L"Command", Px(settings_.commandWidth), true, false},
-      {L"Shortcut", Px(settings_.shortcutWidth), true, false},
+      // Texts stop at the store's limits as they are typed.
+      {L"Command", Px(settings_.commandWidth), true, false, static_cast<int>(store::kMaxCommandText)},
+      {L"Shortcut", Px(settings_.shortcutWidth), true, false, static_cast<int>(common::kMaxShortcutLength)},
       {L"Referent To", Px(settings_.referenceWidth), true, false},
       {L"Times captured", Px(settings_.intervalWidth), true, true},
   };
   CreateGrid(IDC_GRID, kGridCaption, columns);
+  // At the first start every caption shows whole.
+  if (!WidthsStored(common::SettingsReaderOf(kSettingsApplication))) grid_.FitCaptions();
 
+  // Tab goes through the frames in reading order: the filter and the
+  // buttons at the left, then the two boxes at the right.
+  filterPanel_ = Panel(IDC_FRAME_FILTER);
   askPanel_ = Panel(IDC_FRAME_ASK);
   cleanPanel_ = Panel(IDC_FRAME_CLEAN);
-  filterPanel_ = Panel(IDC_FRAME_FILTER);
 
-  filterLabel_ = Child(filterPanel_, L"STATIC", L"Comand contains :", SS_LEFT | SS_CENTERIMAGE, IDC_FILTER_LABEL);
+  filterLabel_ = Child(filterPanel_, L"STATIC", L"&Comand contains :", SS_LEFT | SS_CENTERIMAGE, IDC_FILTER_LABEL);
   filter_ = Child(filterPanel_, L"EDIT", L"", WS_TABSTOP | ES_AUTOHSCROLL, IDC_FILTER, WS_EX_CLIENTEDGE);
-  activate_ = Child(filterPanel_, L"BUTTON", L"Activate", WS_TABSTOP | BS_PUSHBUTTON, IDC_ACTIVATE);
-  parametrize_ = Child(filterPanel_, L"BUTTON", L"Activate and Parametrize ", WS_TABSTOP | BS_PUSHBUTTON,
-                       IDC_ACTIVATE_PARAMETRIZE);
-  hide_ = Child(filterPanel_, L"BUTTON", L"Hide", WS_TABSTOP | BS_PUSHBUTTON, IDC_HIDE);
-  unhide_ = Child(filterPanel_, L"BUTTON", L"Unhide", WS_TABSTOP | BS_PUSHBUTTON, IDC_UNHIDE);
-  askBox_ = Child(askPanel_, L"BUTTON", L"Ask before activation", WS_TABSTOP | BS_AUTOCHECKBOX,
-                  IDC_ASK_BEFORE_ACTIVATION);
+  // Beside the filter box, before the row of buttons under it.
   startMenu_ = Child(filterPanel_, L"BUTTON", kAddStartMenu, WS_TABSTOP | BS_PUSHBUTTON, IDC_ADD_START_MENU);
-  cleanBox_ = Child(cleanPanel_, L"BUTTON", L"Delete all on exit", WS_TABSTOP | BS_AUTOCHECKBOX,
+  activate_ = Child(filterPanel_, L"BUTTON", L"&Activate", WS_TABSTOP | BS_PUSHBUTTON, IDC_ACTIVATE);
+  parametrize_ = Child(filterPanel_, L"BUTTON", L"Activate and &Parametrize ", WS_TABSTOP | BS_PUSHBUTTON,
+                       IDC_ACTIVATE_PARAMETRIZE);
+  hide_ = Child(filterPanel_, L"BUTTON", L"&Hide", WS_TABSTOP | BS_PUSHBUTTON, IDC_HIDE);
+  unhide_ = Child(filterPanel_, L"BUTTON", L"&Unhide", WS_TABSTOP | BS_PUSHBUTTON, IDC_UNHIDE);
+  askBox_ = Child(askPanel_, L"BUTTON", L"Ask &before activation", WS_TABSTOP | BS_AUTOCHECKBOX,
+                  IDC_ASK_BEFORE_ACTIVATION);
+  cleanBox_ = Child(cleanPanel_, L"BUTTON", L"Delete all on e&xit", WS_TABSTOP | BS_AUTOCHECKBOX,
                     IDC_DELETE_ALL_ON_EXIT);
   SendMessageW(askBox_, BM_SETCHECK, settings_.askBeforeActivate ? BST_CHECKED : BST_UNCHECKED, 0);
   SendMessageW(cleanBox_, BM_SETCHECK, settings_.askClean ? BST_CHECKED : BST_UNCHECKED, 0);
@@ -158,23 +159,9 @@ bool FrmDataGrid::OnKeyDown(HWND target, WPARAM key) {
       return DeleteKey();
     case VK_UP:
     case VK_DOWN:
-      // The wheel's keys, posted to the window, and the arrows in the filter box.
-      if (target == hwnd() || target == filter_) {
-        grid_.HandKey(static_cast<UINT>(key));
-        return true;
-      }
-      return false;
+      return HandGridKey(target, key, {filter_});
   }
   return false;
-}
-
-LRESULT FrmDataGrid::FormMessage(UINT msg, WPARAM wp, LPARAM lp) {
-  switch (msg) {
-    case WM_DESTROY:
-      PostQuitMessage(0);
-      return 0;
-  }
-  return DefaultProcedure(msg, wp, lp);
 }
 
 void FrmDataGrid::OnCommand(int id, int code) {
@@ -227,7 +214,7 @@ bool FrmDataGrid::OnCellEdited(common::CellEdit& edit) {
     return true;
   }
   switch (w.refusal) {
-    case Refusal::kNotAProspect:
+    case Refusal::kGone:
       Message(L"This prospect was changed or removed by another program; the list is read again.");
       Reload();
       break;
@@ -421,15 +408,10 @@ void FrmDataGrid::SaveSettings() {
   s.intervalWidth = Tw(grid_.ColumnWidth(kTimesCapturedColumn));
   s.askBeforeActivate = Checked(IDC_ASK_BEFORE_ACTIVATION);
   s.askClean = Checked(IDC_DELETE_ALL_ON_EXIT);
-  if (const auto restored = RestoredTwips()) {
-    // A maximized window keeps the size it is restored to.
-    s.formWidth = restored->cx;
-    s.formHeight = restored->cy;
-  }
-  s.gridWidth = gridSize_.width();
-  s.gridHeight = gridSize_.height();
-  s.cantIncrease = gridSize_.cantIncrease();
-  WriteSettings(s, &WriteSetting);
+  // A maximized window keeps the size it is restored to, and the grid the
+  // size it has in that window.
+  RememberSizes(s, gridSize_);
+  WriteSettings(s, common::SettingsWriterOf(kSettingsApplication));
   settings_ = s;
 }
 

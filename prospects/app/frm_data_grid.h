@@ -45,7 +45,6 @@ class FrmDataGrid : public common::GridForm {
   void Show();
 
  private:
-  LRESULT FormMessage(UINT msg, WPARAM wp, LPARAM lp) override;
 
   // The grid's events.
   bool OnCellEdited(common::CellEdit& edit) override;

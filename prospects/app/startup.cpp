@@ -15,22 +15,25 @@
 
 namespace prospects {
 
-bool BringRunningWindowForward() {
-  HWND window = FindWindowW(common::kFormClass, kWindowTitle);
-  if (!window) return false;
-  common::BringForward(window);
-  return true;
-}
+namespace {
+
+// A write (an activation, a cell) waits this long for another program's
+// write lock before it is reported.
+constexpr std::chrono::milliseconds kBusyTimeout{10000};
+
+}  // namespace
 
 int StartUp(HINSTANCE instance) {
   common::MakeDpiAware();
   // The command line is read by nobody: any start opens the one window.
   common::Handle running;
-  if (common::BringForwardOrClaim(L"Local\\Orvane Prospects running", &BringRunningWindowForward, running)) return 0;
+  if (common::BringForwardOrClaim(L"Local\\Orvane Prospects running", kWindowTitle, running)) return 0;
 
   FormOptions options;
   options.programFolder = common::ProgramFolder();
   options.themeOn = tally::Port().ThemeState();
+  store::OpenOptions storeOptions;
+  storeOptions.busyTimeout = kBusyTimeout;
   store::Session session(
       [folder = options.programFolder](const store::OpenOptions& o) {
         store::Database db = store::OpenStoreIn(folder, L"kernel.mdb", o);
@@ -38,18 +41,17 @@ int StartUp(HINSTANCE instance) {
         db.Exec("PRAGMA temp_store = MEMORY");
         return db;
       },
-      {});
+      storeOptions);
   options.session = &session;
   auto form = std::make_unique<FrmDataGrid>(options);
   if (!form->Create(instance)) {
-    MessageBoxW(nullptr, L"The Prospects window cannot be created.", common::kGridMessageTitle, MB_OK | MB_ICONERROR);
+    common::ReportStartFailure(L"The Prospects window cannot be created.");
     return 1;
   }
   try {
     form->OpenStore();
   } catch (const std::exception& e) {
-    common::ShowMessageBox(nullptr, common::Widen(e.what()), common::kGridMessageTitle,
-                           MB_OK | MB_ICONERROR | MB_SETFOREGROUND);
+    common::ReportStartFailure(common::Widen(e.what()));
     return 1;
   }
   form->Show();

@@ -9,7 +9,4 @@ namespace prospects {
 // The program's whole run; returns its exit code.
 int StartUp(HINSTANCE instance);
 
-// A running Prospects window, brought to the front; false when there is none.
-bool BringRunningWindowForward();
-
 }  // namespace prospects

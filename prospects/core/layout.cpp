@@ -13,10 +13,14 @@ constexpr const char* kFormSection = "Form";
 
 }  // namespace
 
+bool WidthsStored(const SettingReader& read) {
+  return common::SettingsReader{read}.AnyStored(kGridSection, {"Command", "Shortcut", "Reference", "Interval"});
+}
+
 Settings ReadSettings(const SettingReader& read) {
   Settings s;
   const common::SettingsReader r{read};
-  const bool widthsStored = r.AnyStored(kGridSection, {"Command", "Shortcut", "Reference", "Interval"});
+  const bool widthsStored = WidthsStored(read);
   r.Twips(kGridSection, "Command", s.commandWidth);
   r.Twips(kGridSection, "Shortcut", s.shortcutWidth);
   r.Twips(kGridSection, "Reference", s.referenceWidth);

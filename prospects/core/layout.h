@@ -10,10 +10,6 @@ namespace prospects {
 inline constexpr const char* kSettingsApplication = "Orvane Prospects";
 
 using common::GridSize;
-using common::kGrowHeight;
-using common::kGrowWidth;
-using common::kMinGridHeight;
-using common::kMinGridWidth;
 using common::SettingReader;
 using common::SettingWriter;
 using common::TwipRect;
@@ -36,6 +32,9 @@ struct Settings {
 // Values that cannot be read (not a whole number, out of range) take their
 // default: sizes are 32-bit whole numbers from 1 to 1,000,000 twips.
 Settings ReadSettings(const SettingReader& read);
+// True when a column width is remembered; else the columns have their
+// first-start widths.
+bool WidthsStored(const SettingReader& read);
 void WriteSettings(const Settings& settings, const SettingWriter& write);
 
 // The Id column is not among the remembered widths.

@@ -44,11 +44,11 @@ std::string TextOf(const store::Database& db, int32_t id) {
 
 CellWrite Refused(Refusal r, std::string detail = {}) { return {r, {}, std::move(detail)}; }
 
-// Runs one guarded update of a prospect's cell; kNotAProspect when no row
+// Runs one guarded update of a prospect's cell; kGone when no row
 // was a prospect any more.
 template <typename V>
 CellWrite Update(const store::Database& db, const char* sql, const V& value, int32_t id, std::string stored) {
-  if (db.Run(sql, value, static_cast<int64_t>(id)) == 0) return Refused(Refusal::kNotAProspect);
+  if (db.Run(sql, value, static_cast<int64_t>(id)) == 0) return Refused(Refusal::kGone);
   return {Refusal::kNone, std::move(stored), {}};
 }
 
@@ -56,7 +56,7 @@ CellWrite Update(const store::Database& db, const char* sql, const V& value, int
 Refusal ActivateRow(const store::Database& db, int32_t id, Activation how, RowProblem& problem) {
   auto row = db.Prepare("SELECT userCommand, shortcut FROM Commands WHERE IdCommand = ? AND type = 2");
   row.Bind(static_cast<int64_t>(id));
-  if (!row.Step()) return Refusal::kNotAProspect;
+  if (!row.Step()) return Refusal::kGone;
   problem.text = row.Text(0);
   const std::optional<std::string> shortcut = row.OptText(1);
   row.Reset();
@@ -94,13 +94,6 @@ Refusal ActivateRow(const store::Database& db, int32_t id, Activation how, RowPr
 }
 
 }  // namespace
-
-Refusal CheckCommandText(std::string_view text) {
-  // In the order of store::CommandTextProblem.
-  static constexpr Refusal kRefusals[] = {Refusal::kNone, Refusal::kEmptyText, Refusal::kDoubledBlank,
-                                          Refusal::kApostrophe, Refusal::kTooLong};
-  return kRefusals[static_cast<int>(store::CheckCommandText(text).problem)];
-}
 
 CellWrite WriteProspectCell(const store::Database& db, int32_t id, int column, std::string_view typed) {
   try {
@@ -183,7 +176,7 @@ Outcome HideProspects(const store::Database& db, const std::vector<int32_t>& ids
         out.done.push_back(id);
         continue;
       }
-      out.problems.push_back({id, TextOf(db, id), Refusal::kNotAProspect, {}});
+      out.problems.push_back({id, TextOf(db, id), Refusal::kGone, {}});
     } catch (const store::Error& e) {
       out.problems.push_back({id, {}, Refusal::kStoreFailed, e.what()});
     }
@@ -215,7 +208,7 @@ std::string DescribeProblem(const RowProblem& p) {
   else line.append("\"").append(p.text).append("\"");
   line += ": ";
   switch (p.refusal) {
-    case Refusal::kNotAProspect:
+    case Refusal::kGone:
       line += "it is no longer a prospect (another program changed or removed it).";
       break;
     case Refusal::kEmptyText:

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "prospects/core/prospect_query.h"
+#include "store/cell_write.h"
 
 namespace store {
 class Database;
@@ -19,31 +20,12 @@ class Database;
 
 namespace prospects {
 
-enum class Refusal {
-  kNone,
-  kNotAProspect,     // deleted, activated or hidden meanwhile
-  kReadOnly,         // the Id column
-  kEmptyText,
-  kDoubledBlank,     // two blanks in a row
-  kApostrophe,
-  kTooLong,          // more than 255 characters
-  kTextTaken,        // another command has this text
-  kInvalidShortcut,  // not 1 to 15 of A-Z and 0-9
-  kShortcutTaken,    // another command holds it
-  kInvalidNumber,    // Times captured: not a whole number from 0 to 2147483647
-  kStoreFailed,
-};
+using store::CellWrite;
+using store::Refusal;
 
 // Why a command text cannot be a command's, by the store's one
 // command-text rule; kNone when it can.
-Refusal CheckCommandText(std::string_view text);
-
-struct CellWrite {
-  Refusal refusal = Refusal::kNone;
-  std::string stored;  // the cell's text as written
-  std::string detail;  // the store's message, for kStoreFailed
-  bool written() const { return refusal == Refusal::kNone; }
-};
+inline Refusal CheckCommandText(std::string_view text) { return store::CommandTextRefusal(text); }
 
 // Writes one edited cell of a prospect. Command: blanks around the text are
 // dropped; it must pass CheckCommandText and be no other command's. Shortcut:

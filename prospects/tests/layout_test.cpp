@@ -135,8 +135,8 @@ TEST(ProspectsLayout, IncreaseStopsAtTheWindowAndDecreaseFreesIt) {
   EXPECT_EQ(g.width(), 9123);
   EXPECT_EQ(g.height(), 3607);
   for (int i = 0; i < 20; ++i) g.Decrease();  // keeps a positive size
-  EXPECT_EQ(g.width(), prospects::kMinGridWidth);
-  EXPECT_EQ(g.height(), prospects::kMinGridHeight);
+  EXPECT_EQ(g.width(), common::kMinGridWidth);
+  EXPECT_EQ(g.height(), common::kMinGridHeight);
 }
 
 TEST(ProspectsLayout, GridFollowsTheWindowsChange) {
@@ -147,7 +147,7 @@ TEST(ProspectsLayout, GridFollowsTheWindowsChange) {
   g.Follow(-1500, -300);
   EXPECT_EQ(g.width(), 10520);
   g.Follow(-20000, -20000);
-  EXPECT_EQ(g.width(), prospects::kMinGridWidth);
+  EXPECT_EQ(g.width(), common::kMinGridWidth);
   EXPECT_TRUE(g.cantIncrease());
 }
 

@@ -67,8 +67,8 @@ TEST_F(ProspectActions, ActivationMakesIndexedCommandsOrRefusesTheRow) {
       {"o'neil", 2, std::nullopt, Refusal::kApostrophe, std::nullopt, 0},
       {" spaced tool ", 2, std::nullopt, Refusal::kNone, std::nullopt, 2},  // activated as "spaced tool"
       {"bad key", 2, "K-2", Refusal::kInvalidShortcut, "K-2", 0},
-      {"hidden", 3, std::nullopt, Refusal::kNotAProspect, std::nullopt, 0},
-      {"already a command", 0, std::nullopt, Refusal::kNotAProspect, std::nullopt, 0},
+      {"hidden", 3, std::nullopt, Refusal::kGone, std::nullopt, 0},
+      {"already a command", 0, std::nullopt, Refusal::kGone, std::nullopt, 0},
   };
   Ids ids;
   for (const auto& c : cases) ids.push_back(Row(c.text, c.type, c.shortcut));
@@ -94,7 +94,7 @@ TEST_F(ProspectActions, ActivationMakesIndexedCommandsOrRefusesTheRow) {
   }
   EXPECT_EQ(out.done, expectDone);
   EXPECT_EQ(db().QueryInt("SELECT count(*) FROM Commands WHERE userCommand = ? AND type = 0", "spaced tool"), 1);
-  EXPECT_EQ(RefusalFor(out, missing), Refusal::kNotAProspect);
+  EXPECT_EQ(RefusalFor(out, missing), Refusal::kGone);
   EXPECT_EQ(out.problems.size(), std::size(cases) - expectDone.size() + 1);
   // The refused row's report names it and says what to do.
   const std::string report = prospects::DescribeProblems(out.problems, "Not activated:");
@@ -135,7 +135,7 @@ TEST_F(ProspectActions, HideOnlyProspectsAndUnhideThemAll) {
   EXPECT_EQ(out.done, (Ids{p2, p1}));
   ASSERT_EQ(out.problems.size(), 2u);
   EXPECT_EQ(out.problems[0].id, command);
-  EXPECT_EQ(out.problems[0].refusal, Refusal::kNotAProspect);
+  EXPECT_EQ(out.problems[0].refusal, Refusal::kGone);
   EXPECT_EQ(out.problems[0].text, "a command");
   EXPECT_EQ(out.problems[1].id, 999);
   struct Expect {
@@ -242,7 +242,7 @@ TEST_F(ProspectActions, CellOfARowNoLongerAProspectIsNotWritten) {
                 {prospects::kReferentToColumn, "c:\\y.exe"},
                 {prospects::kTimesCapturedColumn, "3"}};
   for (const auto& w : writes)
-    EXPECT_EQ(prospects::WriteProspectCell(db(), id, w.column, w.typed).refusal, Refusal::kNotAProspect) << w.typed;
+    EXPECT_EQ(prospects::WriteProspectCell(db(), id, w.column, w.typed).refusal, Refusal::kGone) << w.typed;
   EXPECT_EQ(TextOf(id), std::optional<std::string>("notepad"));
   EXPECT_FALSE(ShortcutOf(id));
 }

@@ -1,5 +1,6 @@
 // remover.exe itself under Wine: it stops a real Sentrix (which saves its
-// options), then opens the uninstallers named in the registry, stand-ins
+// options) when the uninstall is silent or has no product uninstaller to
+// do it, then opens the uninstallers named in the registry, stand-ins
 // that note what they were given and whether Sentrix had ended. Remover
 // runs inside a job object of its own, so that every process it starts is
 // counted, also when the answer is "none".
@@ -194,7 +195,7 @@ class RemoverE2E : public ::testing::Test {
   HWND sentrixWindow_ = nullptr;
 };
 
-TEST_F(RemoverE2E, BothUninstallersStartAfterSentrixHasEndedAndSavedItsOptions) {
+TEST_F(RemoverE2E, ASilentRemoverStartsBothUninstallersAfterSentrixHasEndedAndSavedItsOptions) {
   auto sentrix = StartSentrix();
   ASSERT_NE(sentrixWindow_, nullptr);
   // An option changed in memory only: it reaches the registry only if
@@ -205,12 +206,12 @@ TEST_F(RemoverE2E, BothUninstallersStartAfterSentrixHasEndedAndSavedItsOptions) 
   WriteBothKeys();
   witnesses_.Watch(sentrix.id());
 
-  auto run = RunRemover();
+  auto run = RunRemover(L"remover.exe /S");
   EXPECT_TRUE(sentrix.Wait(1s)) << "Sentrix still runs after Remover";
   ASSERT_TRUE(witnesses_.WaitForRecords(2));
   const auto records = witnesses_.Records();
   ASSERT_EQ(records.size(), 2u);
-  if (auto product = NoteOf(records, productUninstaller_)) ExpectStarted(*product, productUninstaller_, L"/x _?=y");
+  if (auto product = NoteOf(records, productUninstaller_)) ExpectStarted(*product, productUninstaller_, L"/x _?=y /S");
   if (auto companion = NoteOf(records, companionUninstaller_))
     ExpectStarted(*companion, companionUninstaller_, L"/tCORVEL");
   for (const auto& r : records) EXPECT_EQ(r.watched, "ended") << common::Narrow(r.program);
@@ -225,10 +226,30 @@ TEST_F(RemoverE2E, WaitsForAProcessThatLingersAfterItsWindowHasGone) {
   ASSERT_NE(harness::WaitForWindow(L"sentrix", nullptr), nullptr);
   SetMachineText(kProductKey, L"UninstallString", L"\"" + productUninstaller_ + L"\"");
   witnesses_.Watch(standIn.id());
-  RunRemover();
+  RunRemover(L"remover.exe /S");
   ASSERT_TRUE(witnesses_.WaitForRecords(1));
   EXPECT_EQ(witnesses_.Records()[0].watched, "ended");
-  EXPECT_EQ(common::ArgumentTextOf(witnesses_.Records()[0].commandLine), L"");
+  EXPECT_EQ(common::ArgumentTextOf(witnesses_.Records()[0].commandLine), L"/S");
+}
+
+// An uninstall with questions: the product's uninstaller asks first and
+// stops Sentrix itself, so Remover leaves it running; every switch Remover
+// was given reaches that uninstaller.
+TEST_F(RemoverE2E, AnUninstallWithQuestionsLeavesSentrixToTheUninstallerAndHandsOnEverySwitch) {
+  auto sentrix = StartSentrix();
+  ASSERT_NE(sentrixWindow_, nullptr);
+  WriteBothKeys();
+  witnesses_.Watch(sentrix.id());
+  auto run = RunRemover(L"remover.exe  /REMOVESTORE /x2");
+  ASSERT_TRUE(witnesses_.WaitForRecords(2));
+  const auto records = witnesses_.Records();
+  if (auto product = NoteOf(records, productUninstaller_)) {
+    ExpectStarted(*product, productUninstaller_, L"/x _?=y /REMOVESTORE /x2");
+    EXPECT_EQ(product->watched, "running");
+  }
+  if (auto companion = NoteOf(records, companionUninstaller_))
+    ExpectStarted(*companion, companionUninstaller_, L"/tCORVEL");
+  EXPECT_TRUE(sentrix.Running()) << "Remover stopped Sentrix before the uninstaller asked";
 }
 
 TEST_F(RemoverE2E, WithNeitherKeySentrixStopsAndNothingStarts) {
@@ -311,10 +332,10 @@ TEST_F(RemoverE2E, ASentrixWindowThatNeverAnswersDoesNotHoldRemoverUp) {
   ASSERT_NE(harness::WaitForWindow(L"sentrix", nullptr), nullptr);
   SetMachineText(kProductKey, L"UninstallString", L"\"" + productUninstaller_ + L"\" /x");
   witnesses_.Watch(standIn.id());
-  RunRemover();  // it ends in time (checked inside)
+  RunRemover(L"remover.exe /S");  // it ends in time (checked inside)
   ASSERT_TRUE(witnesses_.WaitForRecords(1));
   EXPECT_EQ(witnesses_.Records()[0].watched, "running");
-  ExpectStarted(witnesses_.Records()[0], productUninstaller_, L"/x");
+  ExpectStarted(witnesses_.Records()[0], productUninstaller_, L"/x /S");
   standIn.Kill();
 }
 

@@ -49,7 +49,7 @@ void DesktopSize::Watch(DWORD limitMs) {
 void DesktopSize::Stop() {
   const size_t dropped = worker_.DropQueued();
   watchers_ -= static_cast<int>(dropped);
-  worker_.Stop(common::Worker::Queued::kDrop);
+  worker_.Stop(common::Worker::Queued::kDrop, ShutdownBudget::Left());
 }
 
 }  // namespace sentrix

@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "common/worker.h"
+#include "sentrix/engine/shutdown_budget.h"
 
 namespace sentrix {
 
@@ -47,7 +48,7 @@ class DesktopSize {
   std::atomic<int32_t> height_{0};
   std::atomic<int> watchers_{0};
   // Last: its thread is joined before the values it writes go.
-  common::Worker worker_;
+  common::Worker worker_{kWorkerIdleEnd};
 };
 
 }  // namespace sentrix

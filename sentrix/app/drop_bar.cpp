@@ -280,16 +280,14 @@ class DropBar::Window : public common::WindowBase {
 };
 
 DropBar::DropBar(HINSTANCE instance, HWND owner, Services services)
-    : instance_(instance), owner_(owner), services_(std::move(services)) {
+    : instance_(instance), owner_(owner), services_(std::move(services)), wizards_(services_.kernel) {
   // Sentrix made the event at start; this is the same one.
   dropEvent_.reset(CreateEventW(nullptr, FALSE, FALSE, kDropEventName));
-  // The shell's drags need OLE on the thread that owns the bar.
-  ole_ = SUCCEEDED(OleInitialize(nullptr));
 }
 
 DropBar::~DropBar() {
   End();
-  closer_.Stop(common::Worker::Queued::kDrop);
+  closer_.Stop(common::Worker::Queued::kDrop, ShutdownBudget::Left());
   window_.reset();
   if (ole_) OleUninitialize();
 }
@@ -312,6 +310,9 @@ void DropBar::Open() {
   ready_ = false;
   // A drop signalled for an earlier bar must not close this one early.
   if (dropEvent_) ResetEvent(dropEvent_.get());
+  // The shell's drags need OLE on the thread that owns the bar: started
+  // with the first bar, so that a Sentrix without drops never loads it.
+  if (!ole_) ole_ = SUCCEEDED(OleInitialize(nullptr));
   window_ = std::make_unique<Window>(*this);
   if (!window_->Create()) {
     window_.reset();
@@ -338,7 +339,7 @@ void DropBar::Dropped(const std::vector<std::wstring>& paths) {
   std::vector<std::wstring> lines;
   lines.reserve(paths.size());
   for (const std::wstring& path : paths) lines.push_back(DroppedFileCommandLine(path));
-  if (!lines.empty() && !ended_) services_.startWizards(lines);
+  if (!lines.empty() && !ended_) wizards_.Queue(lines);
   if (dropEvent_) SetEvent(dropEvent_.get());
 }
 
@@ -348,6 +349,7 @@ void DropBar::End() {
   if (ended_) return;
   ended_ = true;
   closer_.DropQueued();
+  wizards_.End();
   if (HWND open = bar()) DestroyWindow(open);
 }
 

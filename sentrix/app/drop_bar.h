@@ -21,6 +21,8 @@
 
 #include "common/win32/handles.h"
 #include "common/worker.h"
+#include "sentrix/app/drop_wizards.h"
+#include "sentrix/engine/shutdown_budget.h"
 
 namespace sentrix {
 
@@ -42,8 +44,8 @@ class DropBar {
     std::function<POINT()> cursor;          // the mouse hook's last position
     std::function<bool()> leftButtonDown;   // as the mouse hook saw it
     std::function<void()> forgetLeftButton;
-    // Kernel with each command line, one wizard at a time.
-    std::function<void(const std::vector<std::wstring>&)> startWizards;
+    // Kernel's full path, for the dropped files' wizards.
+    std::function<std::wstring()> kernel;
   };
 
   DropBar(HINSTANCE instance, HWND owner, Services services);
@@ -61,8 +63,12 @@ class DropBar {
   // The left button went up: the closer waits for the drop (the event
   // "ZADERIDUVEVERORORUZAZ", at most kDropWaitMs) and closes the bar.
   void OnLeftButtonUp();
-  // Shutdown: the bar goes at once, nothing waits any more.
+  // Shutdown: the bar goes at once, nothing waits any more, and the
+  // wizards still waiting for their turn are dropped.
   void End();
+
+  // The dropped files' wizards, one at a time.
+  const DropWizards& wizards() const { return wizards_; }
 
   // The open bar, or null.
   HWND bar() const;
@@ -85,9 +91,10 @@ class DropBar {
   bool ended_ = false;
   bool ole_ = false;  // OLE is initialised on this thread
   std::unique_ptr<Window> window_;
+  DropWizards wizards_;
   common::Handle dropEvent_;
   // Last: its thread ends before the event it waits on is closed.
-  common::Worker closer_;
+  common::Worker closer_{kWorkerIdleEnd};
 };
 
 // The paths an HDROP holds, each read whole whatever its length.

@@ -1,6 +1,7 @@
 #include "sentrix/app/feedback_dialog.h"
 
 #include "common/win32/guarded_dialog.h"
+#include "common/win32/message_box.h"
 #include "common/win32/text.h"
 #include "sentrix/app/mail_settings_dialog.h"
 #include "sentrix/app/mail_settings.h"
@@ -99,7 +100,7 @@ class FeedbackDialog : public common::DialogBase {
 
   // The settings are missing or wrong: said, with the offer to set them.
   void OfferSettings(const std::string& problems) {
-    if (MessageBoxW(hwnd(), MailSettingsProblemText(problems).c_str(), L"Orvane", MB_YESNO | MB_ICONWARNING) == IDYES)
+    if (common::ShowMessageBox(hwnd(), MailSettingsProblemText(problems), L"Orvane", MB_YESNO | MB_ICONWARNING) == IDYES)
       OpenSettings();
   }
 
@@ -129,7 +130,7 @@ class FeedbackDialog : public common::DialogBase {
   void OnSendDone(WPARAM ticket, MailOutcome outcome) {
     if (ticket != ticket_) return;  // a send this window no longer waits for
     ticket_ = 0;
-    if (mailer_) mailer_->TakeReport(ticket);
+    const MailReport report = mailer_ ? mailer_->TakeReport(ticket) : MailReport{};
     ShowSending(false);
     switch (outcome) {
       case MailOutcome::kSent:
@@ -137,7 +138,9 @@ class FeedbackDialog : public common::DialogBase {
         EndDialog(hwnd(), IDOK);
         break;
       case MailOutcome::kNotConfigured: OfferSettings(LoadMailSettings().problems); break;
-      case MailOutcome::kFailed: MessageBoxW(hwnd(), kFeedbackFailedText, L"Orvane", MB_OK); break;
+      case MailOutcome::kFailed:
+        common::ShowMessageBox(hwnd(), FeedbackFailedText(report.reason), L"Orvane", MB_OK);
+        break;
     }
   }
 
@@ -150,6 +153,11 @@ class FeedbackDialog : public common::DialogBase {
 };
 
 }  // namespace
+
+std::wstring FeedbackFailedText(const std::string& reason) {
+  if (reason.empty()) return kFeedbackFailedText;
+  return std::wstring(kFeedbackFailedText) + L"\n\nThe reason: " + common::Widen(reason) + L".";
+}
 
 std::wstring MailSettingsProblemText(const std::string& problems) {
   return L"Feedback cannot be sent: the mail settings " + common::Widen(problems) +

@@ -23,6 +23,10 @@ inline constexpr const wchar_t* kFeedbackFailedText =
 
 inline constexpr const wchar_t* kFeedbackEmptyText = L"Write what you want to tell us first.";
 
+// The failure box: kFeedbackFailedText and, when known, why ("The reason:
+// the server refused the password.").
+std::wstring FeedbackFailedText(const std::string& reason);
+
 // "Feedback cannot be sent: the mail settings Host, Sender are missing or
 // wrong." and the offer to open the Mail settings window.
 std::wstring MailSettingsProblemText(const std::string& problems);

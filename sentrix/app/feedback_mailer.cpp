@@ -42,15 +42,15 @@ bool FeedbackMailer::Queue(std::function<MailReport(HANDLE cancel)> job, HWND wi
     if (stopped_) return false;
     cancel_ = cancel;
   }
-  return worker_.Post([this, job = std::move(job), window, message, ticket, cancel]() {
+  return worker_.Post([reports = reports_, job = std::move(job), window, message, ticket, cancel]() {
     MailReport report = job(cancel->get());
     const MailOutcome outcome = report.outcome;
     {
-      std::lock_guard<std::mutex> guard(lock_);
+      std::lock_guard<std::mutex> guard(reports->lock);
       // Few windows wait at once; an untaken report does not pile up.
       constexpr size_t kKept = 8;
-      if (reports_.size() >= kKept) reports_.erase(reports_.begin());
-      reports_.emplace_back(ticket, std::move(report));
+      if (reports->kept.size() >= kKept) reports->kept.erase(reports->kept.begin());
+      reports->kept.emplace_back(ticket, std::move(report));
     }
     PostMessageW(window, message, ticket, static_cast<LPARAM>(outcome));
   });
@@ -93,11 +93,11 @@ bool FeedbackMailer::SendTest(MailSettings settings, std::string password, HWND 
 }
 
 MailReport FeedbackMailer::TakeReport(WPARAM ticket) {
-  std::lock_guard<std::mutex> guard(lock_);
-  for (auto it = reports_.begin(); it != reports_.end(); ++it) {
+  std::lock_guard<std::mutex> guard(reports_->lock);
+  for (auto it = reports_->kept.begin(); it != reports_->kept.end(); ++it) {
     if (it->first != ticket) continue;
     MailReport report = std::move(it->second);
-    reports_.erase(it);
+    reports_->kept.erase(it);
     return report;
   }
   return MailReport{MailOutcome::kFailed, "the sending ended without a word", {}};

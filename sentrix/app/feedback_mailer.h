@@ -17,6 +17,7 @@
 #include "common/win32/handles.h"
 #include "common/worker.h"
 #include "sentrix/app/mail_settings.h"
+#include "sentrix/engine/shutdown_budget.h"
 
 namespace sentrix {
 
@@ -62,9 +63,16 @@ class FeedbackMailer {
   static MailReport Deliver(const MailSettings& settings, const std::string& password, const std::string& message,
                             HANDLE cancel);
 
-  common::Worker worker_;
+  // The reports, shared with the jobs: a send stuck in the system past
+  // Stop's deadline may end after this object.
+  struct Reports {
+    std::mutex lock;
+    std::vector<std::pair<WPARAM, MailReport>> kept;
+  };
+
+  common::Worker worker_{kWorkerIdleEnd};
   std::mutex lock_;
-  std::vector<std::pair<WPARAM, MailReport>> reports_;
+  std::shared_ptr<Reports> reports_ = std::make_shared<Reports>();
   std::shared_ptr<common::Handle> cancel_;  // the latest send's
   bool stopped_ = false;
 };

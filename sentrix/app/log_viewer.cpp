@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "common/win32/guarded_dialog.h"
+#include "common/win32/message_box.h"
 #include "common/win32/text.h"
 #include "sentrix/app/core/store_trouble.h"
 #include "sentrix/app/resource.h"
@@ -71,7 +72,7 @@ class LogViewer : public common::DialogBase {
       case LogListing::Outcome::kListed: break;
       case LogListing::Outcome::kInvalidDate: {
         const std::wstring text = InvalidDateText(listing, common::WindowText(fromEdit), common::WindowText(toEdit));
-        MessageBoxW(hwnd(), text.c_str(), L"Orvane", MB_OK | MB_ICONINFORMATION);
+        common::ShowMessageBox(hwnd(), text, L"Orvane", MB_OK | MB_ICONINFORMATION);
         // Straight back to the date to mend.
         HWND wrong = listing.fromInvalid ? fromEdit : toEdit;
         SetFocus(wrong);
@@ -79,7 +80,7 @@ class LogViewer : public common::DialogBase {
         break;
       }
       case LogListing::Outcome::kFailed:
-        MessageBoxW(hwnd(), common::Widen(LogTroubleText(listing.error)).c_str(), L"Orvane", MB_OK | MB_ICONWARNING);
+        common::ShowMessageBox(hwnd(), common::Widen(LogTroubleText(listing.error)), L"Orvane", MB_OK | MB_ICONWARNING);
         break;
     }
   }

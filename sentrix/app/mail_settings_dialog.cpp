@@ -4,6 +4,7 @@
 
 #include "common/text_rules.h"
 #include "common/win32/guarded_dialog.h"
+#include "common/win32/message_box.h"
 #include "common/win32/text.h"
 #include "sentrix/app/mail_settings.h"
 #include "sentrix/app/resource.h"
@@ -49,7 +50,7 @@ class MailSettingsDialog : public common::DialogBase {
   bool Run(HWND owner) { return RunModal(instance_, IDD_MAIL_SETTINGS, owner) == IDOK; }
 
  private:
-  INT_PTR HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override {
+  INT_PTR HandleMessage(UINT message, WPARAM wParam, LPARAM) override {
     switch (message) {
       case WM_INITDIALOG:
         slot_.Opened(hwnd());
@@ -68,7 +69,6 @@ class MailSettingsDialog : public common::DialogBase {
       default:
         break;
     }
-    (void)lParam;
     return FALSE;
   }
 
@@ -172,7 +172,7 @@ class MailSettingsDialog : public common::DialogBase {
     form = Form();
     const auto problem = mailer::CheckMailForm(form);
     if (!problem) return true;
-    MessageBoxW(hwnd(), common::Widen(problem->message).c_str(), L"Orvane", MB_OK | MB_ICONWARNING);
+    common::ShowMessageBox(hwnd(), common::Widen(problem->message), L"Orvane", MB_OK | MB_ICONWARNING);
     HWND field = GetDlgItem(hwnd(), FieldId(problem->field));
     SetFocus(field);
     SendMessageW(field, EM_SETSEL, 0, -1);

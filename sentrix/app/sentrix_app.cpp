@@ -1,12 +1,11 @@
 #include "sentrix/app/sentrix_app.h"
 
-#include <winsock2.h>
-
 #include "common/argtext.h"
 #include "common/win32/paths.h"
 #include "sentrix/app/core/start_switch.h"
 #include "sentrix/app/core/store_trouble.h"
 #include "sentrix/app/resource.h"
+#include "sentrix/app/sockets_layer.h"
 #include "sentrix/app/strings.h"
 #include "sentrix/registry/registry.h"
 #include "tally/tally.h"
@@ -22,7 +21,7 @@ SentrixApp::~SentrixApp() {
   CloseStore();
   store_.reset();
   CloseInstanceMapping();
-  if (socketsReady_) WSACleanup();
+  EndSocketsLayer();
 }
 
 int SentrixApp::Run() {
@@ -34,12 +33,7 @@ int SentrixApp::Run() {
 }
 
 bool SentrixApp::StartUp() {
-  WSADATA wsa{};
-  if (WSAStartup(MAKEWORD(2, 2), &wsa) != 0) {
-    MessageBoxW(nullptr, L"Could not initialize app", L"Orvane", MB_OK | MB_ICONERROR);
-    return false;
-  }
-  socketsReady_ = true;
+  // The sockets layer comes with the mailer's first connection.
   keyHelp_ = LoadKeyHelpTexts(instance_);
   if (!ClaimSingleInstance()) return false;
   LoadOptions();
@@ -52,8 +46,7 @@ bool SentrixApp::StartUp() {
   window_ = std::make_unique<ServiceWindow>(instance_, *this);
   if (!window_->Create(title_)) return false;
   dropEvent_.reset(CreateEventW(nullptr, FALSE, FALSE, kDropEventName));
-  window_->StartServices();
-  return true;
+  return window_->StartServices();
 }
 
 bool SentrixApp::ClaimSingleInstance() {
@@ -117,8 +110,25 @@ bool SentrixApp::ReopenStore() {
   return OpenStore();
 }
 
-void SentrixApp::AdjustScheduledTimes() {
-  if (store_) store_->AdjustScheduledTimes();
+bool SentrixApp::AdjustScheduledTimes() {
+  return store_ && storeOpen_ && store_->AdjustScheduledTimes() == StoreResult::kDone;
+}
+
+// Beside the options, per user; written when the offer is made, so that it
+// is made once even when Sentrix does not end well.
+constexpr const char* kStartMenuOffered = "StartMenuOffered";
+
+bool SentrixApp::StartMenuOfferDue() {
+  if (!store_ || !storeOpen_) return false;
+  uint32_t offered = 0;
+  registry::RGGetValue(kStartMenuOffered, nullptr, &offered);
+  if (offered != 0) return false;
+  int32_t commands = 0;
+  return store_->CountCommands(commands) == StoreResult::kDone && commands == 0;
+}
+
+void SentrixApp::NoteStartMenuOffered() {
+  registry::RGSetValue(kStartMenuOffered, registry::kTypeNumber, nullptr, 1);
 }
 
 bool SentrixApp::ListLog(HWND listBox, const std::string& from, const std::string& to, uint32_t& error) {
@@ -134,7 +144,7 @@ bool SentrixApp::ListLog(HWND listBox, const std::string& from, const std::strin
 void SentrixApp::CloseDropEvent() { dropEvent_.reset(); }
 
 void SentrixApp::DestroyMailer() {
-  if (mailer_) mailer_->Stop();
+  if (mailer_) mailer_->Stop(ShutdownBudget::Left());
   mailer_.reset();
 }
 

@@ -40,8 +40,10 @@ class SentrixApp : public ServiceProcess {
   bool StoreOpen() const override { return storeOpen_; }
   uint32_t StoreOpenError() const override { return storeError_; }
   bool ReopenStore() override;
-  void AdjustScheduledTimes() override;
+  bool AdjustScheduledTimes() override;
   bool ListLog(HWND listBox, const std::string& from, const std::string& to, uint32_t& error) override;
+  bool StartMenuOfferDue() override;
+  void NoteStartMenuOffered() override;
   FeedbackMailer* Mailer() override { return mailer_.get(); }
   void CloseDropEvent() override;
   void DestroyMailer() override;
@@ -61,7 +63,6 @@ class SentrixApp : public ServiceProcess {
   ModulePaths paths_;
   KeyHelpTexts keyHelp_;
   SentrixOptions options_;
-  bool socketsReady_ = false;
   common::Handle instanceMapping_;
   common::Handle dropEvent_;
   std::unique_ptr<StoreLink> store_;

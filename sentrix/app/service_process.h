@@ -38,12 +38,19 @@ class ServiceProcess {
   virtual uint32_t StoreOpenError() const = 0;
   // Opens the store unless it is open; true once it is.
   virtual bool ReopenStore() = 0;
-  virtual void AdjustScheduledTimes() = 0;
+  // CAdjustScheduledTimes; true once it has moved the schedules on.
+  virtual bool AdjustScheduledTimes() = 0;
   // The log viewer's listing through CListLog: the runs of the period (two
   // period strings in the system code page) into the list box. False with
   // the reason (a store_error number) when it could not list; a store
   // that is not open is asked for first.
   virtual bool ListLog(HWND listBox, const std::string& from, const std::string& to, uint32_t& error) = 0;
+
+  // Whether to offer the Start-menu programs as commands: the store is open,
+  // the user has no command yet, and the offer was never made to this user.
+  virtual bool StartMenuOfferDue() = 0;
+  // Remembers for this user that the offer was made, at once.
+  virtual void NoteStartMenuOffered() = 0;
 
   // The feedback mailer, from start-up until DestroyMailer (null after).
   virtual FeedbackMailer* Mailer() = 0;

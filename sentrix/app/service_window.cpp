@@ -2,6 +2,9 @@
 
 #include <wtsapi32.h>
 
+#include <exception>
+#include <string>
+
 #include "common/win32/dpi.h"
 #include "common/win32/handles.h"
 #include "common/win32/process.h"
@@ -15,6 +18,7 @@
 #include "sentrix/app/quick_tips.h"
 #include "sentrix/app/resource.h"
 #include "sentrix/app/strings.h"
+#include "sentrix/engine/shutdown_budget.h"
 
 namespace sentrix {
 
@@ -28,7 +32,10 @@ bool IsTopmost(HWND window) { return (GetWindowLongW(window, GWL_EXSTYLE) & WS_E
 }  // namespace
 
 ServiceWindow::ServiceWindow(HINSTANCE instance, ServiceProcess& process, TrayIcon::NotifyFunction trayNotify)
-    : instance_(instance), process_(process), trayNotify_(trayNotify) {}
+    : instance_(instance), process_(process), trayNotify_(trayNotify) {
+  // A new life of Sentrix: its shutdown will have the whole budget.
+  ShutdownBudget::Reset();
+}
 
 ServiceWindow::~ServiceWindow() {
   // The window goes first, so its shutdown still finds the engine and the tray.
@@ -62,7 +69,28 @@ bool ServiceWindow::Create(const std::wstring& title) {
                             instance_) != nullptr;
 }
 
-void ServiceWindow::StartServices() {
+bool ServiceWindow::StartServices() {
+  try {
+    StartEachService();
+    return true;
+  } catch (const std::exception& e) {
+    SayStartFailed(e.what());
+  } catch (...) {
+    SayStartFailed("unknown failure");
+  }
+  return false;
+}
+
+void ServiceWindow::SayStartFailed(const char* what) {
+  // Without its engine Sentrix would sit in the tray doing nothing: it ends,
+  // and says why rather than vanish.
+  std::wstring text = L"Orvane's resident service could not start: " + common::Widen(what ? what : "");
+  if (text.back() != L'.') text += L'.';
+  text += L"\n\nShortcuts, schedules and the drop bar do not work until Sentrix is started again.";
+  MessageBoxW(nullptr, text.c_str(), L"Orvane Warning", MB_OK | MB_ICONERROR | MB_SETFOREGROUND | MB_TOPMOST);
+}
+
+void ServiceWindow::StartEachService() {
   taskbar_ = FindWindowW(L"Shell_TrayWnd", nullptr);
   if (taskbar_) {
     desktop_.Record(0, 0);
@@ -74,6 +102,8 @@ void ServiceWindow::StartServices() {
   if (!process_.StoreOpen()) {
     // Said once; the tip keeps saying it until the store opens.
     tray_->ShowBalloon(common::Widen(StoreTroubleBalloon(process_.StoreOpenError())));
+  } else {
+    OfferStartMenuPrograms();
   }
   SetTimer(hwnd(), kSampleTimer, 240000, nullptr);
   SetTimer(hwnd(), kProspectTimer, 1800000, nullptr);
@@ -86,14 +116,13 @@ void ServiceWindow::StartServices() {
   drop.forgetLeftButton = [this] {
     if (engine_) engine_->ForgetLeftButton();
   };
-  drop.startWizards = [this](const std::vector<std::wstring>& lines) {
-    if (engine_ && !shutDown_) engine_->QueueWizardStarts(lines);
-  };
+  drop.kernel = [this] { return process_.Paths().kernel; };
   dropBar_ = std::make_unique<DropBar>(instance_, hwnd(), std::move(drop));
   // Schedules that passed while Sentrix was not running move on before the
-  // first tick runs any; without a store that waits for its first open.
-  if (process_.StoreOpen()) process_.AdjustScheduledTimes();
-  else adjustPending_ = true;
+  // first tick runs any. Until that has succeeded (no store yet, or one held
+  // by another program) nothing is gathered: each tick tries it again first.
+  adjustPending_ = true;
+  if (process_.StoreOpen()) AdjustOverdue();
   SetTimer(hwnd(), kSchedulerTimer, kSchedulerPeriodMs, nullptr);
   SetTimer(hwnd(), kQuickTipsTimer, 1000, nullptr);
 }
@@ -245,18 +274,32 @@ void ServiceWindow::OnTimer(UINT_PTR id) {
 }
 
 void ServiceWindow::OnSchedulerTick() {
-  // The store first: a tick that finds it open again runs what is due at once.
+  // The store first: a tick that finds it open again runs what is due at once,
+  // once the start-up's adjustment has moved the overdue schedules on.
   RetryStore();
+  if (adjustPending_ && !(process_.StoreOpen() && AdjustOverdue())) return;
   if (engine_) engine_->OnSchedulerTick();
+}
+
+bool ServiceWindow::AdjustOverdue() {
+  if (process_.AdjustScheduledTimes()) adjustPending_ = false;
+  return !adjustPending_;
 }
 
 void ServiceWindow::RetryStore() {
   if (process_.StoreOpen()) return;
-  if (process_.ReopenStore() && adjustPending_) {
-    adjustPending_ = false;
-    process_.AdjustScheduledTimes();
-  }
+  if (process_.ReopenStore()) OfferStartMenuPrograms();
   ShowStoreState();
+}
+
+void ServiceWindow::OfferStartMenuPrograms() {
+  // Asked once a run, with the first store that opens.
+  if (offerAsked_ || !tray_) return;
+  offerAsked_ = true;
+  if (!process_.StartMenuOfferDue()) return;
+  process_.NoteStartMenuOffered();
+  tray_->ShowBalloon(common::Widen(kStartMenuOffer), TrayIcon::Sign::kInformation);
+  offerShown_ = true;
 }
 
 void ServiceWindow::ShowStoreState() {
@@ -296,8 +339,23 @@ bool ServiceWindow::OnCommand(unsigned id) {
 
 void ServiceWindow::OnTrayNotify(UINT mouseMessage) {
   if (shutDown_) return;
-  if (mouseMessage == WM_LBUTTONDBLCLK) ShowConsole();
-  else if (mouseMessage == WM_RBUTTONDOWN) OpenTrayMenu();
+  switch (mouseMessage) {
+    case WM_LBUTTONDBLCLK: ShowConsole(); break;
+    case WM_RBUTTONDOWN: OpenTrayMenu(); break;
+    case NIN_BALLOONUSERCLICK:
+      // Only the Start-menu offer leads somewhere; the troubles are read.
+      if (offerShown_) {
+        offerShown_ = false;
+        StartModule(process_.Paths().prospects, L"");
+      }
+      break;
+    case NIN_BALLOONTIMEOUT:
+    case NIN_BALLOONHIDE:
+      offerShown_ = false;
+      break;
+    default:
+      break;
+  }
 }
 
 void ServiceWindow::ShowConsole() {
@@ -384,6 +442,9 @@ void ServiceWindow::Shutdown() {
   // really goes, and the session's end may come first: one shutdown only.
   if (shutDown_) return;
   shutDown_ = true;
+  // Every wait from here to the process's end shares one budget, shorter
+  // than Remover's wait.
+  ShutdownBudget::Begin();
   // The dialogs go first: nothing they do may reach a closed store.
   logViewer_.End();
   if (dropBar_) dropBar_->End();
@@ -438,7 +499,9 @@ void ServiceWindow::OnLeftButtonUp() {
 }
 
 void ServiceWindow::ReportTrouble(const std::wstring& text) {
-  if (tray_ && !shutDown_) tray_->ShowBalloon(text);
+  if (!tray_ || shutDown_) return;
+  offerShown_ = false;  // the trouble's balloon takes the offer's place
+  tray_->ShowBalloon(text);
 }
 
 }  // namespace sentrix

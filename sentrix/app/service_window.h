@@ -30,6 +30,10 @@ inline constexpr const wchar_t* kServiceClassName = L"sentrix";
 inline constexpr UINT kKeyDownMessage = 0xFFFF;
 inline constexpr UINT kKeyUpMessage = 0xFFFC;
 
+// The balloon that a user with no command sees once.
+inline constexpr const char* kStartMenuOffer =
+    "Orvane can propose your Start-menu programs as commands: open Prospects";
+
 enum ServiceTimer : UINT_PTR {
   kSchedulerTimer = 11,
   kSampleTimer = 12,
@@ -51,8 +55,9 @@ class ServiceWindow : public common::WindowBase, public Host {
   bool Create(const std::wstring& title);
   // The rest of the start-up: taskbar and desktop size, tray icon (saying
   // so when the store is not open), timers, hooks, overdue schedules moved
-  // on once the store is open.
-  void StartServices();
+  // on once the store is open. False, after saying why in a message box,
+  // when the engine could not be made (its hook thread did not come up).
+  bool StartServices();
 
   const Menus& menus() const { return menus_; }
   const DesktopSize& desktopSize() const { return desktop_; }
@@ -72,12 +77,19 @@ class ServiceWindow : public common::WindowBase, public Host {
   LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
   void OnException(const char* what) noexcept override;
 
+  void StartEachService();
+  static void SayStartFailed(const char* what);
   void OnCreate();
   void OnPaint();
   void PaintText(HDC dc);
   void OnTimer(UINT_PTR id);
   void OnSchedulerTick();
   void RetryStore();
+  // The start-up's CAdjustScheduledTimes; true once it has succeeded.
+  bool AdjustOverdue();
+  // A user with no command is offered, once, the Start-menu programs in a
+  // balloon that opens Prospects when clicked.
+  void OfferStartMenuPrograms();
   void ShowStoreState();
   bool OnCommand(unsigned id);
   void OnTrayNotify(UINT mouseMessage);
@@ -116,7 +128,9 @@ class ServiceWindow : public common::WindowBase, public Host {
   bool taskbarPresent_ = false;
   UINT taskbarCreatedMessage_ = 0;
   std::wstring productName_;
-  bool adjustPending_ = false;   // the start-up's schedule adjustment waits for the store
+  bool adjustPending_ = false;   // the start-up's schedule adjustment has not succeeded yet
+  bool offerAsked_ = false;      // the Start-menu offer was considered in this run
+  bool offerShown_ = false;      // its balloon is up: a click on it opens Prospects
   bool raisedTopmost_ = false;   // the console is topmost because a double click raised it
   bool shutDown_ = false;
 };

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "common/worker.h"
+#include "sentrix/engine/shutdown_budget.h"
 
 namespace sentrix {
 
@@ -26,11 +27,13 @@ class ShellOpener {
   bool WaitIdle(std::chrono::milliseconds deadline) const { return worker_.WaitIdle(deadline); }
 
   // Shutdown: opens not yet begun are dropped; one that hangs in the shell
-  // is left to end with the process after `deadline`.
-  bool Stop(std::chrono::milliseconds deadline = std::chrono::milliseconds(3000));
+  // is left to end with the process after `deadline` (by default what is
+  // left of the shutdown's budget).
+  bool Stop(std::chrono::milliseconds deadline);
+  bool Stop() { return Stop(ShutdownBudget::Left()); }
 
  private:
-  common::Worker worker_;
+  common::Worker worker_{kWorkerIdleEnd};
 };
 
 }  // namespace sentrix

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "sentrix/app/schannel_tls.h"
+#include "sentrix/app/sockets_layer.h"
 
 namespace sentrix {
 
@@ -79,6 +80,11 @@ bool SocketChannel::Connect(const std::string& host, uint16_t port, bool tlsFrom
   port_ = port;
   if (event_ == WSA_INVALID_EVENT) {
     trouble_ = "the connection could not be set up";
+    return false;
+  }
+  // The sockets layer comes with the first mail, not with Sentrix's start.
+  if (!StartSocketsLayer()) {
+    trouble_ = "the Windows Sockets layer could not be started";
     return false;
   }
   addrinfo hints{};

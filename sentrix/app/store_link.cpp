@@ -30,6 +30,7 @@ StoreLink::StoreLink(const std::wstring& folder) {
   gather_ = Bind<storelink::api::GatherScheduledCommandsFn>(storelink::api::kGatherScheduledCommands);
   addSpecial_ = Bind<storelink::api::AddSpecialCommandFn>(storelink::api::kAddSpecialCommand);
   listLog_ = Bind<storelink::api::ListLogFn>(storelink::api::kListLog);
+  count_ = Bind<storelink::api::CountCommandsFn>(storelink::api::kCountCommands);
 }
 
 StoreResult StoreLink::ResultOf(int result) {
@@ -60,6 +61,16 @@ StoreResult StoreLink::AdjustScheduledTimes() {
   return ResultOf(adjust_());
 }
 
+StoreResult StoreLink::CountCommands(int32_t& count) {
+  count = 0;
+  if (!count_) return StoreResult::kFailed;
+  int found = 0;
+  SetLastError(0);
+  const StoreResult result = ResultOf(count_(&found));
+  if (result == StoreResult::kDone) count = found;
+  return result;
+}
+
 bool StoreLink::ListLog(HWND listBox, const std::string& from, const std::string& to) {
   if (!listLog_) {
     lastError_ = ERROR_MOD_NOT_FOUND;
@@ -74,7 +85,7 @@ StoreResult StoreLink::ExistsCommand(const std::string& shortcut, std::string& i
   if (!exists_) return StoreResult::kFailed;
   std::array<char, kIdsSize> buffer{};
   SetLastError(0);
-  const int found = exists_(common::ToAnsi(shortcut).c_str(), buffer.data());
+  const int found = exists_(shortcut.c_str(), buffer.data());
   const DWORD error = GetLastError();
   buffer.back() = '\0';
   ids = TextOf(buffer);
@@ -99,7 +110,7 @@ StoreResult StoreLink::GatherScheduledCommands(std::string& ids) {
 StoreResult StoreLink::AddSpecialCommand(const std::string& name, const std::string& path, int32_t count) {
   if (!addSpecial_) return StoreResult::kFailed;
   SetLastError(0);
-  return ResultOf(addSpecial_(2, common::ToAnsi(name).c_str(), common::ToAnsi(path).c_str(), count));
+  return ResultOf(addSpecial_(2, name.c_str(), path.c_str(), count));
 }
 
 }  // namespace sentrix

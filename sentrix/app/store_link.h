@@ -1,5 +1,5 @@
 // Storelink.dll as Sentrix uses it: loaded from the programs' folder and
-// bound by its decorated export names. A missing library or export makes
+// bound by its decorated export names; names and paths go over as UTF-8. A missing library or export makes
 // the calls fail quietly, as Storelink's own failures do.
 #pragma once
 
@@ -26,6 +26,8 @@ class StoreLink : public StoreAccess {
   StoreResult OpenDatabase();
   bool CloseDatabase();
   StoreResult AdjustScheduledTimes();
+  // CCountCommands: how many commands the user has (prospects not counted).
+  StoreResult CountCommands(int32_t& count);
   // CListLog: the period strings are bytes of the system code page. False
   // with the reason in lastError() (ERROR_MOD_NOT_FOUND without the export).
   bool ListLog(HWND listBox, const std::string& from, const std::string& to);
@@ -55,6 +57,7 @@ class StoreLink : public StoreAccess {
   storelink::api::GatherScheduledCommandsFn gather_ = nullptr;
   storelink::api::AddSpecialCommandFn addSpecial_ = nullptr;
   storelink::api::ListLogFn listLog_ = nullptr;
+  storelink::api::CountCommandsFn count_ = nullptr;
 };
 
 }  // namespace sentrix

@@ -25,7 +25,7 @@ std::chrono::milliseconds Ms(DWORD ms) { return std::chrono::milliseconds(ms); }
 TrayIcon::TrayIcon(HWND window, HINSTANCE instance, NotifyFunction notify)
     : window_(window), instance_(instance), notify_(notify), tip_(L"Orvane") {}
 
-TrayIcon::~TrayIcon() { worker_.Stop(common::Worker::Queued::kFinish, Ms(kTrayShutdownDeadlineMs)); }
+TrayIcon::~TrayIcon() { worker_.Stop(common::Worker::Queued::kFinish, ShutdownBudget::Left()); }
 
 void TrayIcon::Add() {
   added_ = true;
@@ -39,7 +39,11 @@ void TrayIcon::SetTip(const std::wstring& tip) {
   if (added_) Request({NIM_MODIFY, NIF_TIP, 0, tip_, L""});
 }
 
-void TrayIcon::ShowBalloon(const std::wstring& text) { Request({NIM_MODIFY, NIF_INFO, 0, L"", text}); }
+void TrayIcon::ShowBalloon(const std::wstring& text, Sign sign) {
+  Request({NIM_MODIFY, NIF_INFO, 0, L"", text, sign == Sign::kWarning ? DWORD{NIIF_WARNING} : DWORD{NIIF_INFO}});
+}
+
+bool TrayIcon::Remove() { return Remove(static_cast<DWORD>(ShutdownBudget::Left().count())); }
 
 bool TrayIcon::Remove(DWORD deadlineMs) {
   added_ = false;
@@ -74,7 +78,7 @@ void TrayIcon::Notify(NotifyFunction notify, HWND window, HINSTANCE instance, co
     lstrcpynW(data.szInfo, call.balloon.c_str(), ARRAYSIZE(data.szInfo));
     lstrcpynW(data.szInfoTitle, L"Orvane", ARRAYSIZE(data.szInfoTitle));
     data.uTimeout = kBalloonTimeoutMs;
-    data.dwInfoFlags = NIIF_WARNING;
+    data.dwInfoFlags = call.balloonSign;
   }
   notify(call.message, &data);  // failures are not reported
 }

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "common/worker.h"
+#include "sentrix/engine/shutdown_budget.h"
 
 namespace sentrix {
 
@@ -21,8 +22,6 @@ namespace sentrix {
 // the two never meet).
 inline constexpr UINT kTrayCallbackMessage = 0xFFFB;
 
-// How long shutdown waits for the shell to take the icon away.
-inline constexpr DWORD kTrayShutdownDeadlineMs = 3000;
 
 class TrayIcon {
  public:
@@ -30,7 +29,7 @@ class TrayIcon {
   using NotifyFunction = BOOL(WINAPI*)(DWORD message, PNOTIFYICONDATAW data);
 
   TrayIcon(HWND window, HINSTANCE instance, NotifyFunction notify = &Shell_NotifyIconW);
-  // Lets the calls still queued run; waits for them up to the deadline.
+  // Lets the calls still queued run; waits for them within the shutdown's budget.
   ~TrayIcon();
   TrayIcon(const TrayIcon&) = delete;
   TrayIcon& operator=(const TrayIcon&) = delete;
@@ -42,10 +41,14 @@ class TrayIcon {
   // call keeps it. The shell shows up to 127 characters.
   void SetTip(const std::wstring& tip);
   const std::wstring& tip() const { return tip_; }
-  // A balloon over the icon, titled "Orvane", with a warning sign.
-  void ShowBalloon(const std::wstring& text);
-  // Deletes the icon and waits, at most `deadlineMs`, until it is gone.
-  bool Remove(DWORD deadlineMs = kTrayShutdownDeadlineMs);
+  enum class Sign { kWarning, kInformation };
+  // A balloon over the icon, titled "Orvane", with a warning sign unless
+  // told otherwise.
+  void ShowBalloon(const std::wstring& text, Sign sign = Sign::kWarning);
+  // Deletes the icon and waits, at most `deadlineMs` (by default what is
+  // left of the shutdown's budget), until it is gone.
+  bool Remove(DWORD deadlineMs);
+  bool Remove();
   // Waits, at most `deadlineMs`, until every call made so far is done.
   bool Flush(DWORD deadlineMs) const;
 
@@ -56,6 +59,7 @@ class TrayIcon {
     int icon;  // resource number, 0 for none
     std::wstring tip;
     std::wstring balloon;
+    DWORD balloonSign = NIIF_WARNING;
   };
   void Request(Call call);
   static void Notify(NotifyFunction notify, HWND window, HINSTANCE instance, const Call& call);
@@ -65,7 +69,7 @@ class TrayIcon {
   NotifyFunction notify_;
   std::wstring tip_;
   bool added_ = false;
-  common::Worker worker_;
+  common::Worker worker_{kWorkerIdleEnd};
 };
 
 }  // namespace sentrix

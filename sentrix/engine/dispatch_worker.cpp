@@ -3,7 +3,6 @@
 #include <mmsystem.h>
 
 #include <chrono>
-#include <vector>
 
 #include "common/win32/process.h"
 #include "sentrix/engine/engine_messages.h"
@@ -11,15 +10,10 @@
 
 namespace sentrix {
 
-namespace {
-
 // A job is a sound of a few seconds, a process start and a refresh bounded
-// by its own timeout; one that hangs past this is left to end with Sentrix.
-constexpr std::chrono::seconds kFinishDeadline{20};
-
-}  // namespace
-
-DispatchWorker::~DispatchWorker() { worker_.Stop(common::Worker::Queued::kFinish, kFinishDeadline); }
+// by its own timeout; one that hangs past the shutdown's budget is left to
+// end with Sentrix.
+DispatchWorker::~DispatchWorker() { worker_.Stop(common::Worker::Queued::kFinish, ShutdownBudget::Left()); }
 
 void DispatchWorker::Queue(RunJob job) {
   worker_.Post([notify = notify_, job = std::move(job)] { Execute(notify, job); });
@@ -37,10 +31,6 @@ void DispatchWorker::Execute(HWND notify, const RunJob& job) {
     case RunJob::kNoSound:
       break;
   }
-  if (job.keepProcess) {
-    StartKept(notify, job);
-    return;
-  }
   common::StartOptions options;
   options.priority = HIGH_PRIORITY_CLASS;
   options.hidden = job.hidden;
@@ -50,25 +40,6 @@ void DispatchWorker::Execute(HWND notify, const RunJob& job) {
   common::StartProgram(job.program, job.commandLine, options);
   PostMessageW(notify, kMsgRunDone, job.kind, 0);
   if (job.refreshKernel) RefreshKernel();
-}
-
-void DispatchWorker::StartKept(HWND notify, const RunJob& job) {
-  STARTUPINFOW si{};
-  si.cb = sizeof si;
-  si.dwFlags = STARTF_USESHOWWINDOW;
-  si.wShowWindow = static_cast<WORD>(job.hidden ? SW_HIDE : SW_SHOW);
-  PROCESS_INFORMATION pi{};
-  std::vector<wchar_t> line(job.commandLine.begin(), job.commandLine.end());
-  line.push_back(L'\0');  // CreateProcessW may write into its command line
-  HANDLE process = nullptr;
-  if (CreateProcessW(job.program.c_str(), line.data(), nullptr, nullptr, FALSE, HIGH_PRIORITY_CLASS, nullptr,
-                     job.folder.empty() ? nullptr : job.folder.c_str(), &si, &pi)) {
-    CloseHandle(pi.hThread);
-    process = pi.hProcess;
-  }
-  // The window owns the handle from here; one it can no longer take is closed.
-  if (!PostMessageW(notify, kMsgWizardStarted, job.kind, reinterpret_cast<LPARAM>(process)) && process)
-    CloseHandle(process);
 }
 
 }  // namespace sentrix

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "common/worker.h"
+#include "sentrix/engine/shutdown_budget.h"
 
 namespace sentrix {
 
@@ -29,9 +30,6 @@ struct RunJob {
   bool hidden = false;
   std::wstring folder;  // "" = Sentrix's own
   bool refreshKernel = false;
-  // The process's handle goes back to the window with kMsgWizardStarted
-  // (0 when the start failed), instead of kMsgRunDone.
-  bool keepProcess = false;
 };
 
 class DispatchWorker {
@@ -52,10 +50,9 @@ class DispatchWorker {
   // Takes everything by value: a job left running past the shutdown
   // deadline touches nothing of this object.
   static void Execute(HWND notify, const RunJob& job);
-  static void StartKept(HWND notify, const RunJob& job);
 
   HWND notify_;
-  common::Worker worker_;
+  common::Worker worker_{kWorkerIdleEnd};
 };
 
 }  // namespace sentrix

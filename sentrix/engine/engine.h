@@ -1,5 +1,7 @@
 // Sentrix's engine: the global keyboard and mouse hooks, shortcut dispatch,
-// the scheduler, the usage collector and the hook watchdog.
+// the scheduler, the usage collector and the hook watchdog. Each is a part
+// of its own (HookKeeper, ShortcutCollector, ShortcutLookups, CommandRuns,
+// ScheduleRuns, UsageCollector, WheelForwarder); the engine wires them.
 //
 // The service window creates one Engine after start-up and forwards to it:
 //   - every message for which IsEngineMessage() holds -> HandleMessage()
@@ -143,14 +145,6 @@ class Engine {
   // The left button counts as up until the hook sees it go down again: the
   // drop bar that closes while the button is held opens no new bar.
   void ForgetLeftButton();
-
-  // Kernel's resource wizards for dropped files: Kernel is started, shown,
-  // with each command line in turn through the dispatch worker, one wizard
-  // at a time (the next once the Kernel before it has ended). Those still
-  // waiting are dropped at shutdown.
-  void QueueWizardStarts(const std::vector<std::wstring>& commandLines);
-  // Wizards waiting for their turn, the one open not counted (for tests).
-  size_t WaitingWizards() const;
 
   // How many times the hooks were put back after a loss (for the log and tests).
   int HookReinstallCount() const;

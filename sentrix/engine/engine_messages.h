@@ -15,8 +15,7 @@ enum EngineMessage : UINT {
   kMsgLeftButtonUp,                   // the left mouse button went up
   kMsgRunDone,                        // a queued run finished; wParam: RunKind
   kMsgSampleDone,                     // a usage sample's program paths are ready
-  kMsgWizardStarted,                  // a dropped file's Kernel started; lParam: its process handle, or 0
-  kEngineMessageLast = kMsgWizardStarted,
+  kEngineMessageLast = kMsgSampleDone,
 };
 
 inline constexpr bool IsEngineMessage(UINT message) {
@@ -30,10 +29,6 @@ inline constexpr bool IsEngineMessage(UINT message) {
 inline constexpr UINT_PTR kWatchdogTimerId = 21;
 inline constexpr UINT kWatchdogPeriodMs = 2000;
 inline constexpr UINT_PTR kLookupRetryTimerId = 22;
-// Watches the open drop wizard's Kernel for its end, with a timer procedure
-// of its own as the retry timer.
-inline constexpr UINT_PTR kWizardWatchTimerId = 23;
-inline constexpr UINT kWizardWatchPeriodMs = 250;
 
 // The scheduler's tick (the service window's timer 11). Each tick gathers
 // what is due up to now and has not run, so a late tick skips nothing.

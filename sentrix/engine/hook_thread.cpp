@@ -1,9 +1,11 @@
 #include "sentrix/engine/hook_thread.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "common/win32/handles.h"
 #include "common/win32/window_base.h"
+#include "sentrix/engine/shutdown_budget.h"
 
 namespace sentrix {
 
@@ -80,16 +82,19 @@ bool HookThread::Reinstall() { return Ask(kReinstall) != 0; }
 
 void HookThread::Stop() {
   if (!thread_.joinable()) return;
-  if (!Ask(kStop)) PostThreadMessageW(threadId_, WM_QUIT, 0, 0);
+  if (!Ask(kStop, std::min<UINT>(kAskTimeoutMs, static_cast<UINT>(ShutdownBudget::Left().count()))))
+    PostThreadMessageW(threadId_, WM_QUIT, 0, 0);
   thread_.join();
   port_ = nullptr;
   threadId_ = 0;
 }
 
-LRESULT HookThread::Ask(UINT request) {
+LRESULT HookThread::Ask(UINT request) { return Ask(request, kAskTimeoutMs); }
+
+LRESULT HookThread::Ask(UINT request, UINT timeoutMs) {
   if (!port_) return 0;
   DWORD_PTR result = 0;
-  if (!SendMessageTimeoutW(port_, request, 0, 0, SMTO_NORMAL, kAskTimeoutMs, &result)) return 0;
+  if (!SendMessageTimeoutW(port_, request, 0, 0, SMTO_NORMAL, timeoutMs, &result)) return 0;
   return static_cast<LRESULT>(result);
 }
 

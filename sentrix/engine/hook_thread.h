@@ -42,6 +42,7 @@ class HookThread {
   class Port;
 
   LRESULT Ask(UINT request);
+  LRESULT Ask(UINT request, UINT timeoutMs);
   void Run(HANDLE ready);
 
   HookSet hooks_;

@@ -8,15 +8,11 @@
 
 namespace sentrix {
 
-namespace {
-
-constexpr std::chrono::seconds kStopDeadline{2};
-
-}  // namespace
-
 UsageSampler::UsageSampler(HWND notify) : notify_(notify), result_(std::make_shared<Result>()) {}
 
-UsageSampler::~UsageSampler() { worker_.Stop(common::Worker::Queued::kDrop, kStopDeadline); }
+// A sample under way may take long on a busy system; it is let go within
+// the shutdown's budget.
+UsageSampler::~UsageSampler() { worker_.Stop(common::Worker::Queued::kDrop, ShutdownBudget::Left()); }
 
 bool UsageSampler::Start() {
   if (result_->running.exchange(true)) return false;

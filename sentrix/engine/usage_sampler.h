@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "common/worker.h"
+#include "sentrix/engine/shutdown_budget.h"
 
 namespace sentrix {
 
@@ -44,7 +45,7 @@ class UsageSampler {
 
   HWND notify_;
   std::shared_ptr<Result> result_;
-  common::Worker worker_;
+  common::Worker worker_{kWorkerIdleEnd};
 };
 
 }  // namespace sentrix

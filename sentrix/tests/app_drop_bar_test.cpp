@@ -91,9 +91,8 @@ class DropBarTest : public ::testing::Test {
     services.cursor = [this] { return cursor_; };
     services.leftButtonDown = [this] { return leftDown_; };
     services.forgetLeftButton = [this] { leftDown_ = false; };
-    services.startWizards = [this](const std::vector<std::wstring>& lines) {
-      wizards_.insert(wizards_.end(), lines.begin(), lines.end());
-    };
+    // The probe stands in for Kernel: its records are the wizards' starts.
+    services.kernel = [] { return harness::Probe::ProgramPath(); };
     bar_ = std::make_unique<sentrix::DropBar>(GetModuleHandleW(nullptr), owner_.hwnd(), std::move(services));
   }
   ~DropBarTest() override { bar_.reset(); }
@@ -108,7 +107,7 @@ class DropBarTest : public ::testing::Test {
   Owner owner_;
   POINT cursor_{};
   bool leftDown_ = true;
-  std::vector<std::wstring> wizards_;
+  harness::Probe probe_;
   std::unique_ptr<sentrix::DropBar> bar_;
 };
 
@@ -196,10 +195,14 @@ TEST_F(DropBarTest, DroppedFilesGoOnAsWizardLinesAndTheDropIsSignalled) {
   SendMessageW(bar, WM_DROPFILES, reinterpret_cast<WPARAM>(MakeDrop({L"C:\\Tools\\calc.exe", longPath,
                                                                        L"C:\\Setup\\Setup.Exe"})),
                0);
-  const std::wstring twelve(12, L' ');
-  EXPECT_EQ(wizards_, (std::vector<std::wstring>{twelve + L"C:\\Tools\\calc.exe", twelve + L"\"" + longPath + L"\"",
-                                                 twelve + L"\"C:\\Setup\\Setup.Exe\""}));
   EXPECT_EQ(WaitForSingleObject(dropped.get(), 0), WAIT_OBJECT_0) << "the drop event is signalled";
+  // The wizards start one after the other (each Kernel ends at once here).
+  ASSERT_TRUE(PumpUntil([&] { return probe_.Records().size() >= 3; }, 30s));
+  std::vector<std::wstring> lines;
+  for (const auto& record : probe_.Records()) lines.push_back(record.commandLine);
+  const std::wstring twelve(12, L' ');
+  EXPECT_EQ(lines, (std::vector<std::wstring>{twelve + L"C:\\Tools\\calc.exe", twelve + L"\"" + longPath + L"\"",
+                                              twelve + L"\"C:\\Setup\\Setup.Exe\""}));
   EXPECT_TRUE(IsWindow(bar)) << "a drop alone does not close the bar";
   const std::vector<std::wstring> paths = sentrix::DroppedPaths(nullptr);
   EXPECT_TRUE(paths.empty());
@@ -216,7 +219,7 @@ TEST_F(DropBarTest, TheReleaseClosesTheBarOnceTheDropIsHandled) {
   bar_->OnLeftButtonUp();
   EXPECT_TRUE(PumpUntil([&] { return !IsWindow(bar); })) << "closed by the closer's 65530";
   EXPECT_TRUE(bar_->ready());
-  EXPECT_EQ(wizards_.size(), 1u);
+  EXPECT_TRUE(PumpUntil([&] { return probe_.Records().size() == 1; })) << "the dropped file's wizard";
   // A release with no bar open does nothing; a new bar opens.
   bar_->OnLeftButtonUp();
   bar_->Open();

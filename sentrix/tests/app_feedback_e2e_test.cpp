@@ -26,6 +26,7 @@
 #include "sentrix/app/mail_settings.h"
 #include "sentrix/app/mail_settings_dialog.h"
 #include "sentrix/app/resource.h"
+#include "sentrix/mailer/smtp_conversation.h"
 #include "sentrix/tests/app_smtp_peers.h"
 #include "sentrix/tests/app_test_support.h"
 #include "tests/harness/wine_harness.h"
@@ -175,7 +176,7 @@ TEST_F(FeedbackE2E, ADowngradedServerNeverReceivesThePassword) {
     HWND dialog = OpenFeedback(window);
     ASSERT_NE(dialog, nullptr);
     TypeAndSend(dialog, L"not in the clear");
-    EXPECT_EQ(AnswerBox(dialog), sentrix::kFeedbackFailedText);
+    EXPECT_EQ(AnswerBox(dialog), sentrix::FeedbackFailedText(mailer::kNotEncryptedText));
     EXPECT_EQ(TextOf(dialog), L"not in the clear");
     EXPECT_EQ(server.Logins(), "") << "no login was offered to it";
     EXPECT_TRUE(server.Messages().empty());
@@ -188,7 +189,11 @@ TEST_F(FeedbackE2E, ADowngradedServerNeverReceivesThePassword) {
     HWND dialog = OpenFeedback(window);
     ASSERT_NE(dialog, nullptr);
     TypeAndSend(dialog, L"not to a downgraded server");
-    EXPECT_EQ(AnswerBox(dialog), sentrix::kFeedbackFailedText);
+    const std::wstring box = AnswerBox(dialog);
+    EXPECT_EQ(box.rfind(sentrix::FeedbackFailedText("") + L"\n\nThe reason: ", 0), 0u) << common::Narrow(box);
+    if (fault == Fault::kLoginWithoutStartTls) {
+      EXPECT_EQ(box, sentrix::FeedbackFailedText(mailer::kNotEncryptedText));
+    }
     EXPECT_EQ(peer.connections(), 1);
     const auto commands = peer.Commands();
     ASSERT_FALSE(commands.empty());
@@ -217,7 +222,9 @@ TEST_F(FeedbackE2E, UntrustedOrOtherCertificateGivesTheFailureBoxAndNoLogin) {
     HWND dialog = OpenFeedback(window);
     ASSERT_NE(dialog, nullptr);
     TypeAndSend(dialog, L"to a server nobody vouches for");
-    EXPECT_EQ(AnswerBox(dialog), sentrix::kFeedbackFailedText);
+    const std::wstring box = AnswerBox(dialog);
+    EXPECT_EQ(box.rfind(sentrix::FeedbackFailedText("") + L"\n\nThe reason: the server's certificate ", 0), 0u)
+        << common::Narrow(box);
     EXPECT_EQ(TextOf(dialog), L"to a server nobody vouches for");
     ASSERT_TRUE(apptest::CancelDialog(dialog));
   }
@@ -247,15 +254,17 @@ TEST_F(FeedbackE2E, EachFaultGivesTheFailureBoxAndKeepsTheText) {
     const char* name;
     Fault fault;
     bool sent;
+    const char* reason;  // the start of the reason the failure box gives
   };
   const Case cases[] = {
-      {"close after the greeting", Fault::kCloseAfterGreeting, false},
-      {"550 on RCPT", Fault::kRejectRecipient, false},
-      {"silence", Fault::kSilent, false},
-      {"an endless line", Fault::kEndlessLine, false},
-      {"a refusal in many lines, a byte at a time", Fault::kMultiLineRejectBytes, false},
-      {"replies a byte at a time", Fault::kOneByteAtATime, true},
-      {"multi-line replies", Fault::kMultiLine, true},
+      {"close after the greeting", Fault::kCloseAfterGreeting, false, "the server 127.0.0.1:"},
+      {"550 on RCPT", Fault::kRejectRecipient, false, "the server refused the recipient address"},
+      {"silence", Fault::kSilent, false, "no answer from 127.0.0.1:"},
+      {"an endless line", Fault::kEndlessLine, false, "the server's reply could not be read"},
+      {"a refusal in many lines, a byte at a time", Fault::kMultiLineRejectBytes, false,
+       "the server refused the recipient address"},
+      {"replies a byte at a time", Fault::kOneByteAtATime, true, ""},
+      {"multi-line replies", Fault::kMultiLine, true, ""},
   };
   HWND window = nullptr;
   for (const Case& c : cases) {
@@ -268,7 +277,14 @@ TEST_F(FeedbackE2E, EachFaultGivesTheFailureBoxAndKeepsTheText) {
     ASSERT_NE(dialog, nullptr);
     const std::wstring text = std::wstring(L"Fault case: ") + common::Widen(c.name);
     TypeAndSend(dialog, text);
-    EXPECT_EQ(AnswerBox(dialog), c.sent ? sentrix::kFeedbackSentText : sentrix::kFeedbackFailedText);
+    const std::wstring box = AnswerBox(dialog);
+    if (c.sent) {
+      EXPECT_EQ(box, sentrix::kFeedbackSentText);
+    } else {
+      // The failure text as always, then why.
+      EXPECT_EQ(box.rfind(sentrix::FeedbackFailedText("") + L"\n\nThe reason: " + common::Widen(c.reason), 0), 0u)
+          << common::Narrow(box);
+    }
     EXPECT_EQ(peer.connections(), 1);
     if (c.sent) {
       EXPECT_TRUE(harness::WaitFor([&] { return !IsWindow(dialog); }, 10s));

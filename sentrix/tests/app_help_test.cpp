@@ -1,7 +1,8 @@
 // Help from Sentrix's menus, with sentrix.exe started from a test install:
 // the shell opens HELP\INDEX.HTM of the programs' folder (a probe stands in
 // for the page viewer and records what it was given), and a help that is
-// not there is said in a plain message instead of nothing happening.
+// not there, or that no program opens, is said in a plain message that
+// names the file and why, instead of nothing happening.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -12,6 +13,7 @@
 
 #include "common/win32/handles.h"
 #include "common/win32/text.h"
+#include "tests/harness/icon_match.h"
 #include "tests/harness/wine_harness.h"
 
 namespace {
@@ -153,6 +155,70 @@ TEST_F(SentrixHelp, MissingHelpIsSaidAndOpensOnceItIsBack) {
   const auto records = probe_.Records();
   ASSERT_EQ(records.size(), 1u);
   EXPECT_EQ(Lowered(ViewedPage(records[0])), Lowered(IndexPath()));
+}
+
+BOOL CALLBACK TakeIconControl(HWND child, LPARAM param) {
+  wchar_t cls[16] = L"";
+  GetClassNameW(child, cls, 16);
+  if (Lowered(cls) != L"static" || (GetWindowLongW(child, GWL_STYLE) & SS_TYPEMASK) != SS_ICON) return TRUE;
+  *reinterpret_cast<HWND*>(param) = child;
+  return FALSE;
+}
+
+// The icon control of a message box.
+HWND MessageBoxIconControl(HWND box) {
+  HWND control = nullptr;
+  EnumChildWindows(box, &TakeIconControl, reinterpret_cast<LPARAM>(&control));
+  return control;
+}
+
+TEST_F(SentrixHelp, HelpThatNoProgramOpensNamesTheFileAndWhyWithAWarning) {
+  struct Case {
+    const char* name;
+    const wchar_t* command;  // the open command of .htm's class; null: the class has none
+    const wchar_t* why;      // what the message must say
+  };
+  const std::wstring notAProgram = install_.Path(L"notaprogram.exe");
+  {
+    // A text file under a program's name, as a broken association may name.
+    common::FileHandle file(CreateFileW(notAProgram.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+    ASSERT_TRUE(file.valid());
+    DWORD written = 0;
+    WriteFile(file.get(), "text", 4, &written, nullptr);
+  }
+  const std::wstring notAProgramCommand = L"\"" + notAProgram + L"\" \"%1\"";
+  const Case cases[] = {
+      {"no program for .htm", nullptr, L"no program is set to open .htm files"},
+      {"a program that is not one", notAProgramCommand.c_str(), L"is not a Windows program"},
+      {"a program that is gone", L"\"C:\\nope\\viewer.exe\" \"%1\"", L"cannot be found"},
+  };
+  ASSERT_NO_FATAL_FAILURE(InstallHelp());
+  HWND window = StartSentrix();
+  ASSERT_NE(window, nullptr);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RegDeleteTreeW(HKEY_CLASSES_ROOT, kViewerClass);
+    if (c.command) SetDefault(std::wstring(kViewerClass) + L"\\shell\\open\\command", c.command);
+    Command(window, kTrayHelp);
+    HWND box = nullptr;
+    ASSERT_TRUE(harness::WaitFor([&] {
+      box = harness::FindProcessWindow(run_.id(), L"#32770", L"Orvane");
+      return box && IsWindowVisible(box);
+    })) << "Help said nothing";
+    const HWND icon = MessageBoxIconControl(box);
+    ASSERT_NE(icon, nullptr) << "the box shows no icon";
+    // Drawn on the screen by then: the box waits in its loop with its text shown.
+    const COLORREF ground = GetSysColor(COLOR_3DFACE);
+    EXPECT_TRUE(harness::WaitFor([&] { return harness::ScreenShowsIcon(icon, LoadIconW(nullptr, IDI_WARNING), ground); },
+                                 5s))
+        << "the warning icon";
+    EXPECT_FALSE(harness::ScreenShowsIcon(icon, LoadIconW(nullptr, IDI_INFORMATION), ground));
+    const std::wstring said = harness::DismissMessageBox(L"Orvane", 20s, run_.id());
+    EXPECT_NE(Lowered(said).find(Lowered(IndexPath())), std::wstring::npos) << common::Narrow(said);
+    EXPECT_NE(said.find(c.why), std::wstring::npos) << common::Narrow(said);
+    EXPECT_EQ(said.find(L"%1"), std::wstring::npos) << common::Narrow(said);
+  }
+  EXPECT_TRUE(probe_.Records().empty()) << "no viewer was started";
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 
 #include <windows.h>
 
+#include <stdexcept>
+
 #include <algorithm>
 #include <functional>
 
@@ -171,6 +173,37 @@ TEST_F(LogViewerTest, PeriodIsCheckedFirstAndEachFailureHasItsOwnMessage) {
     }
     apptest::CancelDialog(viewer);
   });
+}
+
+// A failure inside the viewer's work (here the listing itself throws) is
+// shown to the user as "Orvane Warning", owned by the viewer, and the
+// viewer and Sentrix go on: the next listing works.
+TEST_F(LogViewerTest, AFailureInsideTheViewerIsShownAndTheViewerGoesOn) {
+  bool fail = true;
+  process_.listLog = [&](HWND list, const std::string&, const std::string&, uint32_t&) {
+    if (fail) throw std::runtime_error("the log could not be read");
+    SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(L"2026/03/07 08:05:12 - after"));
+    return true;
+  };
+  WithViewer(32794, [&](HWND viewer) {
+    SetDlgItemTextW(viewer, IDC_LOG_FROM, L"2026/03/07 08:00");
+    SetDlgItemTextW(viewer, IDC_LOG_TO, L"2026/03/08 09:00");
+    PostMessageW(viewer, WM_COMMAND, MAKEWPARAM(IDC_LOG_LIST_BUTTON, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(viewer, IDC_LOG_LIST_BUTTON)));
+    HWND box = nullptr;
+    harness::WaitFor([&] { return (box = harness::FindProcessWindow(GetCurrentProcessId(), L"#32770", L"Orvane Warning")) != nullptr; }, 10s);
+    ASSERT_NE(box, nullptr) << "the failure is shown";
+    EXPECT_EQ(GetWindow(box, GW_OWNER), viewer);
+    EXPECT_EQ(harness::DismissMessageBox(L"Orvane Warning", 10s, GetCurrentProcessId()),
+              L"Orvane met an unexpected failure: the log could not be read.");
+    EXPECT_TRUE(IsWindow(viewer)) << "the viewer goes on";
+    fail = false;
+    ListAndAnswer(viewer, false);
+    EXPECT_EQ(Lines(GetDlgItem(viewer, IDC_LOG_LIST)), std::vector<std::wstring>{L"2026/03/07 08:05:12 - after"});
+    apptest::CancelDialog(viewer);
+  });
+  EXPECT_EQ(window_->logViewer(), nullptr);
+  EXPECT_TRUE(IsWindowEnabled(hwnd()));
 }
 
 // What the list box was told, in order: "redraw 0", "reset", "add", "redraw 1".

@@ -267,41 +267,8 @@ TEST_F(MailSettingsE2E, ThePasswordComesFromStandardInputNeverFromTheCommandLine
   };
   auto run = [&](const std::string& input) {
     Run result;
-    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-    HANDLE inRead = nullptr, inWrite = nullptr, outRead = nullptr, outWrite = nullptr;
-    if (!CreatePipe(&inRead, &inWrite, &inherit, 0) || !CreatePipe(&outRead, &outWrite, &inherit, 0)) return result;
-    SetHandleInformation(inWrite, HANDLE_FLAG_INHERIT, 0);
-    SetHandleInformation(outRead, HANDLE_FLAG_INHERIT, 0);
-    STARTUPINFOW si{};
-    si.cb = sizeof si;
-    si.dwFlags = STARTF_USESTDHANDLES;
-    si.hStdInput = inRead;
-    si.hStdOutput = outWrite;
-    si.hStdError = outWrite;
-    PROCESS_INFORMATION pi{};
-    const std::wstring program = install_.Path(L"sentrix.exe");
-    std::wstring line = L" /MailPassword";
-    if (CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, TRUE, 0, nullptr, install_.folder().c_str(), &si,
-                       &pi)) {
-      CloseHandle(inRead);
-      CloseHandle(outWrite);
-      DWORD written = 0;
-      WriteFile(inWrite, input.data(), static_cast<DWORD>(input.size()), &written, nullptr);
-      CloseHandle(inWrite);
-      char buffer[512];
-      DWORD got = 0;
-      while (ReadFile(outRead, buffer, sizeof buffer, &got, nullptr) && got > 0) result.output.append(buffer, got);
-      WaitForSingleObject(pi.hProcess, 20000);
-      GetExitCodeProcess(pi.hProcess, &result.code);
-      EXPECT_EQ(harness::FindProcessWindow(pi.dwProcessId, L"SENTRIX", nullptr), nullptr);
-      CloseHandle(pi.hProcess);
-      CloseHandle(pi.hThread);
-    } else {
-      CloseHandle(inRead);
-      CloseHandle(inWrite);
-      CloseHandle(outWrite);
-    }
-    CloseHandle(outRead);
+    result.code = static_cast<DWORD>(harness::RunCapture(install_.Path(L"sentrix.exe"), L" /MailPassword",
+                                                         install_.folder(), &input, result.output, 20s));
     return result;
   };
   const Run stored = run("fr\xc3\xb6m stdin:=\r\nignored second line\r\n");

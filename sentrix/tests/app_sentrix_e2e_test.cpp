@@ -14,7 +14,6 @@
 
 #include "common/argtext.h"
 #include "common/win32/text.h"
-#include "sentrix/app/core/store_trouble.h"
 #include "sentrix/tests/app_test_support.h"
 #include "tally/tally.h"
 #include "tally/tests/state_keeper.h"
@@ -385,11 +384,11 @@ std::string OnlyValue(const std::string& output) {
 
 class SentrixWithoutStore : public SentrixE2E {
  protected:
-  // Starts Sentrix with `file` of the install away, checks what the tray
-  // says, puts the file back, and checks that the store serves: the tip is
-  // plain again, the start-up's schedule adjustment has run, and a shortcut
-  // typed starts its command.
-  void StartWithoutThenBringBack(const wchar_t* file, uint32_t error) {
+  // Starts Sentrix with `file` of the install away, checks that the tray
+  // says `tip` and `balloon`, puts the file back, and checks that the store
+  // serves: the tip is plain again, the start-up's schedule adjustment has
+  // run, and a shortcut typed starts its command.
+  void StartWithoutThenBringBack(const wchar_t* file, const std::wstring& tip, const std::wstring& balloon) {
     StoreOption(L"hasRegSuccess", 1);
     // Only Sentrix's own starts reach the probe: promptor.exe is the probe.
     DeleteFileW((Folder() + L"QUILLFEN.EXE").c_str());
@@ -408,8 +407,8 @@ class SentrixWithoutStore : public SentrixE2E {
     HWND window = apptest::SentrixWindowOf(run);
     ASSERT_NE(window, nullptr);
     // It runs on and says why, in the tip and in a balloon.
-    EXPECT_TRUE(apptest::WaitForTrayTip(common::Widen(sentrix::StoreTroubleTip(error))));
-    EXPECT_TRUE(apptest::WaitForTrayBalloon(common::Widen(sentrix::StoreTroubleBalloon(error))));
+    EXPECT_TRUE(apptest::WaitForTrayTip(tip));
+    EXPECT_TRUE(apptest::WaitForTrayBalloon(balloon));
     EXPECT_TRUE(run.Running());
 
     // Back again: a scheduler tick opens the store.
@@ -427,12 +426,115 @@ class SentrixWithoutStore : public SentrixE2E {
   }
 };
 
+// A user with no command is offered the Start-menu programs once, in a
+// balloon that opens Prospects; the next start, or a user with commands,
+// sees no offer.
+TEST_F(SentrixE2E, FirstStartWithoutCommandsOffersTheStartMenuOnce) {
+  const std::wstring offer = L"Orvane can propose your Start-menu programs as commands: open Prospects";
+  StoreOption(L"hasRegSuccess", 1);
+  DeleteFileW((Folder() + L"QUILLFEN.EXE").c_str());  // only Sentrix's starts reach the probe
+  // A prospect is no command of the user's.
+  StoreSql(install_, LR"x("INSERT INTO Commands (type, typeMainObject, mainObject, userCommand, interval) VALUES (2, 0, ?, ?, 3)" C:\seen.exe "seen")x");
+  auto& first = Start(L"");
+  HWND window = apptest::SentrixWindowOf(first);
+  ASSERT_NE(window, nullptr);
+  ASSERT_TRUE(apptest::WaitForTrayBalloon(offer));
+  EXPECT_EQ(StoredOption(L"StartMenuOffered"), std::optional<DWORD>(1)) << "remembered as soon as it is made";
+  PostMessageW(window, 0xFFFB, 0, NIN_BALLOONUSERCLICK);
+  ASSERT_TRUE(probe_.WaitForRecords(1));
+  EXPECT_EQ(probe_.Records()[0].folder, Folder());
+  ASSERT_TRUE(apptest::EndAsRemoverDoes(first));
+
+  // Made once: a click now leads nowhere, and Kernel's start from the menu,
+  // posted after it, is the next thing the probe sees.
+  auto& second = Start(L"");
+  window = apptest::SentrixWindowOf(second);
+  ASSERT_NE(window, nullptr);
+  PostMessageW(window, 0xFFFB, 0, NIN_BALLOONUSERCLICK);
+  PostCommand(window, 32790);  // schedule Maintenance: Kernel with its own command line
+  ASSERT_TRUE(probe_.WaitForRecords(2));
+  EXPECT_EQ(probe_.Records()[1].commandLine, L"        Orvane Maintenance");
+  ASSERT_TRUE(apptest::EndAsRemoverDoes(second));
+}
+
+TEST_F(SentrixE2E, UserWithCommandsIsNotOfferedTheStartMenu) {
+  StoreOption(L"hasRegSuccess", 1);
+  DeleteFileW((Folder() + L"QUILLFEN.EXE").c_str());
+  StoreSql(install_, LR"x("INSERT INTO Commands (type, typeMainObject, mainObject, userCommand) VALUES (0, 0, ?, ?)" C:\none.exe "take notes")x");
+  auto& run = Start(L"");
+  HWND window = apptest::SentrixWindowOf(run);
+  ASSERT_NE(window, nullptr);
+  EXPECT_TRUE(apptest::WaitForTrayTip(L"Orvane")) << "the store opened";
+  PostMessageW(window, 0xFFFB, 0, NIN_BALLOONUSERCLICK);
+  PostCommand(window, 32790);
+  ASSERT_TRUE(probe_.WaitForRecords(1));
+  EXPECT_EQ(probe_.Records()[0].commandLine, L"        Orvane Maintenance") << "no balloon led to Prospects";
+  ASSERT_TRUE(apptest::EndAsRemoverDoes(run));
+  EXPECT_FALSE(StoredOption(L"StartMenuOffered").has_value()) << "kept for the day the user has none";
+}
+
+// The store held by another connection while Sentrix starts: its start-up
+// adjustment is refused, and no tick gathers the overdue rows before the
+// adjustment has moved them on.
+TEST_F(SentrixE2E, OverdueRowsDoNotRunWhenTheStartUpAdjustmentWasRefused) {
+  StoreOption(L"hasRegSuccess", 1);
+  DeleteFileW((Folder() + L"QUILLFEN.EXE").c_str());  // only Sentrix's runs reach the probe
+  StoreSql(install_, LR"x("INSERT INTO Commands (type, typeMainObject, mainObject, userCommand, firstdate, interval) VALUES (0, 0, ?, ?, ?, 0)" C:\none.exe "once long ago" "2001-01-01 10:00:00")x");
+  StoreSql(install_, LR"x("INSERT INTO Commands (type, typeMainObject, mainObject, userCommand, firstdate, interval) VALUES (0, 0, ?, ?, ?, 60)" C:\none.exe "hourly since long ago" "2001-01-01 10:30:00")x");
+  StoreSql(install_, LR"x("INSERT INTO Commands (type, typeMainObject, mainObject, userCommand, shortcut) VALUES (0, 0, ?, ?, ?)" C:\none.exe "run by shortcut" K2)x");
+  const std::string shortcutId =
+      OnlyValue(StoreSql(install_, LR"x("SELECT IdCommand FROM Commands WHERE userCommand = ?" "run by shortcut")x"));
+  ASSERT_FALSE(shortcutId.empty());
+
+  // Another connection holds the write lock; readers go on (WAL), so the
+  // store opens but nothing can be moved on.
+  install_.db().Exec("BEGIN IMMEDIATE");
+  auto& run = Start(L"");
+  HWND window = apptest::SentrixWindowOf(run);
+  ASSERT_NE(window, nullptr);
+  EXPECT_TRUE(apptest::WaitForTrayTip(L"Orvane")) << "the store opened";
+  // Sent: answered once the start-up, and its refused adjustment, are over.
+  DWORD_PTR result = 0;
+  ASSERT_TRUE(SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 20000, &result));
+  for (int i = 0; i < 2; ++i)
+    ASSERT_TRUE(SendMessageTimeoutW(window, WM_TIMER, 11, 0, SMTO_ABORTIFHUNG, 20000, &result));
+  install_.db().Exec("ROLLBACK");
+
+  // The first tick after the release moves the rows on instead of running them.
+  ASSERT_TRUE(SendMessageTimeoutW(window, WM_TIMER, 11, 0, SMTO_ABORTIFHUNG, 20000, &result));
+  install_.Reopen();
+  EXPECT_FALSE(install_.db()
+                   .QueryText("SELECT firstdate FROM Commands WHERE userCommand = ?", std::string("once long ago"))
+                   .has_value())
+      << "a one-shot schedule long past is dropped";
+  const auto hourly =
+      install_.db().QueryText("SELECT firstdate FROM Commands WHERE userCommand = ?", std::string("hourly since long ago"));
+  ASSERT_TRUE(hourly.has_value());
+  const auto now = install_.db().QueryText("SELECT strftime('%Y-%m-%d %H:%M:%S', 'now', 'localtime')");
+  ASSERT_TRUE(now.has_value());
+  EXPECT_GT(*hourly, *now) << "the repeating schedule moves on to its next step after now";
+  EXPECT_EQ(hourly->substr(14), "30:00") << "on its own step";
+  ASSERT_TRUE(SendMessageTimeoutW(window, WM_TIMER, 11, 0, SMTO_ABORTIFHUNG, 20000, &result));
+
+  // A shortcut typed afterwards is the first run that reaches the probe.
+  apptest::TypeChord("K2");
+  ASSERT_TRUE(probe_.WaitForRecords(1));
+  const auto records = probe_.Records();
+  EXPECT_EQ(records[0].commandLine, std::wstring(12, L' ') + L"-" + common::Widen(shortcutId));
+  EXPECT_EQ(records.size(), 1u);
+}
+
 TEST_F(SentrixWithoutStore, MissingStoreIsSaidAndShortcutsWorkOnceItAppears) {
-  StartWithoutThenBringBack(L"kernel.mdb", sentrix::store_error::kFileNotFound);
+  StartWithoutThenBringBack(L"kernel.mdb", L"Orvane: the command store cannot be opened (kernel.mdb is missing)",
+                            L"The command store cannot be opened (kernel.mdb is missing). "
+                            L"Shortcuts and schedules work again once it opens.");
 }
 
 TEST_F(SentrixWithoutStore, MissingStorelinkIsSaidAndShortcutsWorkOnceItAppears) {
-  StartWithoutThenBringBack(L"Storelink.dll", sentrix::store_error::kModuleNotFound);
+  StartWithoutThenBringBack(L"Storelink.dll",
+                            L"Orvane: the command store cannot be opened (Storelink.dll is missing)",
+                            L"The command store cannot be opened (Storelink.dll is missing). "
+                            L"Shortcuts and schedules work again once it opens.");
 }
 
 }  // namespace

@@ -53,6 +53,14 @@ void FakeProcess::DestroyMailer() {
 
 void FakeProcess::CloseStore() { Note(FeedbackOrLogOpen() ? "close store with a dialog open" : "close store"); }
 
+bool FakeProcess::AdjustScheduledTimes() {
+  Note("adjust");
+  if (adjustResults.empty()) return true;
+  const bool moved = adjustResults.front();
+  adjustResults.erase(adjustResults.begin());
+  return moved;
+}
+
 bool FakeProcess::ListLog(HWND listBox, const std::string& from, const std::string& to, uint32_t& error) {
   Note("list log " + from + "|" + to);
   return listLog ? listLog(listBox, from, to, error) : true;

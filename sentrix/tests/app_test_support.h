@@ -64,9 +64,17 @@ class FakeProcess : public sentrix::ServiceProcess {
   // Notes "reopen"; each call takes the next of `reopenErrors` (0 opens the
   // store); once they run out the store stays as it is.
   bool ReopenStore() override;
-  void AdjustScheduledTimes() override { Note("adjust"); }
+  // Notes "adjust"; each call takes the next of `adjustResults` (true: the
+  // schedules moved on); once they run out it succeeds.
+  bool AdjustScheduledTimes() override;
   // Notes "list log <from>|<to>" and hands over to `listLog` (none: lists nothing).
   bool ListLog(HWND listBox, const std::string& from, const std::string& to, uint32_t& error) override;
+  // Answers `startMenuOfferDue` (and notes nothing, as most tests never offer).
+  bool StartMenuOfferDue() override { return startMenuOfferDue; }
+  void NoteStartMenuOffered() override {
+    Note("offered");
+    startMenuOfferDue = false;
+  }
   sentrix::FeedbackMailer* Mailer() override { return mailer.get(); }
   void CloseDropEvent() override { Note("close drop event"); }
   // Notes "destroy mailer" ("... with a dialog open" while the log viewer or
@@ -88,6 +96,8 @@ class FakeProcess : public sentrix::ServiceProcess {
   bool storeOpen = true;
   uint32_t storeError = 0;
   std::vector<uint32_t> reopenErrors;
+  std::vector<bool> adjustResults;
+  bool startMenuOfferDue = false;
   std::function<bool(HWND, const std::string&, const std::string&, uint32_t&)> listLog;
   std::unique_ptr<sentrix::FeedbackMailer> mailer;
   sentrix::SentrixOptions saved;  // what SaveOptions last saw

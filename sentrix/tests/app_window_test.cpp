@@ -781,9 +781,10 @@ TEST_F(ServiceWindowTest, ClosedStoreIsShownInTipAndOneBalloonAndTriedAgainEachT
   EXPECT_TRUE(apptest::WaitForTrayTip(TroubleTip(2)));
   EXPECT_TRUE(apptest::WaitForTrayBalloon(balloon));
 
-  // A tick that still finds it closed: the new reason in the tip, no second balloon.
+  // A tick that still finds it closed: the new reason in the tip, no second
+  // balloon, and nothing gathered before the start-up's adjustment.
   Tick(hwnd());
-  EXPECT_EQ(process_.Calls(), (std::vector<std::string>{"reopen", "gather"}));
+  EXPECT_EQ(process_.Calls(), (std::vector<std::string>{"reopen"}));
   ASSERT_TRUE(window_->tray()->Flush(10000));
   EXPECT_EQ(CallsWith(NIF_TIP).back().tip, TroubleTip(170));
   EXPECT_EQ(CallsWith(NIF_INFO).size(), 1u);
@@ -792,14 +793,14 @@ TEST_F(ServiceWindowTest, ClosedStoreIsShownInTipAndOneBalloonAndTriedAgainEachT
   // The tick that opens it: the tip is "Orvane" again, and the start-up's
   // adjustment runs before the tick's own gathering.
   Tick(hwnd());
-  EXPECT_EQ(process_.Calls(), (std::vector<std::string>{"reopen", "gather", "reopen", "adjust", "gather"}));
+  EXPECT_EQ(process_.Calls(), (std::vector<std::string>{"reopen", "reopen", "adjust", "gather"}));
   ASSERT_TRUE(window_->tray()->Flush(10000));
   EXPECT_EQ(CallsWith(NIF_TIP).back().tip, L"Orvane");
   EXPECT_TRUE(apptest::WaitForTrayTip(L"Orvane"));
 
   // Open now: ticks only gather, and busy and idle keep the plain tip.
   Tick(hwnd());
-  EXPECT_EQ(process_.Calls().size(), 6u);
+  EXPECT_EQ(process_.Calls().size(), 5u);
   EXPECT_EQ(process_.Calls().back(), "gather");
   Command(32786);  // a start shows the busy icon, then the idle one
   ASSERT_TRUE(window_->tray()->Flush(10000));
@@ -820,6 +821,109 @@ TEST_F(ServiceWindowTest, OpenStoreKeepsThePlainTipAndIsNotOpenedAgain) {
   EXPECT_EQ(calls[0].tip, L"Orvane");
   EXPECT_TRUE(CallsWith(NIF_INFO).empty());
   EXPECT_TRUE(apptest::WaitForTrayTip(L"Orvane"));
+}
+
+TEST_F(ServiceWindowTest, RefusedAdjustmentIsTriedAgainOnEachTickAndNothingIsGatheredBefore) {
+  process_.adjustResults = {false, false, true};  // the store held by another program twice
+  Create();
+  EXPECT_EQ(process_.Calls(), std::vector<std::string>{"adjust"});
+  Tick(hwnd());
+  EXPECT_EQ(process_.Calls(), (std::vector<std::string>{"adjust", "adjust"}));
+  Tick(hwnd());
+  EXPECT_EQ(process_.Calls(), (std::vector<std::string>{"adjust", "adjust", "adjust", "gather"}));
+  Tick(hwnd());
+  EXPECT_EQ(process_.Calls(), (std::vector<std::string>{"adjust", "adjust", "adjust", "gather", "gather"}))
+      << "once done, the adjustment is not made again";
+}
+
+TEST_F(ServiceWindowTest, UserWithoutCommandsIsOfferedTheStartMenuOnceAndAClickOpensProspects) {
+  const std::wstring offer = L"Orvane can propose your Start-menu programs as commands: open Prospects";
+  struct Case {
+    const char* name;
+    bool storeOpen;
+    bool due;
+    bool offered;
+  };
+  const Case cases[] = {
+      {"no command yet, never offered", true, true, true},
+      {"commands, or offered before", true, false, false},
+      {"no store at start", false, true, false},
+  };
+  DeleteFileW((folder_.folder() + L"QUILLFEN.EXE").c_str());
+  // Only Prospects can reach the probe.
+  for (const wchar_t* name : {L"kernel.exe", L"promptor.exe", L"maintenance.exe"})
+    ASSERT_TRUE(RemoveFile(folder_.folder() + name));
+  size_t starts = 0;
+  long offers = 0;  // the calls add up over the cases
+  auto offersMade = [&] {
+    const auto calls = process_.Calls();
+    return std::count(calls.begin(), calls.end(), "offered");
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    process_.storeOpen = c.storeOpen;
+    process_.startMenuOfferDue = c.due;
+    apptest::ClearTrayCalls();
+    Create();
+    ASSERT_TRUE(window_->tray()->Flush(10000));
+    const auto balloons = CallsWith(NIF_INFO);
+    if (c.offered) ++offers;
+    EXPECT_EQ(offersMade(), offers);
+    if (c.offered) {
+      ASSERT_EQ(balloons.size(), 1u);
+      EXPECT_EQ(balloons[0].balloon, offer);
+      EXPECT_EQ(balloons[0].balloonTitle, L"Orvane");
+      EXPECT_EQ(balloons[0].balloonFlags & NIIF_ICON_MASK, static_cast<DWORD>(NIIF_INFO));
+      EXPECT_TRUE(apptest::WaitForTrayBalloon(offer));
+    } else {
+      for (const auto& b : balloons) EXPECT_NE(b.balloon, offer);
+    }
+    // A click on the balloon opens Prospects, once; a later click leads nowhere.
+    SendMessageW(hwnd(), sentrix::kTrayCallbackMessage, 0, NIN_BALLOONUSERCLICK);
+    SendMessageW(hwnd(), sentrix::kTrayCallbackMessage, 0, NIN_BALLOONUSERCLICK);
+    if (c.offered) {
+      ++starts;
+      ASSERT_TRUE(probe_.WaitForRecords(starts, 10s));
+      EXPECT_EQ(probe_.Records().back().folder, folder_.folder());
+    }
+    // The store opening later asks again in that run.
+    if (!c.storeOpen) {
+      process_.reopenErrors = {0};
+      SendMessageW(hwnd(), WM_TIMER, sentrix::kSchedulerTimer, 0);
+      EXPECT_EQ(offersMade(), ++offers) << "offered once the store opened";
+      ++starts;
+      SendMessageW(hwnd(), sentrix::kTrayCallbackMessage, 0, NIN_BALLOONUSERCLICK);
+      ASSERT_TRUE(probe_.WaitForRecords(starts, 10s));
+    }
+    SendMessageW(hwnd(), WM_DESTROY, 0, 0);
+    window_.reset();
+    DrainQuit();
+  }
+  // A balloon that went away unclicked leads nowhere either.
+  process_.storeOpen = true;
+  process_.startMenuOfferDue = true;
+  Create();
+  SendMessageW(hwnd(), sentrix::kTrayCallbackMessage, 0, NIN_BALLOONTIMEOUT);
+  SendMessageW(hwnd(), sentrix::kTrayCallbackMessage, 0, NIN_BALLOONUSERCLICK);
+  // Kernel's start after it is the next thing the probe sees.
+  ASSERT_TRUE(CopyFileW(harness::Probe::ProgramPath().c_str(), (folder_.folder() + L"kernel.exe").c_str(), FALSE));
+  Command(32784);
+  ASSERT_TRUE(probe_.WaitForRecords(starts + 1, 10s));
+  EXPECT_EQ(probe_.Records()[starts].commandLine, L"        Orvane Maintenance");
+}
+
+TEST_F(ServiceWindowTest, AnEngineThatCannotBeMadeEndsTheStartWithAMessage) {
+  Create();  // this window's engine is the process's one
+  sentrix::ServiceWindow second(GetModuleHandleW(nullptr), process_, &apptest::RecordingNotify);
+  ASSERT_TRUE(second.Create(L"Orvane Console"));
+  std::wstring said;
+  std::thread dismisser([&] { said = harness::DismissMessageBox(L"Orvane Warning", 20s, GetCurrentProcessId()); });
+  const bool started = second.StartServices();
+  dismisser.join();
+  EXPECT_FALSE(started);
+  EXPECT_NE(said.find(L"could not start: only one Sentrix engine may exist in a process."), std::wstring::npos)
+      << common::Narrow(said);
+  EXPECT_TRUE(IconShown()) << "the first Sentrix serves on";
 }
 
 TEST_F(ServiceWindowTest, TroubleTheEngineReportsShowsAsABalloon) {

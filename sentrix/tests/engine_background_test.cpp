@@ -217,4 +217,31 @@ TEST(KernelRefresh, NoKernelWindowNothingToRefresh) {
 }
 
 }  // namespace
+// The mouse hook's left button, as the drop bar reads it.
+class EngineLeftButton : public ::testing::Test {
+ protected:
+  EngineHost engine_;
+};
+
+TEST_F(EngineLeftButton, AForgottenLeftButtonIsDownAgainOnlyWithItsNextPress) {
+  INPUT input[2] = {};
+  for (INPUT& in : input) in.type = INPUT_MOUSE;
+  input[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+  input[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+  auto down = [&] {
+    bool seen = false;
+    engine_.OnHostThread([&](sentrix::Engine& e) { seen = e.LeftButtonDown(); });
+    return seen;
+  };
+  ASSERT_EQ(SendInput(1, &input[0], sizeof(INPUT)), 1u);
+  ASSERT_TRUE(harness::WaitFor(down));
+  engine_.OnHostThread([&](sentrix::Engine& e) { e.ForgetLeftButton(); });
+  EXPECT_FALSE(down()) << "forgotten while the button is still held";
+  ASSERT_EQ(SendInput(1, &input[1], sizeof(INPUT)), 1u);
+  ASSERT_EQ(SendInput(1, &input[0], sizeof(INPUT)), 1u);
+  EXPECT_TRUE(harness::WaitFor(down)) << "the next press counts";
+  ASSERT_EQ(SendInput(1, &input[1], sizeof(INPUT)), 1u);
+  EXPECT_TRUE(harness::WaitFor([&] { return !down(); }));
+}
+
 }  // namespace enginetest

@@ -1,7 +1,9 @@
 // The engine inside the real sentrix.exe: chords typed with SendInput run
 // the command behind the shortcut through Promptor, a scheduler tick starts
-// one Promptor for every due command, the wheel reaches a grid window, and
-// the hooks come back with their modifiers cleared after an unlock.
+// one Promptor for every due command, the wheel reaches a grid window, the
+// hooks come back with their modifiers cleared after an unlock, and a
+// program under a folder named outside the system code page becomes a
+// prospect that runs once activated.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +14,7 @@
 #include <thread>
 
 #include "common/win32/text.h"
+#include "prospects/core/prospect_actions.h"
 #include "sentrix/tests/engine_test_host.h"
 #include "tests/harness/wine_harness.h"
 
@@ -158,6 +161,69 @@ TEST_F(SentrixEngine, AfterAnUnlockHooksWorkAndNoModifierSticks) {
   // started before this one.
   ASSERT_TRUE(probe_.WaitForRecords(1));
   EXPECT_EQ(ProbeLines(), (std::vector<std::wstring>{kTwelve + L"after-unlock"}));
+}
+
+// Sets an environment variable of this process, which the programs it
+// starts inherit, for the life of the object.
+class ScopedEnvironment {
+ public:
+  ScopedEnvironment(const wchar_t* name, const wchar_t* value) : name_(name) { SetEnvironmentVariableW(name, value); }
+  ~ScopedEnvironment() { SetEnvironmentVariableW(name_, nullptr); }
+  ScopedEnvironment(const ScopedEnvironment&) = delete;
+  ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
+
+ private:
+  const wchar_t* name_;
+};
+
+TEST_F(SentrixEngine, ProgramUnderACyrillicAndCjkFolderIsCapturedActivatedAndRun) {
+  // "Программы\工具\Заметки.exe": no single code page holds both scripts.
+  const std::wstring outer = install_.Path(L"\u041F\u0440\u043E\u0433\u0440\u0430\u043C\u043C\u044B");
+  const std::wstring folder = outer + L"\\\u5DE5\u5177";
+  const std::wstring name = L"\u0417\u0430\u043C\u0435\u0442\u043A\u0438";
+  const std::wstring program = folder + L"\\" + name + L".exe";
+  ASSERT_TRUE(CreateDirectoryW(outer.c_str(), nullptr));
+  ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
+  ASSERT_TRUE(CopyFileW(harness::Probe::ProgramPath().c_str(), program.c_str(), FALSE)) << GetLastError();
+  harness::Process running;
+  {
+    // It owns a top-level window while Sentrix samples.
+    ScopedEnvironment window(L"ORVANE_PROBE_WINDOW", L"1");
+    ScopedEnvironment stay(L"ORVANE_PROBE_STAY_MS", L"120000");
+    running = harness::Start(program, L"", folder);
+  }
+  ASSERT_TRUE(probe_.WaitForRecords(1));
+  StartSentrix();
+
+  // Captured: a sample (timer 12) notes it, a flush (timer 13) hands it to
+  // the store as a prospect, with its path as it is on disk.
+  const std::string path = common::Narrow(program);
+  std::optional<int64_t> id;
+  ASSERT_TRUE(harness::WaitFor([&] {
+    DWORD_PTR result = 0;
+    SendMessageTimeoutW(window_, WM_TIMER, 12, 0, SMTO_NORMAL, 20000, &result);
+    SendMessageTimeoutW(window_, WM_TIMER, 13, 0, SMTO_NORMAL, 20000, &result);
+    install_.Reopen();
+    id = install_.db().QueryInt("SELECT IdCommand FROM Commands WHERE type = 2 AND mainObject = ?", path);
+    return id.has_value();
+  }, std::chrono::seconds(40))) << "no prospect holds " << path;
+  EXPECT_EQ(install_.db().QueryText("SELECT userCommand FROM Commands WHERE IdCommand = ?", *id),
+            std::optional<std::string>(common::Narrow(name)));
+  running.Kill();
+
+  // Activated as Prospects does it, then run through Promptor: the program
+  // starts from its own folder.
+  const auto activated = prospects::ActivateProspects(install_.db(), {static_cast<int32_t>(*id)},
+                                                      prospects::Activation::kActivate);
+  ASSERT_EQ(activated.done, std::vector<int32_t>{static_cast<int32_t>(*id)});
+  harness::Process promptor = install_.Run(L"promptor.exe", kTwelve + L"-" + std::to_wstring(*id));
+  DWORD code = 99;
+  ASSERT_TRUE(promptor.Wait(std::chrono::seconds(30), &code));
+  EXPECT_EQ(code, 0u);
+  ASSERT_TRUE(probe_.WaitForRecords(2));
+  const auto records = probe_.Records();
+  EXPECT_EQ(records[1].folder, folder + L"\\");
+  EXPECT_EQ(records[1].commandLine, kTwelve);
 }
 
 // The local time now, and the store's text of its minute.

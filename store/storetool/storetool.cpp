@@ -1,11 +1,15 @@
 // storetool: creates the command store and runs single statements on it,
 // for the installer, the scripts, the tests and support.
-//   storetool init --key KEY|- [--replace]
-//   storetool sql "STATEMENT" [VALUE...]
-//   storetool export FILE
-//   storetool import FILE [--merge | --replace]
+//   storetool [--store FOLDER] init [--key KEY|-] [--replace] [--all-users]
+//   storetool [--store FOLDER] sql "STATEMENT" [VALUE...]
+//   storetool [--store FOLDER] export FILE
+//   storetool [--store FOLDER] import FILE [--merge | --replace]
+// and --report FILE before the command adds its messages to FILE.
 #include <windows.h>
+#include <aclapi.h>
+#include <bcrypt.h>
 #include <shellapi.h>
+#include <shlobj.h>
 
 #include <fcntl.h>
 #include <io.h>
@@ -15,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "common/win32/install_lookup.h"
 #include "common/win32/paths.h"
 #include "common/win32/text.h"
 #include "store/database.h"
@@ -36,19 +41,28 @@ int Fail(const std::string& message) {
 
 int Usage() {
   Write(stderr,
-        "usage: storetool init --key KEY [--replace]\n"
+        "usage: storetool init [--replace] [--all-users]  (a new random key, or the key setting's own)\n"
+        "       storetool init --key KEY [--replace]\n"
         "       storetool init --key - [--replace]     (the key is the first line of standard input)\n"
         "       storetool sql \"STATEMENT\" [VALUE...]\n"
         "       storetool export FILE                  (every command, group and word position, as JSON)\n"
         "       storetool import FILE [--merge|--replace]\n"
         "                 (into a store without commands; --merge adds the commands whose text and shortcut\n"
         "                  are free and keeps the store's own; --replace replaces the store's commands)\n"
-        "The store is kernel.mdb in storetool's own folder. init never replaces a key setting that\n"
-        "holds another key unless --replace is given.\n");
+        "The store is kernel.mdb in the machine's data folder when storetool is the installed one,\n"
+        "else beside storetool; --store FOLDER (given first) names its folder, and --report FILE\n"
+        "(given first) adds storetool's messages to the end of FILE. init never replaces a\n"
+        "key setting that holds another key unless --replace is given; --all-users lets the users of\n"
+        "the machine change the files of the store's folder.\n");
   return 2;
 }
 
-std::string StorePath() { return common::Narrow(common::ProgramFolder() + L"\\kernel.mdb"); }
+// The store's folder: --store when given, else the one rule every program follows.
+std::optional<std::wstring> g_storeFolder;
+std::wstring StoreFolder() { return g_storeFolder ? *g_storeFolder : store::StoreFolderFor(common::ProgramFolder()); }
+store::Database OpenStore() { return store::OpenStoreAt(StoreFolder()); }
+
+std::string StorePath() { return common::Narrow(StoreFolder() + L"\\kernel.mdb"); }
 
 // Clears a key from memory when it goes.
 class Secret {
@@ -97,25 +111,94 @@ std::optional<int> RefuseToReplace(Setting setting, bool replace) {
   return std::nullopt;
 }
 
+// A new key from the system's cryptographic generator: 256 bits, written
+// as 64 hexadecimal digits.
+bool NewRandomKey(std::string& key) {
+  unsigned char bytes[32];
+  if (!BCRYPT_SUCCESS(BCryptGenRandom(nullptr, bytes, sizeof bytes, BCRYPT_USE_SYSTEM_PREFERRED_RNG))) return false;
+  static constexpr char kDigits[] = "0123456789abcdef";
+  key.clear();
+  for (unsigned char b : bytes) {
+    key.push_back(kDigits[b >> 4]);
+    key.push_back(kDigits[b & 15]);
+  }
+  SecureZeroMemory(bytes, sizeof bytes);
+  return true;
+}
+
+// Lets the machine's users (BUILTIN\Users) read, write and delete in the
+// folder and everything made in it; the folder's other rights stay.
+bool LetUsersModify(const std::wstring& folder, std::string& error) {
+  SID_IDENTIFIER_AUTHORITY nt = SECURITY_NT_AUTHORITY;
+  PSID users = nullptr;
+  if (!AllocateAndInitializeSid(&nt, 2, SECURITY_BUILTIN_DOMAIN_RID, DOMAIN_ALIAS_RID_USERS, 0, 0, 0, 0, 0, 0,
+                                &users)) {
+    error = "the users' group is not known on this machine";
+    return false;
+  }
+  PACL current = nullptr, updated = nullptr;
+  PSECURITY_DESCRIPTOR descriptor = nullptr;
+  DWORD rc = GetNamedSecurityInfoW(folder.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr,
+                                   &current, nullptr, &descriptor);
+  if (rc == ERROR_SUCCESS) {
+    EXPLICIT_ACCESS_W access{};
+    access.grfAccessPermissions = FILE_GENERIC_READ | FILE_GENERIC_WRITE | FILE_GENERIC_EXECUTE | DELETE;
+    access.grfAccessMode = GRANT_ACCESS;
+    access.grfInheritance = SUB_CONTAINERS_AND_OBJECTS_INHERIT;
+    access.Trustee.TrusteeForm = TRUSTEE_IS_SID;
+    access.Trustee.TrusteeType = TRUSTEE_IS_WELL_KNOWN_GROUP;
+    access.Trustee.ptstrName = static_cast<LPWSTR>(users);
+    rc = SetEntriesInAclW(1, &access, current, &updated);
+  }
+  if (rc == ERROR_SUCCESS)
+    rc = SetNamedSecurityInfoW(const_cast<LPWSTR>(folder.c_str()), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr,
+                               nullptr, updated, nullptr);
+  if (updated) LocalFree(updated);
+  if (descriptor) LocalFree(descriptor);
+  FreeSid(users);
+  if (rc != ERROR_SUCCESS) {
+    error = "the rights on " + common::Narrow(folder) + " cannot be set (error " + std::to_string(rc) + ")";
+    return false;
+  }
+  return true;
+}
+
 int Init(const std::vector<std::string>& args) {
   std::optional<std::string> keyArgument;
-  bool replace = false;
+  bool replace = false, allUsers = false;
   for (size_t i = 2; i < args.size(); ++i) {
     if (args[i] == "--key" && i + 1 < args.size() && !keyArgument) keyArgument = args[++i];
     else if (args[i] == "--replace" && !replace) replace = true;
+    else if (args[i] == "--all-users" && !allUsers) allUsers = true;
     else return Usage();
   }
-  if (!keyArgument || keyArgument->empty()) return Usage();
+  if (keyArgument && keyArgument->empty()) return Usage();
+  const std::string path = StorePath();
+  const bool exists = GetFileAttributesW(common::Widen(path).c_str()) != INVALID_FILE_ATTRIBUTES;
   Secret key;
-  if (*keyArgument == "-") {
+  bool fresh = false;  // a new key, which no setting holds yet
+  if (keyArgument && *keyArgument == "-") {
     if (!ReadKeyLine(key.text)) return Fail("no key was given on standard input (--key - reads its first line).");
-  } else {
+  } else if (keyArgument) {
     key.text = *keyArgument;
+  } else {
+    // No key given: the setting's own key, so an older install's stores still
+    // open; else, for a new store only, a new key of this install's own.
+    std::string error;
+    if (!store::ReadStoreKey(key.text, error)) {
+      key.text.clear();
+      if (CurrentSetting("") == Setting::kUnreadable && !replace)
+        return Fail("the key setting (HKEY_LOCAL_MACHINE\\Software\\Corvel\\Orvane\\2.0.0 StoreKey) exists but cannot "
+                    "be read on this machine. Nothing was changed. Give --replace to replace it.");
+      if (exists)
+        return Fail(path + " exists but there is no key setting that opens it; give its key with --key. "
+                           "Nothing was changed.");
+      if (!NewRandomKey(key.text)) return Fail("the system's random generator gave no key. Nothing was changed.");
+      fresh = true;
+    }
   }
 
-  const std::string path = StorePath();
   std::string error;
-  const bool exists = GetFileAttributesW(common::Widen(path).c_str()) != INVALID_FILE_ATTRIBUTES;
   if (exists) {
     // An existing store is never touched; the setting is written only when
     // the key really opens that store, so a mistyped key cannot lock the
@@ -126,22 +209,44 @@ int Init(const std::vector<std::string>& args) {
       return Fail(std::string(e.what()).append(" Nothing was changed."));
     }
   }
-  const Setting setting = CurrentSetting(key.text);
-  if (auto refused = RefuseToReplace(setting, replace)) return *refused;
+  const Setting setting = fresh ? Setting::kNone : CurrentSetting(key.text);
+  if (!fresh)
+    if (auto refused = RefuseToReplace(setting, replace)) return *refused;
+  const std::wstring folder = StoreFolder();
+  bool madeFolder = false;
+  if (!exists && GetFileAttributesW(folder.c_str()) == INVALID_FILE_ATTRIBUTES) {
+    if (SHCreateDirectoryExW(nullptr, folder.c_str(), nullptr) != ERROR_SUCCESS)
+      return Fail("the folder " + common::Narrow(folder) + " cannot be made. Nothing was changed.");
+    madeFolder = true;
+  }
+  // What a failure from here leaves: the folder only if it was there before.
+  auto undo = [&](const std::string& message) {
+    if (madeFolder) RemoveDirectoryW(folder.c_str());
+    return Fail(message);
+  };
+  if (allUsers && !LetUsersModify(folder, error)) return undo(error + ". Nothing was changed.");
   if (!exists) {
     // The store first: a setting is never left naming a key that opens nothing.
     try {
       store::Database::Create(path, key.text);
     } catch (const store::Error& e) {
-      return Fail(std::string(e.what()).append(" The key setting was not changed."));
+      DeleteFileW(common::Widen(path).c_str());
+      return undo(std::string(e.what()).append(" The key setting was not changed."));
     }
   }
-  if (setting != Setting::kSame && !store::WriteStoreKey(key.text, error)) return Fail(error);
+  if (setting != Setting::kSame && !store::WriteStoreKey(key.text, error)) {
+    if (!exists) {
+      for (const char* end : {"", "-wal", "-shm"}) DeleteFileW(common::Widen(path + end).c_str());
+    }
+    return undo(error);
+  }
 
   std::string done("storetool: ");
   if (exists) done.append(path).append(" already exists; ");
   else done.append("created ").append(path).append("; ");
-  done.append(setting == Setting::kSame ? "the key setting already holds its key.\n" : "the key setting was written.\n");
+  if (setting == Setting::kSame) done.append("the key setting already holds its key.\n");
+  else if (fresh) done.append("a new key of this install's own was written to the key setting.\n");
+  else done.append("the key setting was written.\n");
   Write(stdout, done);
   return 0;
 }
@@ -149,7 +254,7 @@ int Init(const std::vector<std::string>& args) {
 int Sql(const std::vector<std::string>& args) {
   if (args.size() < 3) return Usage();
   try {
-    auto db = store::OpenStoreIn(common::ProgramFolder());
+    auto db = OpenStore();
     auto s = db.PrepareOne(args[2]);
     for (size_t i = 3; i < args.size(); ++i) s.BindAt(static_cast<int>(i - 2), args[i]);
     const int columns = s.ColumnCount();
@@ -178,7 +283,7 @@ int Sql(const std::vector<std::string>& args) {
 int Export(const std::vector<std::string>& args) {
   if (args.size() != 3 || args[2].empty()) return Usage();
   try {
-    auto db = store::OpenStoreIn(common::ProgramFolder());
+    auto db = OpenStore();
     const auto exported = storetool::ExportCommands(db);
     try {
       storetool::WriteExportFile(common::Widen(args[2]), exported.document);
@@ -218,7 +323,7 @@ int Import(const std::vector<std::string>& args) {
     return Fail(std::string(e.what()) + " Nothing was changed.");
   }
   try {
-    auto db = store::OpenStoreIn(common::ProgramFolder());
+    auto db = OpenStore();
     const auto counts =
         storetool::ImportCommands(db, document, mode.value_or(storetool::ImportMode::kIntoEmpty));
     // One line per command left out, so that a log can keep them.
@@ -254,6 +359,20 @@ int main() {
   std::vector<std::string> args;
   for (int i = 0; i < argc; ++i) args.push_back(common::Narrow(argv[i]));
   LocalFree(argv);
+  // Before the command: --store FOLDER names the store's folder; --report
+  // FILE adds what storetool says (both streams) to the end of FILE.
+  while (args.size() >= 3 && (args[1] == "--store" || args[1] == "--report")) {
+    if (args[2].empty()) return Usage();
+    std::wstring value = common::Widen(args[2]);
+    if (args[1] == "--store") {
+      if (g_storeFolder) return Usage();
+      g_storeFolder = common::WithoutTrailingSeparators(value);
+    } else {
+      if (!_wfreopen(value.c_str(), L"ab", stdout)) return Fail("cannot write to " + args[2] + ".");
+      if (_dup2(_fileno(stdout), _fileno(stderr)) != 0) return Fail("cannot write to " + args[2] + ".");
+    }
+    args.erase(args.begin() + 1, args.begin() + 3);
+  }
   if (args.size() < 2) return Usage();
   if (args[1] == "init") return Init(args);
   if (args[1] == "sql") return Sql(args);

@@ -395,11 +395,15 @@ ImportCounts ImportCommands(const store::Database& db, const CommandSet& set, Im
     } else {
       // The texts and shortcuts taken, folded as the store compares them;
       // the commands added take theirs too.
-      std::map<std::string, int64_t> texts;
+      struct Holder {
+        int64_t id;
+        int64_t type;
+      };
+      std::map<std::string, Holder> texts;
       std::map<std::string, std::string> shortcuts;  // to the text of the command that has it
-      auto own = db.Prepare("SELECT IdCommand, userCommand, shortcut FROM Commands ORDER BY IdCommand");
+      auto own = db.Prepare("SELECT IdCommand, userCommand, shortcut, type FROM Commands ORDER BY IdCommand");
       while (own.Step()) {
-        texts.emplace(common::AsciiUppered(own.Text(1)), own.Int64(0));
+        texts.emplace(common::AsciiUppered(own.Text(1)), Holder{own.Int64(0), own.Int64(3)});
         if (!own.IsNull(2)) shortcuts.emplace(common::AsciiUppered(own.Text(2)), own.Text(1));
       }
       // New ids: the document's may name the store's own commands. The
@@ -413,7 +417,8 @@ ImportCounts ImportCommands(const store::Database& db, const CommandSet& set, Im
         const std::string text = common::AsciiUppered(c.userCommand);
         if (auto taken = texts.find(text); taken != texts.end()) {
           counts.skipped.push_back({c.id, c.userCommand, SkippedCommand::Why::kTextTaken, {}, {}});
-          standsFor.emplace(c.id, taken->second);
+          // Only a command that runs stands in a group; a prospect does not.
+          if (taken->second.type == 0 || taken->second.type == 1) standsFor.emplace(c.id, taken->second.id);
           continue;
         }
         if (c.shortcut) {
@@ -429,7 +434,7 @@ ImportCounts ImportCommands(const store::Database& db, const CommandSet& set, Im
         insert.Run();
         const int64_t id = db.LastInsertId();
         added.emplace(c.id, id);
-        texts.emplace(text, id);
+        texts.emplace(text, Holder{id, c.type});
         if (c.shortcut) shortcuts.emplace(common::AsciiUppered(*c.shortcut), c.userCommand);
       }
     }
@@ -508,6 +513,9 @@ ImportCounts ImportCommands(const store::Database& db, const CommandSet& set, Im
     }
     transaction.Commit();
   } catch (const store::Error& e) {
+    if (e.busy())
+      Refuse(std::string("another program held the store for too long (") + e.what() +
+             "); try again once it is done.");
     Refuse(std::string("the store refused the file: ") + e.what());
   }
   return counts;

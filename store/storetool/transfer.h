@@ -91,9 +91,10 @@ struct ImportCounts {
   size_t reindexed = 0;  // commands whose word positions were built again
   bool merged = false;   // the commands were merged under new ids
   // A merge: the commands left out, in the document's order, and the
-  // memberships of added groups that lost their member (a member skipped
-  // for its shortcut; one skipped for its text stands for the store's
-  // command of that text).
+  // memberships of added groups that lost their member. A member skipped
+  // for its text stands for the store's command of that text when that is
+  // a simple or group command; one skipped for its shortcut, or whose text
+  // is a prospect's, is left out of the group.
   std::vector<SkippedCommand> skipped;
   size_t membersDropped = 0;
 };

@@ -187,6 +187,20 @@ TEST(StoreUpgrade, AStoreMadeBeforeTheDateChecksGetsThemAndItsDatesConverted) {
             1);
 }
 
+TEST(StoreUpgrade, AStoreOfTheFirstVersionGetsOnlyTheProspectsIndex) {
+  TempStore t;
+  t.db().Exec("DROP INDEX ProspectsByTimes; PRAGMA user_version = 1");
+  // A date the first version's checks would have refused stays untouched:
+  // that step is not run again.
+  t.db().Exec("DROP TRIGGER LogTimeOfExecutionInsert");
+  t.db().Run("INSERT INTO Log (userCommand, timeOfExecution) VALUES ('a', '2004/3/7 8:05')");
+  auto upgraded = Database::Open(t.path(), testsupport::kTestKey);
+  EXPECT_EQ(upgraded.QueryInt("PRAGMA user_version"), 2);
+  EXPECT_EQ(upgraded.QueryInt("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name = 'ProspectsByTimes'"),
+            1);
+  EXPECT_EQ(upgraded.QueryText("SELECT timeOfExecution FROM Log"), "2004/3/7 8:05");
+}
+
 TEST(StoreSchema, NamedIndexesExist) {
   TempStore t;
   for (auto [index, table] : {std::pair{"PrimaryKey", "Commands"}, {"firstDate", "Commands"}, {"ITime", "Log"}}) {

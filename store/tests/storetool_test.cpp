@@ -30,41 +30,8 @@ Result Tool(TestInstall& install, const std::wstring& args) {
 // Runs storetool with `input` on its standard input (then closed); its
 // standard output and error, joined, come back with the exit code.
 Result ToolWithInput(TestInstall& install, const std::wstring& args, const std::string& input) {
-  SECURITY_ATTRIBUTES sa{sizeof sa, nullptr, TRUE};
-  HANDLE inRead = nullptr, inWrite = nullptr, outRead = nullptr, outWrite = nullptr;
-  if (!CreatePipe(&inRead, &inWrite, &sa, 0) || !CreatePipe(&outRead, &outWrite, &sa, 0))
-    throw std::runtime_error("cannot make the pipes");
-  SetHandleInformation(inWrite, HANDLE_FLAG_INHERIT, 0);
-  SetHandleInformation(outRead, HANDLE_FLAG_INHERIT, 0);
-  STARTUPINFOW si{};
-  si.cb = sizeof si;
-  si.dwFlags = STARTF_USESTDHANDLES;
-  si.hStdInput = inRead;
-  si.hStdOutput = outWrite;
-  si.hStdError = outWrite;
-  PROCESS_INFORMATION pi{};
-  std::wstring line = L"storetool.exe " + args;
-  const std::wstring app = install.Path(L"storetool.exe");
-  const BOOL started = CreateProcessW(app.c_str(), line.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr,
-                                      install.folder().c_str(), &si, &pi);
-  CloseHandle(inRead);
-  CloseHandle(outWrite);
-  if (!started) {
-    CloseHandle(inWrite);
-    CloseHandle(outRead);
-    throw std::runtime_error("cannot start storetool");
-  }
-  Process p(pi);
-  DWORD written = 0;
-  WriteFile(inWrite, input.data(), static_cast<DWORD>(input.size()), &written, nullptr);
-  CloseHandle(inWrite);
   Result r{-1, {}};
-  char buf[4096];
-  DWORD n = 0;
-  while (ReadFile(outRead, buf, sizeof buf, &n, nullptr) && n > 0) r.out.append(buf, n);
-  CloseHandle(outRead);
-  DWORD code = 0;
-  if (p.Wait(60s, &code)) r.code = static_cast<int>(code);
+  r.code = harness::RunCapture(install.Path(L"storetool.exe"), L"storetool.exe " + args, install.folder(), &input, r.out);
   return r;
 }
 
@@ -158,7 +125,8 @@ TEST(StoreTool, ErrorsExitNonZeroWithAMessage) {
       {L"frobnicate", 2, "usage"},
       {L"init --key", 2, "usage"},
       {L"init --key wrong-key", 1, "key is wrong"},  // an existing store is not touched
-      {L"init --replace", 2, "usage"},
+      {L"init --key \"\"", 2, "usage"},
+      {L"init --all-users --all-users", 2, "usage"},
       {L"init --key a --key b", 2, "usage"},
       {L"init --key a --frobnicate", 2, "usage"},
   };

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
 #include <map>
 #include <string>
@@ -334,6 +335,22 @@ TEST(StoreToolTransfer, AMergeAddsWhatIsFreeAndKeepsTheUsersOwn) {
   EXPECT_EQ(Commands(db), after);
 }
 
+TEST(StoreToolTransfer, AMergedGroupNeverRunsAProspectOfItsMembersText) {
+  SourceStore from;
+  TempStore to;
+  // A prospect with the text of the group's member "open notes", and a
+  // simple command with that of "open mail".
+  const int64_t prospect = Add(to.db(), 2, "open notes", "", "", 3);
+  const int64_t mine = Add(to.db(), 0, "open mail");
+  const auto counts = storetool::ImportCommands(to.db(), storetool::ExportCommands(from.source.db()).document,
+                                                storetool::ImportMode::kMerge);
+  const int64_t group = IdOf(to.db(), "morning run");
+  ASSERT_GT(group, 0);
+  EXPECT_EQ(Members(to.db()), (std::vector<std::pair<int64_t, int64_t>>{{group, mine}}));
+  EXPECT_EQ(counts.membersDropped, 1u);
+  EXPECT_EQ(to.db().QueryInt("SELECT type FROM Commands WHERE IdCommand = ?", prospect), 2);
+}
+
 TEST(StoreToolTransfer, AMergeIntoAStoreWithoutCommandsImportsTheWholeSet) {
   SourceStore from;
   TempStore to;
@@ -389,6 +406,30 @@ TEST(StoreToolTransfer, ProgressIsToldUpToTheWhole) {
     for (size_t i = 1; i < told.size(); ++i) EXPECT_GT(told[i].first, told[i - 1].first);
     EXPECT_EQ(told.back(), std::make_pair(size_t{12}, size_t{12}));
   }
+}
+
+TEST(StoreToolTransfer, AStoreHeldByAnotherProgramSaysSoAndChangesNothing) {
+  SourceStore from;
+  const std::string document = storetool::ExportCommands(from.source.db()).document;
+  TempStore to;
+  Add(to.db(), 0, "mine already");
+  const auto before = Commands(to.db());
+  // Another connection waits only a moment for the lock this one holds.
+  auto other = store::Database::Open(to.path(), testsupport::kTestKey, store::OpenOptions{std::chrono::milliseconds(50)});
+  {
+    store::Transaction held(to.db());
+    for (auto mode : {storetool::ImportMode::kMerge, storetool::ImportMode::kReplace}) {
+      try {
+        storetool::ImportCommands(other, document, mode);
+        ADD_FAILURE() << "imported";
+      } catch (const storetool::TransferError& e) {
+        EXPECT_NE(std::string(e.what()).find("another program held the store for too long"), std::string::npos)
+            << e.what();
+      }
+    }
+  }
+  EXPECT_EQ(Commands(to.db()), before);
+  EXPECT_EQ(Commands(other), before);
 }
 
 TEST(StoreToolTransfer, ReplaceSwapsTheCommandsAndDropsWhatTheOldOnesLeft) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/win32/handles.h"
+#include "common/win32/install_lookup.h"
 #include "common/win32/text.h"
 
 namespace store {
@@ -70,7 +71,19 @@ bool WriteStoreKey(const std::string& key, std::string& error) {
   return true;
 }
 
-store::Database OpenStoreIn(const std::wstring& folder, const wchar_t* fileName, const store::OpenOptions& options) {
+std::wstring StoreFolderFor(const std::wstring& programFolder) {
+  if (!common::IsInstalledProgramFolder(programFolder)) return programFolder;
+  const auto data = common::ReadMachineText(common::kProductKey, common::kDataFolderValue);
+  if (!data || data->empty()) return programFolder;
+  return common::WithoutTrailingSeparators(*data);
+}
+
+store::Database OpenStoreIn(const std::wstring& programFolder, const wchar_t* fileName,
+                            const store::OpenOptions& options) {
+  return OpenStoreAt(StoreFolderFor(programFolder), fileName, options);
+}
+
+store::Database OpenStoreAt(const std::wstring& folder, const wchar_t* fileName, const store::OpenOptions& options) {
   const std::wstring path = folder + L"\\" + fileName;
   const DWORD attributes = GetFileAttributesW(path.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY))
@@ -82,7 +95,16 @@ store::Database OpenStoreIn(const std::wstring& folder, const wchar_t* fileName,
     ~Wipe() { SecureZeroMemory(text.data(), text.size()); }
   } wipe{key};
   if (!ReadStoreKey(key, error)) throw store::Error(error, 0, store::ErrorKind::kKeyRefused);
-  return store::Database::Open(common::Narrow(path), key, options);
+  try {
+    return store::Database::Open(common::Narrow(path), key, options);
+  } catch (const store::Error& e) {
+    if (e.kind() != store::ErrorKind::kKeyRefused) throw;
+    // Each install has a key of its own: the likeliest cause is a copy.
+    throw store::Error(std::string(e.what()) +
+                           " Each install has a key of its own, so a store copied from another computer or another "
+                           "install does not open here; carry commands over with storetool export and import.",
+                       e.code(), e.kind());
+  }
 }
 
 }  // namespace store

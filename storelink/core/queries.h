@@ -32,4 +32,7 @@ inline constexpr const char* kInsertProspect =
     "INSERT INTO Commands (type, typeMainObject, mainObject, userCommand, firstdate, lastdate, interval) "
     "VALUES (?1, ?2, ?3, ?4, NULL, NULL, ?5)";
 
+// The user's own commands: everything but the prospects, shown or hidden.
+inline constexpr const char* kCountCommands = "SELECT COUNT(*) FROM Commands WHERE type NOT IN (?1, ?2)";
+
 }  // namespace storelink::sql

@@ -1,10 +1,14 @@
 #include "storelink/core/store_connection.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <exception>
 #include <utility>
 
+#include "store/codes.h"
 #include "storelink/core/id_list.h"
+#include "storelink/core/queries.h"
 #include "storelink/core/log_listing.h"
 #include "storelink/core/period.h"
 #include "storelink/core/prospects.h"
@@ -113,6 +117,15 @@ bool StoreConnection::ListLog(std::string_view from, std::string_view to, const 
 
 bool StoreConnection::AddSpecialCommand(std::string_view name, std::string_view path, int32_t count) noexcept {
   return Guarded([&](const store::Database& db) { RecordProspect(db, name, path, count, lock_); });
+}
+
+bool StoreConnection::CountCommands(int32_t& count) noexcept {
+  count = 0;
+  return Guarded([&](const store::Database& db) {
+    auto s = db.Prepare(sql::kCountCommands);
+    s.Bind(static_cast<int>(store::kProspect), static_cast<int>(store::kHiddenProspect));
+    if (s.Step()) count = static_cast<int32_t>(std::min<int64_t>(s.Int64(0), INT32_MAX));
+  });
 }
 
 }  // namespace storelink

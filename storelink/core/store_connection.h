@@ -64,6 +64,8 @@ class StoreConnection {
   // string is rejected (nothing is listed then) or the store fails.
   bool ListLog(std::string_view from, std::string_view to, const store::DateTime& now, const LineSink& add) noexcept;
   bool AddSpecialCommand(std::string_view name, std::string_view path, int32_t count) noexcept;
+  // How many commands the user has (every row but the prospects).
+  bool CountCommands(int32_t& count) noexcept;
 
  private:
   // Runs `op` on the open store; false when closed or when it throws.

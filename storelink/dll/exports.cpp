@@ -1,5 +1,5 @@
-// The exports of Storelink.dll. Each converts its byte strings between the
-// system code page and the store's UTF-8, takes the local time once, and
+// The exports of Storelink.dll. Each takes its strings as UTF-8, as the
+// store holds them, takes the local time once, and
 // hands over to the one store object of the process. No exception leaves
 // an export: failures come back as results and the thread's last error.
 #include <windows.h>
@@ -35,8 +35,8 @@ struct StoreObject {
 };
 StoreObject g_store;
 
-// A C string from the caller, null read as empty.
-std::string FromCaller(const char* text) { return text ? common::FromAnsi(text) : std::string(); }
+// A UTF-8 C string from the caller, null read as empty.
+std::string FromCaller(const char* text) { return text ? std::string(text) : std::string(); }
 
 void ClearIds(char* ids) {
   if (ids) std::memset(ids, 0, 4);
@@ -152,6 +152,19 @@ Outcome AddSpecialCommand(const char* name, const char* path, int count) noexcep
   }
 }
 
+Outcome CountCommands(int* count) noexcept {
+  if (count) *count = 0;
+  if (!count) return kFailedOutcome;
+  try {
+    int32_t found = 0;
+    const Outcome outcome = Of(g_store.connection.CountCommands(found));
+    if (outcome.result) *count = found;
+    return outcome;
+  } catch (...) {
+    return kFailedOutcome;
+  }
+}
+
 }  // namespace
 
 // Each export sets the thread's last error as the last thing before it
@@ -184,5 +197,7 @@ int WINAPI CListLog(HWND listBox, const char* from, const char* to) noexcept {
 int WINAPI CAddSpecialCommand(int /*kind*/, const char* name, const char* path, int count) noexcept {
   return Finish(AddSpecialCommand(name, path, count));
 }
+
+int WINAPI CCountCommands(int* count) noexcept { return Finish(CountCommands(count)); }
 
 }  // extern "C"

@@ -79,6 +79,7 @@ class StorelinkDllTest : public ::testing::Test {
     gather_ = Bind<GatherScheduledCommandsFn>(kGatherScheduledCommands);
     listLog_ = Bind<ListLogFn>(kListLog);
     addSpecial_ = Bind<AddSpecialCommandFn>(kAddSpecialCommand);
+    countCommands_ = Bind<CountCommandsFn>(kCountCommands);
   }
   void TearDown() override {
     if (module_) {
@@ -112,6 +113,7 @@ class StorelinkDllTest : public ::testing::Test {
   GatherScheduledCommandsFn gather_ = nullptr;
   ListLogFn listLog_ = nullptr;
   AddSpecialCommandFn addSpecial_ = nullptr;
+  CountCommandsFn countCommands_ = nullptr;
 };
 
 // The names of a loaded module's export table.
@@ -129,10 +131,10 @@ std::set<std::string> ExportNames(HMODULE module) {
   return names;
 }
 
-TEST_F(StorelinkDllTest, ExportsExactlyTheSevenDecoratedNames) {
+TEST_F(StorelinkDllTest, ExportsExactlyTheDecoratedNamesItsCallerBinds) {
   EXPECT_EQ(ExportNames(module_),
             (std::set<std::string>{kOpenDatabase, kCloseDatabase, kExistsCommand, kAdjustScheduledTimes,
-                                   kGatherScheduledCommands, kListLog, kAddSpecialCommand}));
+                                   kGatherScheduledCommands, kListLog, kAddSpecialCommand, kCountCommands}));
   for (const char* plain : {"COpenDatabase", "COpenDatabase@0", "CExistsCommand"})
     EXPECT_EQ(GetProcAddress(module_, plain), nullptr) << plain;
 }
@@ -331,21 +333,52 @@ TEST_F(StorelinkDllTest, ASortedListBoxShowsTheRunsOldestFirst) {
                              L"2027/01/01 09:05:00 - g"}));
 }
 
-TEST_F(StorelinkDllTest, RecordsProspectsInTheStoreFromCodePageText) {
+TEST_F(StorelinkDllTest, RecordsProspectsInTheStoreFromUtf8Text) {
   ASSERT_EQ(open_(), 1);
   EXPECT_EQ(addSpecial_(2, "notepad", "C:\\windows\\notepad.exe", 3), 1);
   EXPECT_EQ(addSpecial_(2, "Notepad", "C:\\windows\\notepad.exe", 5), 1);
-  const std::string ansiName = common::ToAnsi("Caf\xC3\xA9"), ansiPath = common::ToAnsi("C:\\Caf\xC3\xA9\\Caf\xC3\xA9.exe");
-  EXPECT_EQ(addSpecial_(2, ansiName.c_str(), ansiPath.c_str(), 4), 1);
+  // Names and paths outside any one code page: Cyrillic, CJK, Latin-1.
+  struct Case {
+    const char* name;
+    const char* path;
+    const char* stored;  // the command text the prospect gets
+    int count;
+  };
+  const Case cases[] = {
+      {"\xD0\xA0\xD0\xB5\xD0\xB4", "C:\\\xD0\x9F\xD1\x80\xD0\xBE\xD0\xB3\\\xD0\xA0\xD0\xB5\xD0\xB4.exe",
+       "\xD0\xA0\xD0\xB5\xD0\xB4", 4},
+      {"\xE7\xB7\xA8\xE9\x9B\x86", "C:\\\xE5\xB7\xA5\xE5\x85\xB7\\\xE7\xB7\xA8\xE9\x9B\x86.exe",
+       "\xE7\xB7\xA8\xE9\x9B\x86", 6},
+      {"Caf\xC3\xA9", "C:\\Caf\xC3\xA9\\Caf\xC3\xA9.exe", "caf\xC3\xA9", 7},
+  };
+  for (const Case& c : cases) EXPECT_EQ(addSpecial_(2, c.name, c.path, c.count), 1) << c.path;
   install_.Reopen();
   EXPECT_EQ(db().QueryInt("SELECT interval FROM Commands WHERE userCommand = 'notepad' AND type = 2"), 8);
-  EXPECT_EQ(db().QueryInt("SELECT count(*) FROM Commands"), 2);
-  // The store holds UTF-8 whatever the caller's code page.
-  auto path = db().QueryText("SELECT mainObject FROM Commands WHERE interval = 4");
-  EXPECT_EQ(path, common::FromAnsi(ansiPath));
-  std::string folded = common::FromAnsi(ansiName);
-  folded[0] = 'c';
-  EXPECT_EQ(db().QueryText("SELECT userCommand FROM Commands WHERE interval = 4"), folded);
+  EXPECT_EQ(db().QueryInt("SELECT count(*) FROM Commands"), 4);
+  // The store holds the caller's UTF-8 as it came, whatever the system's code page.
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    EXPECT_EQ(db().QueryText("SELECT mainObject FROM Commands WHERE interval = ?", c.count), std::string(c.path));
+    EXPECT_EQ(db().QueryText("SELECT userCommand FROM Commands WHERE interval = ?", c.count), std::string(c.stored));
+  }
+}
+
+TEST_F(StorelinkDllTest, CountsTheUsersCommands) {
+  int count = -1;
+  EXPECT_EQ(countCommands_(&count), 0) << "not open yet";
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NOT_READY));
+  EXPECT_EQ(count, 0);
+  ASSERT_EQ(open_(), 1);
+  EXPECT_EQ(countCommands_(nullptr), 0);
+  EXPECT_EQ(countCommands_(&count), 1);
+  EXPECT_EQ(count, 0) << "a new store";
+  EXPECT_EQ(addSpecial_(2, "notepad", "C:\\windows\\notepad.exe", 3), 1);
+  EXPECT_EQ(countCommands_(&count), 1);
+  EXPECT_EQ(count, 0) << "a prospect is no command of the user's";
+  install_.AddCommand("take notes", 0, "C:\\windows\\notepad.exe");
+  EXPECT_EQ(countCommands_(&count), 1);
+  EXPECT_EQ(GetLastError(), 0u);
+  EXPECT_EQ(count, 1);
 }
 
 TEST_F(StorelinkDllTest, FailuresComeBackAsResults) {

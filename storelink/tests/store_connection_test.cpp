@@ -252,6 +252,26 @@ TEST_F(StoreConnectionTest, AFailingListBoxStopsTheListingWithAFailure) {
   EXPECT_EQ(link_.lastError(), "list box full");
 }
 
+TEST_F(StoreConnectionTest, CountsTheUsersCommandsButNotTheProspects) {
+  int32_t count = -1;
+  EXPECT_FALSE(link_.CountCommands(count)) << "not open";
+  EXPECT_EQ(link_.lastFailure(), Failure::kNotOpen);
+  ASSERT_TRUE(link_.Open(Opener()));
+  struct Case {
+    int type;  // of the row added
+    int32_t count;  // the user's commands after it
+  };
+  const Case cases[] = {{2, 0}, {3, 0}, {0, 1}, {1, 2}, {4, 3}, {2, 3}};
+  EXPECT_TRUE(link_.CountCommands(count));
+  EXPECT_EQ(count, 0) << "an empty store";
+  for (const Case& c : cases) {
+    store_.db().Run("INSERT INTO Commands (type, typeMainObject, userCommand) VALUES (?, 0, ?)", c.type,
+                    "row " + std::to_string(store_.db().QueryInt("SELECT count(*) FROM Commands").value_or(0)));
+    EXPECT_TRUE(link_.CountCommands(count)) << c.type;
+    EXPECT_EQ(count, c.count) << "after a row of type " << c.type;
+  }
+}
+
 TEST_F(StoreConnectionTest, ProspectsThroughTheConnection) {
   ASSERT_TRUE(link_.Open(Opener()));
   EXPECT_TRUE(link_.AddSpecialCommand("notepad", "c:\\windows\\notepad.exe", 3));

@@ -55,4 +55,38 @@ bool IconMatchesResource(HICON icon, HMODULE module, int id) {
   return !shown.empty() && shown == Drawn(ours.get(), width, height);
 }
 
+bool ScreenShowsIcon(HWND window, HICON icon, COLORREF ground) {
+  const SIZE size = IconSize(icon);
+  RECT place{};
+  if (size.cx <= 0 || size.cy <= 0 || !GetWindowRect(window, &place)) return false;
+  if (place.right - place.left < size.cx || place.bottom - place.top < size.cy) return false;
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = size.cx;
+  info.bmiHeader.biHeight = -size.cy;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  common::WindowDC screen(nullptr);
+  common::MemoryDC dc(CreateCompatibleDC(screen.get()));
+  void* shownBits = nullptr;
+  void* drawnBits = nullptr;
+  const common::Bitmap shown(CreateDIBSection(dc.get(), &info, DIB_RGB_COLORS, &shownBits, nullptr, 0));
+  const common::Bitmap drawn(CreateDIBSection(dc.get(), &info, DIB_RGB_COLORS, &drawnBits, nullptr, 0));
+  if (!shownBits || !drawnBits) return false;
+  {
+    const common::SelectedObject selected(dc.get(), shown.get());
+    BitBlt(dc.get(), 0, 0, size.cx, size.cy, screen.get(), place.left, place.top, SRCCOPY);
+  }
+  {
+    const common::SelectedObject selected(dc.get(), drawn.get());
+    const common::Brush brush(CreateSolidBrush(ground));
+    const RECT all{0, 0, size.cx, size.cy};
+    FillRect(dc.get(), &all, brush.get());
+    DrawIconEx(dc.get(), 0, 0, icon, size.cx, size.cy, 0, nullptr, DI_NORMAL);
+  }
+  GdiFlush();
+  const size_t bytes = static_cast<size_t>(size.cx) * static_cast<size_t>(size.cy) * sizeof(uint32_t);
+  return std::memcmp(shownBits, drawnBits, bytes) == 0;
+}
+
 }  // namespace harness

@@ -2,7 +2,9 @@
 // file named by ORVANE_PROBE_LOG: the command line exactly as received, a
 // tab, the current folder, a tab, the show state its starter asked for (-1
 // when none), a newline (UTF-8). ORVANE_PROBE_STAY_MS keeps it
-// running that long, for tests that look at running processes.
+// running that long, for tests that look at running processes; with
+// ORVANE_PROBE_WINDOW set it owns a hidden top-level window meanwhile, as
+// the programs that Sentrix's usage collector notes do.
 #include <windows.h>
 
 #include <string>
@@ -51,6 +53,16 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     }
   }
   const std::wstring stay = Env(L"ORVANE_PROBE_STAY_MS");
+  // user32 only when asked for, so that a plain probe starts as a bare
+  // program does.
+  common::Library user32(Env(L"ORVANE_PROBE_WINDOW").empty() ? nullptr : LoadLibraryW(L"user32.dll"));
+  if (user32) {
+    using CreateWindowFn = HWND(WINAPI*)(DWORD, LPCWSTR, LPCWSTR, DWORD, int, int, int, int, HWND, HMENU,
+                                         HINSTANCE, LPVOID);
+    const auto create = reinterpret_cast<CreateWindowFn>(
+        reinterpret_cast<void*>(GetProcAddress(user32.get(), "CreateWindowExW")));
+    if (create) create(0, L"STATIC", L"probe", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  }
   if (!stay.empty()) Sleep(static_cast<DWORD>(_wtoi(stay.c_str())));
   return 0;
 }

@@ -114,14 +114,23 @@ Process Start(const std::wstring& app, const std::wstring& commandLine, const st
 
 int RunCapture(const std::wstring& app, const std::wstring& commandLine, const std::wstring& folder,
                std::string& output, std::chrono::milliseconds deadline) {
+  return RunCapture(app, commandLine, folder, nullptr, output, deadline);
+}
+
+int RunCapture(const std::wstring& app, const std::wstring& commandLine, const std::wstring& folder,
+               const std::string* input, std::string& output, std::chrono::milliseconds deadline) {
   SECURITY_ATTRIBUTES sa{sizeof sa, nullptr, TRUE};
-  common::Handle readEnd, writeEnd;
+  common::Handle readEnd, writeEnd, inRead, inWrite;
   if (!CreatePipe(readEnd.put(), writeEnd.put(), &sa, 0)) return -1;
   SetHandleInformation(readEnd.get(), HANDLE_FLAG_INHERIT, 0);
+  if (input) {
+    if (!CreatePipe(inRead.put(), inWrite.put(), &sa, 0)) return -1;
+    SetHandleInformation(inWrite.get(), HANDLE_FLAG_INHERIT, 0);
+  }
   STARTUPINFOW si{};
   si.cb = sizeof si;
   si.dwFlags = STARTF_USESTDHANDLES;
-  si.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+  si.hStdInput = input ? inRead.get() : GetStdHandle(STD_INPUT_HANDLE);
   si.hStdOutput = writeEnd.get();
   si.hStdError = writeEnd.get();
   PROCESS_INFORMATION pi{};
@@ -130,8 +139,14 @@ int RunCapture(const std::wstring& app, const std::wstring& commandLine, const s
                            folder.empty() ? nullptr : folder.c_str(), &si, &pi);
   // Only the child may hold the write end, so that reading ends with it.
   writeEnd.reset();
+  inRead.reset();
   if (!ok) return -1;
   Process p(pi);
+  if (input) {
+    DWORD written = 0;
+    WriteFile(inWrite.get(), input->data(), static_cast<DWORD>(input->size()), &written, nullptr);
+    inWrite.reset();  // the end of its input
+  }
   output.clear();
   char buf[4096];
   DWORD n = 0;

@@ -23,7 +23,7 @@ using namespace std::chrono_literals;
 std::wstring BinFolder();
 // Folder of the test programs such as the probe (ORVANE_TEST_BIN).
 std::wstring TestBinFolder();
-// The database password the scripts hand to storetool (ORVANE_STORE_PASSWORD).
+// The tests' fixture key (ORVANE_STORE_PASSWORD, from scripts/store.env).
 std::string StorePassword();
 
 // Polls cond every poll until it holds or the deadline passes.
@@ -60,6 +60,9 @@ Process Start(const std::wstring& app, const std::wstring& commandLine, const st
 // -1 when it did not end before the deadline.
 int RunCapture(const std::wstring& app, const std::wstring& commandLine, const std::wstring& folder,
                std::string& output, std::chrono::milliseconds deadline = 60s);
+// The same with `input` on its standard input, which is then closed.
+int RunCapture(const std::wstring& app, const std::wstring& commandLine, const std::wstring& folder,
+               const std::string* input, std::string& output, std::chrono::milliseconds deadline = 60s);
 
 // A temporary install folder holding copies of programs from the build and
 // a fresh store made by "storetool init" there. Removed at the end, after

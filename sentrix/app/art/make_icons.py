@@ -1,13 +1,19 @@
 #!/usr/bin/env python3
 """Draws Sentrix's tray icons: a keycap with a prompt chevron, blue when
-idle and amber while Sentrix starts a program. Writes idle.ico and busy.ico
-(16, 24, 32 and 48 pixels, 32-bit with alpha) beside this script.
+idle and amber while Sentrix starts a program. The build runs it:
+
+    make_icons.py OUT_FOLDER
+
+writes idle.ico and busy.ico (16, 24, 32 and 48 pixels, 32-bit with alpha)
+into OUT_FOLDER. The other programs' icons are the same drawing in their own
+colours (common/art/make_program_icon.py).
 
 Shapes are evaluated on a 4x4 grid inside each pixel, so edges are smooth.
 """
 import math
 import os
 import struct
+import sys
 
 SIZES = (16, 24, 32, 48)
 GRID = 4
@@ -96,14 +102,16 @@ def write_ico(path, images):
 
 
 def main():
-    here = os.path.dirname(os.path.abspath(__file__))
+    if len(sys.argv) != 2:
+        sys.exit("usage: make_icons.py OUT_FOLDER")
+    out = sys.argv[1]
     looks = {
         "idle.ico": ((46, 110, 214), (24, 56, 120, 255), False),
         "busy.ico": ((236, 150, 24), (150, 80, 10, 255), True),
     }
     for name, (face, rim, busy) in looks.items():
         images = [(s, ico_image(draw(s, face, rim, busy))) for s in SIZES]
-        write_ico(os.path.join(here, name), images)
+        write_ico(os.path.join(out, name), images)
 
 
 if __name__ == "__main__":

@@ -5,13 +5,18 @@
 //     leaving SendInput) to Promptor's creation and to the program Promptor
 //     starts, with the 200 ms pause of a run without sound and with the
 //     sound path, beside the floor of two bare process starts in a chain;
-//  3. the working set of the real sentrix.exe after start and after a
-//     thousand chords, beside a bare program with one window and one hook;
+//  3. the working set of the real sentrix.exe after start, after a
+//     thousand chords and after its log viewer, Feedback and About were
+//     each opened and closed twenty times, beside a bare program with one
+//     window and one hook measured at the same moments; and the libraries
+//     sentrix.exe has loaded after start and after each window's first
+//     opening (those that came with it named);
 //  4. how long a typed key takes to reach another window of the process, with
 //     the engine's window thread idle and with it waiting inside a store
 //     call (the hooks have a thread of their own, so the two should match).
 // Run under Wine with ORVANE_BIN and ORVANE_STORE_PASSWORD set (scripts/bench
-// does this): tests/harness/wine-run STATE engine_bench.exe
+// does this): tests/harness/wine-run STATE engine_bench.exe [--memory]
+// (--memory: only the working set and the libraries loaded).
 // The program also serves as the Promptor of the latency runs: started with
 // twelve blanks, it appends its own creation time to ENGINE_BENCH_LOG and
 // starts itself as "the command's program", which appends its creation time
@@ -22,6 +27,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -275,6 +281,66 @@ void TypeChords(const std::string& keys, int count) {
   for (int i = 0; i < count; ++i) enginetest::TypeChord(keys);
 }
 
+// The file names of the modules a process has loaded, in lower case.
+std::set<std::wstring> LoadedModules(HANDLE process) {
+  std::set<std::wstring> names;
+  std::vector<HMODULE> modules(1024);
+  DWORD needed = 0;
+  if (!EnumProcessModules(process, modules.data(), static_cast<DWORD>(modules.size() * sizeof(HMODULE)), &needed))
+    return names;
+  modules.resize(std::min<size_t>(needed / sizeof(HMODULE), modules.size()));
+  for (HMODULE module : modules) {
+    wchar_t name[MAX_PATH];
+    const DWORD n = GetModuleBaseNameW(process, module, name, MAX_PATH);
+    if (n == 0) continue;
+    std::wstring lowered(name, n);
+    CharLowerBuffW(lowered.data(), n);
+    names.insert(lowered);
+  }
+  return names;
+}
+
+std::string Joined(const std::set<std::wstring>& names) {
+  std::string text;
+  for (const std::wstring& name : names) {
+    if (!text.empty()) text += ' ';
+    for (wchar_t c : name) text += static_cast<char>(c < 128 ? c : '?');
+  }
+  return text.empty() ? "(none)" : text;
+}
+
+std::set<std::wstring> Added(const std::set<std::wstring>& before, const std::set<std::wstring>& after) {
+  std::set<std::wstring> added;
+  for (const std::wstring& name : after)
+    if (!before.count(name)) added.insert(name);
+  return added;
+}
+
+// Past the idle time of Sentrix's workers, whose threads end by then: the
+// figure is the resident one, not the one of the moment after a window.
+void Settle() { Sleep(2500); }
+
+// One of Sentrix's windows, opened from its menu command and closed with
+// Cancel, as a user would.
+struct SentrixWindow {
+  const char* name;
+  UINT command;
+  const wchar_t* title;
+};
+
+// Opens and closes the window once; false when it did not come or go.
+bool OpenAndClose(HWND sentrix, DWORD processId, const SentrixWindow& w) {
+  PostMessageW(sentrix, WM_COMMAND, MAKEWPARAM(w.command, 0), 0);
+  HWND dialog = nullptr;
+  if (!harness::WaitFor([&] {
+        dialog = harness::FindProcessWindow(processId, L"#32770", w.title);
+        return dialog && IsWindowVisible(dialog);
+      }, std::chrono::seconds(20)))
+    return false;
+  PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+  return harness::WaitFor([&] { return !IsWindow(dialog); }, std::chrono::seconds(20));
+}
+
 // The real sentrix.exe in an install of its own, beside the bare program.
 void BenchMemory() {
   try {
@@ -305,16 +371,17 @@ void BenchMemory() {
       std::printf("working set: sentrix.exe did not come up\n");
       return;
     }
-    Sleep(2000);
+    Settle();
     const size_t seen = probe.Records().size();
     const double bareMb = WorkingSetMb(bare.handle());
     const double startMb = WorkingSetMb(sentrix.handle());
+    const std::set<std::wstring> atStart = LoadedModules(sentrix.handle());
     // A thousand chords that no command holds (look-ups only), then one that
     // runs: its start means every chord before it was handled.
     TypeChords("ZZ", 1000);
     TypeChords("K2", 1);
     const bool handled = probe.WaitForRecords(seen + 1, std::chrono::seconds(120));
-    Sleep(2000);
+    Settle();
     const double afterMb = WorkingSetMb(sentrix.handle());
     std::printf("working set (MB):\n");
     std::printf("  bare program, one window and one hook: %6.1f\n", bareMb);
@@ -322,6 +389,49 @@ void BenchMemory() {
                 bareMb > 0 ? startMb / bareMb : 0);
     std::printf("  sentrix.exe after 1,000 chords:        %6.1f  (%+.1f MB)%s\n", afterMb, afterMb - startMb,
                 handled ? "" : "  [the last chord was not seen]");
+
+    // Each window opened and closed twenty times; what its first opening
+    // loaded stays loaded, so growth after that is what the windows keep.
+    const SentrixWindow windows[] = {{"log viewer", 32771, L"Orvane Log"},
+                                     {"Feedback", 32811, L"Send feedback to Corvel"},
+                                     {"About", 104, L"About Orvane Professional"}};
+    constexpr int kOpenings = 20;
+    std::set<std::wstring> loaded = atStart;
+    std::printf("libraries sentrix.exe has loaded (%zu):\n  after start: %s\n", atStart.size(),
+                Joined(atStart).c_str());
+    std::vector<std::string> rows;
+    for (const SentrixWindow& w : windows) {
+      if (!OpenAndClose(window, sentrix.id(), w)) {
+        std::printf("  %s: did not open and close\n", w.name);
+        continue;
+      }
+      Settle();
+      const std::set<std::wstring> now = LoadedModules(sentrix.handle());
+      std::printf("  after the %s opened and closed: +%s\n", w.name, Joined(Added(loaded, now)).c_str());
+      loaded = now;
+      // Once, half way and at the end: what the first openings warm up
+      // (fonts, the dialog manager's caches) shows between the first two,
+      // what each opening would keep between the last two.
+      const double firstMb = WorkingSetMb(sentrix.handle());
+      int done = 1;
+      while (done < kOpenings / 2 && OpenAndClose(window, sentrix.id(), w)) ++done;
+      Settle();
+      const double halfMb = WorkingSetMb(sentrix.handle());
+      const int half = done;
+      while (done < kOpenings && OpenAndClose(window, sentrix.id(), w)) ++done;
+      Settle();
+      const double lastMb = WorkingSetMb(sentrix.handle());
+      char row[240];
+      std::snprintf(row, sizeof row,
+                    "  sentrix.exe, %-10s once: %6.1f, after %2d: %6.1f, after %2d: %6.1f  (%+.1f MB over the last %d);"
+                    " bare %6.1f",
+                    w.name, firstMb, half, halfMb, done, lastMb, lastMb - halfMb, done - half,
+                    WorkingSetMb(bare.handle()));
+      rows.push_back(row);
+    }
+    std::printf("working set (MB) with the windows:\n");
+    for (const std::string& row : rows) std::printf("%s\n", row.c_str());
+    std::printf("  all loaded since start: +%s\n", Joined(Added(atStart, loaded)).c_str());
     DWORD_PTR result = 0;
     SendMessageTimeoutW(window, WM_DESTROY, 0, 0, SMTO_ABORTIFHUNG, 10000, &result);
     sentrix.Wait(std::chrono::seconds(20));
@@ -374,6 +484,11 @@ int wmain() {
   if (line.rfind(std::wstring(12, L' '), 0) == 0) return StandInPromptor();
   if (line == kFinalLine) return RecordCreation(L"ENGINE_BENCH_FINAL_LOG");
   if (line == kBareLine) return BareProgram();
+  // "--memory": the working set and the libraries only.
+  if (line.size() >= 9 && line.compare(line.size() - 9, 9, L" --memory") == 0) {
+    BenchMemory();
+    return 0;
+  }
   BenchCallbacks();
   const double floorMs = BenchFloor();
   BenchLatency(false, floorMs);
