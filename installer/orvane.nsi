@@ -416,6 +416,7 @@ Section "Uninstall"
     Delete "$DataDir\kernel.mdb-wal"
     Delete "$DataDir\kernel.mdb-shm"
     Delete "$DataDir\kernel.mdb-journal"
+    Delete "$DataDir\install.log"
     RMDir "$DataDir"
   ${EndIf}
   RMDir "$INSTDIR"

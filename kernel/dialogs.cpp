@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "common/win32/reload_requests.h"
 #include "common/win32/text.h"
 #include "kernel/dlg_wizard.h"
 #include "kernel/frm_schedule.h"
@@ -60,6 +61,12 @@ void ShowShortcutDialog(ModStructs& state, HWND owner) {
     form.Load();
     form.RunModal();
   }
+}
+
+void AskOtherEditorToReload() {
+  HWND tree = common::FindKernelCommandsTree();
+  DWORD owner = 0;
+  if (tree && GetWindowThreadProcessId(tree, &owner) && owner != GetCurrentProcessId()) common::AskKernelToReload();
 }
 
 }  // namespace kernel

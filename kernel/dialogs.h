@@ -20,5 +20,9 @@ void ShowResourceWizard(ModStructs& state);
 // otherwise (and when the animation cannot play), modal and owned by
 // `owner`, on state.currentCommandId.
 void ShowShortcutDialog(ModStructs& state, HWND owner);
+// After a dialog of a Kernel of its own (the wizard's, one started by
+// Maintenance) changed a command: the editor open in another Kernel reads
+// its tree again, as an F5 would make it.
+void AskOtherEditorToReload();
 
 }  // namespace kernel

@@ -8,6 +8,7 @@
 #include "common/win32/forms.h"
 #include "common/win32/text.h"
 #include "kernel/core/command_editing.h"
+#include "kernel/dialogs.h"
 #include "kernel/resource.h"
 #include "kernel/window_classes.h"
 #include "store/database.h"
@@ -438,6 +439,7 @@ void FrmSchedule::Finish(WriteStatus status) {
   const bool gone = status == WriteStatus::CommandGone;
   if (gone) ShowBox(hwnd(), kMessageDoesNotExist, MB_OK | MB_ICONINFORMATION);
   if (state_.viewScheduledTimes || gone) RebuildEditorTree(owner_);
+  AskOtherEditorToReload();
   Close();
 }
 

@@ -6,10 +6,10 @@
 
 #include "common/win32/dpi.h"
 #include "common/win32/forms.h"
-#include "common/win32/reload_requests.h"
 #include "common/win32/text.h"
 #include "kernel/art/keyboard_art.h"
 #include "kernel/core/command_editing.h"
+#include "kernel/dialogs.h"
 #include "kernel/resource.h"
 #include "kernel/window_classes.h"
 #include "store/database.h"
@@ -308,11 +308,8 @@ void ShortcutForm::Save() {
 
 void ShortcutForm::AfterSave() {
   if (state_.viewShortcuts && !state_.startedWithCommandLine) RebuildEditorTree(owner_);
-  // Set from a Kernel of its own (the wizard's, Maintenance's): the editor
-  // that is open shows the shortcut without an F5.
-  HWND tree = common::FindKernelCommandsTree();
-  DWORD owner = 0;
-  if (tree && GetWindowThreadProcessId(tree, &owner) && owner != GetCurrentProcessId()) common::AskKernelToReload();
+  // The editor open in another Kernel shows the shortcut without an F5.
+  AskOtherEditorToReload();
   Close();
 }
 

@@ -345,7 +345,12 @@ TEST_F(InstallerE2E, SentrixFromTheRunValueMakesTheUsersFirstOptionsAndSendToEnt
     HWND window = SentrixWindow(sentrix);
     ASSERT_NE(window, nullptr);
     EXPECT_TRUE(sentrix.Running());
-    EXPECT_EQ(StoredOptions(), kFirstOptions);
+    // The fresh store holds no command, so Sentrix also offers the Start
+    // menu's programs once and remembers that it did.
+    auto expected = kFirstOptions;
+    expected[L"StartMenuOffered"] = 1;
+    EXPECT_TRUE(harness::WaitFor([&] { return StoredOptions() == expected; }, 10s))
+        << "options stored: " << StoredOptions().size();
     EXPECT_TRUE(Exists(sendTo));
     EXPECT_TRUE(StopSentrix(window));
   }

@@ -458,3 +458,21 @@ TEST_F(KernelEditor, AShortcutSetThroughTheWizardShowsInTheOpenEditor) {
   }
   EXPECT_TRUE(kernel.WaitForLabels({L"edit it <Ctrl-Shift E7>", L"notes"})) << "without an F5";
 }
+
+TEST_F(KernelEditor, AScheduleRemovedFromAKernelOfItsOwnShowsInTheOpenEditor) {
+  TestInstall install({L"kernel.exe", L"tallyport.dll"});
+  const int64_t notes = install.AddCommand("notes", 0, "c:\\notes.exe");
+  install.db().Run("UPDATE Commands SET firstdate = '2031-01-02 03:04:00', interval = 0 WHERE IdCommand = ?", notes);
+  Kernel kernel(install);
+  ASSERT_TRUE(kernel.form());
+  ASSERT_TRUE(WaitFor([&] { return kernel.TopLabels().size() == 1 && kernel.TopLabels()[0] != L"notes"; }));
+  {
+    // As Maintenance's Schedule starts it.
+    Kernel schedule(install, kTwelve + L"Schedule-" + std::to_wstring(notes), L"Editing scheduled time for \"notes\"");
+    ASSERT_TRUE(schedule.form());
+    ASSERT_TRUE(TakeFront(schedule.form()));
+    TypeChord({VK_MENU}, 'M');  // Remove Schedule
+    EXPECT_TRUE(schedule.Ended());
+  }
+  EXPECT_TRUE(kernel.WaitForLabels({L"notes"})) << "without an F5";
+}

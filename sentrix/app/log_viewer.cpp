@@ -28,6 +28,8 @@ std::wstring NowText() {
   return text;
 }
 
+constexpr UINT kBringForward = WM_APP + 1;
+
 class LogViewer : public common::DialogBase {
  public:
   LogViewer(HINSTANCE instance, const LogLister& lister, DialogSlot& slot)
@@ -44,10 +46,14 @@ class LogViewer : public common::DialogBase {
         SetDlgItemTextW(hwnd(), IDC_LOG_FROM, now.c_str());
         SetDlgItemTextW(hwnd(), IDC_LOG_TO, now.c_str());
         // Opened from the tray, the dialog would otherwise stay behind the
-        // window the user was in.
-        SetForegroundWindow(hwnd());
+        // window the user was in. Brought forward once it shows: asked for
+        // while it is still being made, Wine keeps a little memory each time.
+        PostMessageW(hwnd(), kBringForward, 0, 0);
         return TRUE;
       }
+      case kBringForward:
+        SetForegroundWindow(hwnd());
+        return TRUE;
       case WM_COMMAND:
         if (EndOnOkOrCancel(hwnd(), wParam)) return TRUE;
         if (LOWORD(wParam) == IDC_LOG_LIST_BUTTON) {

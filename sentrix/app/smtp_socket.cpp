@@ -66,7 +66,7 @@ bool SocketChannel::Wait(long events) {
     if (happened.lNetworkEvents & FD_CLOSE) peerClosed_ = true;
     if (happened.lNetworkEvents & FD_CONNECT) {
       const int error = happened.iErrorCode[FD_CONNECT_BIT];
-      if (error == WSAECONNREFUSED) trouble_ = Peer() + " refused the connection (is the port right?)";
+      if (error == WSAECONNREFUSED) trouble_ = Peer() + " refused the connection";
       else if (error != 0) trouble_ = Peer() + " could not be reached (error " + std::to_string(error) + ")";
       return error == 0;
     }

@@ -3,6 +3,8 @@
 #include "common/program_path.h"
 #include "common/text_rules.h"
 
+#include <utility>
+
 namespace sentrix {
 
 namespace {
@@ -35,6 +37,16 @@ void CommandList::ClearSeen() {
   for (CommandEntry& entry : entries_) entry.seen = false;
 }
 
+void CommandList::SetOwnFolder(std::string folder) {
+  std::lock_guard<std::mutex> guard(lock_);
+  ownFolder_ = std::move(folder);
+}
+
+bool CommandList::LeftOut(const CommandEntry& entry) const {
+  std::lock_guard<std::mutex> guard(lock_);
+  return IsGridProgram(entry.name) || common::IsOrvaneProgram(entry.path, ownFolder_);
+}
+
 void CommandList::Flush(const Report& report) { FlushEntries(false, report); }
 
 void CommandList::FlushUnreported(const Report& report) { FlushEntries(true, report); }
@@ -51,7 +63,7 @@ void CommandList::FlushEntries(bool unreportedOnly, const Report& report) {
   const std::vector<CommandEntry> entries = Entries();
   bool busy = false;
   for (const CommandEntry& entry : entries) {
-    if (IsGridProgram(entry.name) || (unreportedOnly && !entry.unreported)) continue;
+    if (LeftOut(entry) || (unreportedOnly && !entry.unreported)) continue;
     if (busy) {
       MarkUnreported(entry.name, true);
       continue;

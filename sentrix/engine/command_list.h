@@ -39,8 +39,12 @@ class CommandList {
   void Add(std::string_view path);
   // Starts a new sample.
   void ClearSeen();
+  // Orvane's programs' folder (UTF-8): the suite's own programs in it are
+  // never proposed as prospects. None set: only the grid programs are left out.
+  void SetOwnFolder(std::string folder);
   // Reports every entry in list order with its total count, leaving out
-  // Prospects and Maintenance themselves. Nothing is emptied or reset.
+  // Prospects and Maintenance themselves and Orvane's own programs. Nothing
+  // is emptied or reset.
   void Flush(const Report& report);
   // Reports again, with their current totals, only the entries whose last
   // report failed.
@@ -53,8 +57,12 @@ class CommandList {
   void FlushEntries(bool unreportedOnly, const Report& report);
   void MarkUnreported(const std::string& name, bool unreported);
 
+  // Not to be proposed: a grid program, or one of the suite's own.
+  bool LeftOut(const CommandEntry& entry) const;
+
   mutable std::mutex lock_;
   std::vector<CommandEntry> entries_;
+  std::string ownFolder_;
 };
 
 }  // namespace sentrix

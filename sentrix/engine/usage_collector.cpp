@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "common/win32/text.h"
+
 namespace sentrix {
 
 void UsageCollector::OnSampleDone() {
@@ -12,10 +14,15 @@ void UsageCollector::OnSampleDone() {
   for (const std::string& path : paths) programs_.Add(path);
 }
 
-void UsageCollector::OnFlushTick() { programs_.Flush(ReportToStore()); }
+void UsageCollector::OnFlushTick() {
+  programs_.SetOwnFolder(common::Narrow(host_.Paths().programsFolder));
+  programs_.Flush(ReportToStore());
+}
 
 void UsageCollector::RetryUnreported() {
-  if (programs_.HasUnreported()) programs_.FlushUnreported(ReportToStore());
+  if (!programs_.HasUnreported()) return;
+  programs_.SetOwnFolder(common::Narrow(host_.Paths().programsFolder));
+  programs_.FlushUnreported(ReportToStore());
 }
 
 CommandList::Report UsageCollector::ReportToStore() {

@@ -83,17 +83,8 @@ class DialogKeysTest : public apptest::ServiceWindowFixture {
 };
 
 TEST_F(DialogKeysTest, EscClosesEveryDialog) {
-  struct Case {
-    UINT id;
-    const wchar_t* title;
-  };
-  const Case cases[] = {
-      {32805, L"About Orvane Professional"},
-      {32812, L"Send feedback to Corvel"},
-      {32794, L"Orvane Log"},
-      {32830, sentrix::kMailSettingsTitle},
-  };
-  for (const Case& c : cases) {
+  const std::vector<apptest::MenuDialog> cases = apptest::MenuDialogs();
+  for (const apptest::MenuDialog& c : cases) {
     SCOPED_TRACE(std::wstring(c.title));
     WithKeys(c.id, c.title, [&](HWND dialog) {
       Press(VK_ESCAPE);

@@ -213,6 +213,15 @@ TEST_F(MailSettingsE2E, EachFailureOfATestMailIsSaidInWords) {
     EXPECT_EQ(peer->connections(), 1);
   }
   {
+    SCOPED_TRACE("a port where nothing listens");
+    int port = 0;
+    closesocket(BoundLoopbackSocket(port));  // free again: nothing listens there
+    Fill(dialog, L"127.0.0.1", port, sentrix::MailSecurity::kStartTls);
+    const std::wstring result = TestMail(dialog);
+    EXPECT_EQ(result, L"The test mail was not sent: 127.0.0.1:" + std::to_wstring(port) + L" refused the connection.")
+        << common::Narrow(result);
+  }
+  {
     SCOPED_TRACE("a server that is not there");
     Fill(dialog, L"nowhere.invalid", 587, sentrix::MailSecurity::kStartTls);
     const std::wstring result = TestMail(dialog);

@@ -142,17 +142,23 @@ enum class Fault {
   kStartTlsThenNoHandshake, // STARTTLS offered and answered, then no TLS at all
 };
 
+// A TCP socket bound to a free port of 127.0.0.1, with that port.
+inline SOCKET BoundLoopbackSocket(int& port) {
+  SOCKET s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address);
+  int size = sizeof address;
+  getsockname(s, reinterpret_cast<sockaddr*>(&address), &size);
+  port = ntohs(address.sin_port);
+  return s;
+}
+
 class ScriptedPeer {
  public:
   explicit ScriptedPeer(Fault fault) : fault_(fault) {
-    listener_ = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    int size = sizeof address;
-    getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &size);
-    port_ = ntohs(address.sin_port);
+    listener_ = BoundLoopbackSocket(port_);
     listen(listener_, 4);
     thread_ = std::thread([this] { Serve(); });
   }

@@ -302,6 +302,13 @@ HWND SentrixRunFixture::OpenDialog(HWND window, UINT id, const wchar_t* title) c
   return WaitForProcessWindow(run_.id(), L"#32770", title);
 }
 
+std::vector<MenuDialog> MenuDialogs() {
+  return {{32805, L"About Orvane Professional"},
+          {32812, L"Send feedback to Corvel"},
+          {32794, L"Orvane Log"},
+          {32830, L"Mail settings"}};
+}
+
 std::wstring SentrixRunFixture::AnswerBox(HWND owner, std::chrono::milliseconds deadline, int button) const {
   HWND box = WaitForProcessWindow(run_.id(), L"#32770", L"Orvane", deadline);
   if (!box) return L"";

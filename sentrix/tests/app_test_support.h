@@ -123,6 +123,14 @@ std::vector<MenuEntry> ReadMenu(HMENU menu);
 // The entry with command `id` anywhere in the tree, or null.
 const MenuEntry* FindEntry(const std::vector<MenuEntry>& menu, UINT id);
 
+// Sentrix's dialogs that a menu command opens: the command and the
+// dialog's title.
+struct MenuDialog {
+  UINT id;
+  const wchar_t* title;
+};
+std::vector<MenuDialog> MenuDialogs();
+
 // Runs `work` on another thread while this thread dispatches its messages;
 // returns when `work` has ended.
 void ServeWhile(const std::function<void()>& work);

@@ -114,6 +114,31 @@ TEST(CommandList, FlushReportsInOrderAndLeavesOutTheGridPrograms) {
   EXPECT_EQ(reported, expected);
 }
 
+TEST(CommandList, OrvanesOwnProgramsAreNeverProposed) {
+  struct Case {
+    const char* path;
+    bool reported;
+  } cases[] = {
+      {"C:\\Program Files\\Orvane\\sentrix.exe", false},
+      {"C:\\Program Files\\Orvane\\KERNEL.EXE", false},
+      {"c:\\program files\\orvane\\promptor.exe", false},  // the folder in another letter case
+      {"C:\\Program Files\\Orvane\\hatchway.exe", false},
+      {"C:\\Program Files\\Orvane\\storetool.exe", false},
+      {"C:\\Program Files\\Orvane\\notepad.exe", true},  // not one of the suite's
+      {"C:\\Elsewhere\\kernel.exe", true},                 // another program of that name
+      {"C:\\Program Files\\Orvane\\Sub\\remover.exe", true},
+  };
+  CommandList list;
+  list.SetOwnFolder("C:\\Program Files\\Orvane\\");
+  std::vector<Reported> expected;
+  for (const Case& c : cases) {
+    list.Add(c.path);
+    if (c.reported) expected.emplace_back(CommandList::NameOfPath(c.path), c.path, 1);
+  }
+  EXPECT_EQ(list.Entries().size(), std::size(cases)) << "they are still counted, as any program";
+  EXPECT_EQ(FlushOf(list), expected);
+}
+
 TEST(CommandList, FlushKeepsTheListAndReportsTotalsAgain) {
   CommandList list;
   list.Add("C:\\x\\a.exe");

@@ -176,7 +176,7 @@ class ScopedEnvironment {
   const wchar_t* name_;
 };
 
-TEST_F(SentrixEngine, ProgramUnderACyrillicAndCjkFolderIsCapturedActivatedAndRun) {
+TEST_F(SentrixEngine, ProgramUnderACyrillicAndCjkFolderIsCapturedActivatedAndRunAndSentrixIsNot) {
   // "Программы\工具\Заметки.exe": no single code page holds both scripts.
   const std::wstring outer = install_.Path(L"\u041F\u0440\u043E\u0433\u0440\u0430\u043C\u043C\u044B");
   const std::wstring folder = outer + L"\\\u5DE5\u5177";
@@ -209,6 +209,11 @@ TEST_F(SentrixEngine, ProgramUnderACyrillicAndCjkFolderIsCapturedActivatedAndRun
   }, std::chrono::seconds(40))) << "no prospect holds " << path;
   EXPECT_EQ(install_.db().QueryText("SELECT userCommand FROM Commands WHERE IdCommand = ?", *id),
             std::optional<std::string>(common::Narrow(name)));
+  // Sentrix owns windows too, and was in the same samples: Orvane's own
+  // programs are never proposed.
+  EXPECT_EQ(install_.db().QueryInt("SELECT COUNT(*) FROM Commands WHERE type = 2 AND userCommand = ?",
+                                   std::string("sentrix")),
+            std::optional<int64_t>(0));
   running.Kill();
 
   // Activated as Prospects does it, then run through Promptor: the program
