@@ -4,6 +4,7 @@
 
 #include "common/win32/forms.h"
 #include "common/win32/handles.h"
+#include "common/win32/window_base.h"
 #include "kernel/resource.h"
 
 namespace kernel {
@@ -44,11 +45,6 @@ bool Register(WNDCLASSEXW& wc) {
   return RegisterClassExW(&wc) != 0;
 }
 
-// Shared, so that the class keeps it for the whole run and nobody destroys it.
-HICON KernelIcon(HINSTANCE instance, int widthMetric, int heightMetric) {
-  return static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(IDI_KERNEL), IMAGE_ICON,
-                                       GetSystemMetrics(widthMetric), GetSystemMetrics(heightMetric), LR_SHARED));
-}
 
 }  // namespace
 
@@ -57,8 +53,8 @@ bool RegisterFormClass(HINSTANCE instance) {
   wc.style = CS_DBLCLKS;
   wc.hInstance = instance;
   wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-  wc.hIcon = KernelIcon(instance, SM_CXICON, SM_CYICON);
-  wc.hIconSm = KernelIcon(instance, SM_CXSMICON, SM_CYSMICON);
+  wc.hIcon = common::ProgramIcon(instance, IDI_KERNEL, false);
+  wc.hIconSm = common::ProgramIcon(instance, IDI_KERNEL, true);
   wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
   wc.lpszClassName = kFormClass;
   return common::WindowBase::RegisterClassOnce(wc);

@@ -20,16 +20,6 @@ constexpr DWORD kFirstWindowPollMs = 50;
 // The loader's answers (the forms' own messages start at WM_APP).
 constexpr UINT kMsgRowsLoaded = WM_APP + 0x50;
 
-// Shared, so that the window and the class keep it for the whole run and
-// nobody destroys it.
-HICON FormIcon(HINSTANCE instance, int id, int widthMetric, int heightMetric) {
-  HICON icon = nullptr;
-  if (id != 0)
-    icon = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(id), IMAGE_ICON, GetSystemMetrics(widthMetric),
-                                         GetSystemMetrics(heightMetric), LR_SHARED));
-  return icon ? icon : LoadIconW(nullptr, IDI_APPLICATION);
-}
-
 }  // namespace
 
 // --- creation -----------------------------------------------------------------
@@ -39,8 +29,8 @@ bool GridForm::CreateForm(HINSTANCE instance, const GridFormFrame& frame) {
   cls.hInstance = instance;
   cls.lpszClassName = kFormClass;
   cls.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-  const HICON bigIcon = FormIcon(instance, frame.icon, SM_CXICON, SM_CYICON);
-  const HICON smallIcon = FormIcon(instance, frame.icon, SM_CXSMICON, SM_CYSMICON);
+  const HICON bigIcon = ProgramIcon(instance, frame.icon, false);
+  const HICON smallIcon = ProgramIcon(instance, frame.icon, true);
   cls.hIcon = bigIcon;
   cls.hIconSm = smallIcon;
   cls.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);

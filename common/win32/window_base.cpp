@@ -77,6 +77,15 @@ LRESULT CALLBACK WindowBase::Procedure(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp
 
 void WindowBase::OnException(const char* what) noexcept { WriteDebugLine(what); }
 
+HICON ProgramIcon(HINSTANCE instance, int id, bool small) {
+  HICON icon = nullptr;
+  if (id != 0)
+    icon = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(id), IMAGE_ICON,
+                                         GetSystemMetrics(small ? SM_CXSMICON : SM_CXICON),
+                                         GetSystemMetrics(small ? SM_CYSMICON : SM_CYICON), LR_SHARED));
+  return icon ? icon : LoadIconW(nullptr, IDI_APPLICATION);
+}
+
 void ReportUnexpected(HWND owner, const char* what) noexcept {
   static std::atomic<bool> showing{false};
   WriteDebugLine(what);

@@ -56,6 +56,11 @@ class WindowBase {
   HWND hwnd_ = nullptr;
 };
 
+// A program's own icon resource `id` at the system's large (SM_CXICON) or
+// small (SM_CXSMICON) size, shared so that a window class keeps it for the
+// whole run; the system's plain application icon when the module has none.
+HICON ProgramIcon(HINSTANCE instance, int id, bool small);
+
 // Shows "Orvane Warning" with the reason, at most one at a time (a second
 // failure while the box is open goes to the debugger's output only).
 void ReportUnexpected(HWND owner, const char* what) noexcept;

@@ -17,6 +17,7 @@
 #include "promptor/prompt/background.h"
 #include "promptor/prompt/prompt_layout.h"
 #include "promptor/prompt/theme_state.h"
+#include "promptor/resource.h"
 
 namespace promptor {
 
@@ -150,6 +151,8 @@ bool PromptWindow::Create(HINSTANCE instance) {
   WNDCLASSEXW wc{};
   wc.hInstance = instance;
   wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+  wc.hIcon = common::ProgramIcon(instance, IDI_PROMPTOR, false);
+  wc.hIconSm = common::ProgramIcon(instance, IDI_PROMPTOR, true);
   wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
   wc.lpszClassName = cls.c_str();
   if (!RegisterClassOnce(wc)) return false;

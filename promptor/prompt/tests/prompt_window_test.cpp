@@ -23,8 +23,10 @@
 #include "promptor/prompt/prompt_layout.h"
 #include "promptor/prompt/prompt_window.h"
 #include "promptor/prompt/tests/window_keys.h"
+#include "promptor/resource.h"
 #include "promptor/shell_opener.h"
 #include "store/word_index.h"
+#include "tests/harness/icon_match.h"
 #include "tests/harness/wine_harness.h"
 #ifdef ORVANE_HAVE_TALLY
 #include "tally/tally.h"
@@ -249,6 +251,21 @@ TEST_F(PromptWindowTest, OpensCentredTopmostWithItsControls) {
   EXPECT_EQ(font.lfHeight, -MulDiv(975, static_cast<int>(common::DpiOf(hwnd_)), 7200));
   // Plain colours: the scheme's window colour behind the text.
   EXPECT_EQ(CommandBoxColour(), GetSysColor(COLOR_WINDOW));
+}
+
+// The title bar and the taskbar show Promptor's own keycap, never the
+// system's plain application icon.
+TEST_F(PromptWindowTest, CarriesPromptorsOwnIconAtBothSizes) {
+  Open();
+  const HICON stock = LoadIconW(nullptr, IDI_APPLICATION);
+  EXPECT_FALSE(harness::IconMatchesResource(stock, GetModuleHandleW(nullptr), IDI_PROMPTOR))
+      << "the comparison tells the icons apart";
+  for (int which : {GCLP_HICON, GCLP_HICONSM}) {
+    const HICON icon = reinterpret_cast<HICON>(GetClassLongPtrW(hwnd_, which));
+    EXPECT_TRUE(harness::IconMatchesResource(icon, GetModuleHandleW(nullptr), IDI_PROMPTOR)) << which;
+  }
+  const SIZE small = harness::IconSize(reinterpret_cast<HICON>(GetClassLongPtrW(hwnd_, GCLP_HICONSM)));
+  EXPECT_EQ(small.cx, GetSystemMetrics(SM_CXSMICON));
 }
 
 TEST_F(PromptWindowTest, FollowsTheDpiOfItsMonitor) {
