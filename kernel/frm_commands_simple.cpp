@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "common/paths.h"
+#include "common/program_path.h"
 #include "common/text_rules.h"
 #include "common/win32/dpi.h"
 #include "common/win32/text.h"
@@ -351,19 +352,19 @@ void FrmCommands::SimpleRegister() {
   ShowWindow(controls_.frameAddSimple, SW_SHOWNA);
 
   std::string mainObject = Utf8Of(controls_.txtMainObject);
-  const std::string tail = mainObject.size() >= 12 ? common::AsciiUppered(mainObject.substr(mainObject.size() - 12)) : "";
-  if (common::EndsWithIgnoringCase(tail, "EXE")) state_.commandLineIsProgram = true;
+  // The main object is a path, never a program with a window title after ";".
+  if (common::EndsInExe(mainObject)) state_.commandLineIsProgram = true;
   // Maintenance's Alter shows the command as it is stored; the presets
   // propose a way to use a program that was only captured.
   if (state_.commandLineIsProgram && !state_.alterFromCommandLine) {
     // The presets keep the stored parameter: a start from Maintenance must
     // not lose it.
     const std::wstring parameter = common::WindowText(controls_.txtParameterText);
-    if (common::EndsWithIgnoringCase(tail, "EXPLORER.EXE")) {
+    if (common::EndsWithIgnoringCase(mainObject, "EXPLORER.EXE")) {
       SetObjectType("Folder");
       SetParameterType("(None)");
       PostMessageW(hwnd(), kMsgBrowseFolder, 0, 0);
-    } else if (common::EndsWithIgnoringCase(tail, "IEXPLORE.EXE")) {
+    } else if (common::EndsWithIgnoringCase(mainObject, "IEXPLORE.EXE")) {
       SetObjectType("Application");
       SetUtf8(controls_.txtMainObject, mainObject);
       SetParameterType("Text");
