@@ -133,6 +133,35 @@ LRESULT FailingMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   return DefWindowProcW(hwnd, msg, wp, lp);
 }
 
+// A plain window procedure wrapped this way (Kernel's frame, backdrop and
+// tree classes): the failure is shown, owned by the top-level window also
+// for a child, and the procedure goes on answering.
+TEST(GuardedProcedure, AnExceptionIsShownAndStaysInsideTheProcedure) {
+  constexpr wchar_t kClass[] = L"OrvaneGuardedProcedureTest";
+  WNDCLASSEXW wc{};
+  wc.cbSize = sizeof wc;
+  wc.lpfnWndProc = common::GuardedProcedure<FailingMessage>;
+  wc.hInstance = GetModuleHandleW(nullptr);
+  wc.lpszClassName = kClass;
+  ASSERT_NE(RegisterClassExW(&wc), 0);
+  HWND top = CreateWindowExW(0, kClass, L"guarded", WS_OVERLAPPEDWINDOW, 0, 0, 200, 200, nullptr, nullptr,
+                             wc.hInstance, nullptr);
+  ASSERT_NE(top, nullptr);
+  HWND child = CreateWindowExW(0, kClass, L"", WS_CHILD | WS_VISIBLE, 0, 0, 50, 50, top, nullptr, wc.hInstance, nullptr);
+  ASSERT_NE(child, nullptr);
+  for (HWND target : {top, child}) {
+    Seen warning;
+    std::thread user([&] { warning = AnswerWarning(); });
+    EXPECT_EQ(SendMessageW(target, kThrow, 0, 0), 0);
+    user.join();
+    EXPECT_EQ(warning.text, L"Orvane met an unexpected failure: the frame could not be painted.");
+    EXPECT_EQ(warning.owner, top) << "owned by the top-level window";
+    EXPECT_EQ(SendMessageW(target, kAnswer, 0, 0), 42) << "the procedure goes on answering";
+  }
+  DestroyWindow(top);
+  UnregisterClassW(kClass, wc.hInstance);
+}
+
 // A form run modally by ModalRun, its messages through GuardedProcedure:
 // a failure inside the loop is shown, the loop goes on, and the owner is
 // enabled again when the form goes.
