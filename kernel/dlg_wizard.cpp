@@ -6,6 +6,7 @@
 
 #include "common/win32/dpi.h"
 #include "common/win32/forms.h"
+#include "common/win32/message_box.h"
 #include "common/win32/reload_requests.h"
 #include "common/win32/text.h"
 #include "kernel/bring_to_front.h"
@@ -273,7 +274,7 @@ void DlgWizard::OnFormKey(WPARAM key) {
 }
 
 int DlgWizard::Box(const std::string& text, const wchar_t* title, UINT flags) {
-  return MessageBoxW(hwnd(), common::Widen(text).c_str(), title, flags | MB_SETFOREGROUND);
+  return common::ShowMessageBox(hwnd(), common::Widen(text), title, flags | MB_SETFOREGROUND);
 }
 
 void DlgWizard::Register() {

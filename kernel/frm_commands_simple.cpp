@@ -7,6 +7,7 @@
 #include "common/program_path.h"
 #include "common/text_rules.h"
 #include "common/win32/dpi.h"
+#include "common/win32/message_box.h"
 #include "common/win32/text.h"
 #include "common/win32/handles.h"
 #include "common/win32/reload_requests.h"
@@ -485,7 +486,7 @@ void FrmCommands::RegisterSimple() {
     if (result.askUpdate) {
       // Another command has this text: it is replaced only when the user
       // says so, and No keeps the editor as it is.
-      if (MessageBoxW(hwnd(), common::Widen(result.message).c_str(), kUpdateBoxTitle,
+      if (common::ShowMessageBox(hwnd(), common::Widen(result.message), kUpdateBoxTitle,
                       MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES)
         return;
       options.updateConfirmed = true;
@@ -496,7 +497,7 @@ void FrmCommands::RegisterSimple() {
     return;
   }
   if (!result.ok) {
-    MessageBoxW(hwnd(), common::Widen(result.message).c_str(), kBoxTitle, MB_OK | MB_ICONEXCLAMATION);
+    common::ShowMessageBox(hwnd(), common::Widen(result.message), kBoxTitle, MB_OK | MB_ICONEXCLAMATION);
     return;
   }
   if (state_.startedWithCommandLine) {

@@ -5,6 +5,7 @@
 
 #include "common/text_rules.h"
 #include "common/win32/dpi.h"
+#include "common/win32/message_box.h"
 #include "common/win32/process.h"
 #include "common/win32/reload_requests.h"
 #include "common/win32/text.h"
@@ -331,11 +332,11 @@ void FrmCommands::UndoDelete() {
   try {
     const store::RestoreOutcome out = store::RestoreRemoved(*state_.db, lastDeletion_);
     if (!out.restored()) {
-      MessageBoxW(hwnd(), common::Widen(out.message).c_str(), kBoxTitle, MB_OK | MB_ICONEXCLAMATION);
+      common::ShowMessageBox(hwnd(), common::Widen(out.message), kBoxTitle, MB_OK | MB_ICONEXCLAMATION);
       return;
     }
   } catch (const std::exception& e) {
-    MessageBoxW(hwnd(), (L"The deleted command could not be put back: " + common::Widen(e.what())).c_str(), kBoxTitle,
+    common::ShowMessageBox(hwnd(), L"The deleted command could not be put back: " + common::Widen(e.what()), kBoxTitle,
                 MB_OK | MB_ICONEXCLAMATION);
     return;
   }
@@ -391,10 +392,10 @@ void FrmCommands::PasteCopied() {
         }
         continue;
       case CopyStatus::Refused:
-        MessageBoxW(hwnd(), common::Widen(r.message).c_str(), kBoxTitle, MB_OK | MB_ICONINFORMATION);
+        common::ShowMessageBox(hwnd(), common::Widen(r.message), kBoxTitle, MB_OK | MB_ICONINFORMATION);
         continue;
       case CopyStatus::SourceGone:
-        MessageBoxW(hwnd(), common::Widen(r.message).c_str(), kBoxTitle, MB_OK | MB_ICONINFORMATION);
+        common::ShowMessageBox(hwnd(), common::Widen(r.message), kBoxTitle, MB_OK | MB_ICONINFORMATION);
         forget();
         Reload();
         return;
