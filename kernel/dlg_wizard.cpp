@@ -152,9 +152,7 @@ bool DlgWizard::CreateControls() {
   HWND order[] = {controls_.Label2,      controls_.txtReference, controls_.Label1,    controls_.txtCmdFinal,
                   controls_.chkParam,    controls_.chkSchedule,  controls_.chkKeys,   controls_.cmdRegister,
                   controls_.cmdCancel,   controls_.frmAction,    controls_.flash};
-  SetWindowPos(order[0], HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-  for (size_t i = 1; i < std::size(order); ++i)
-    SetWindowPos(order[i], order[i - 1], 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  SetTabOrder(order);
 
   controls_.toolTips = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP, 0, 0, 0, 0, f,
                                        nullptr, GetModuleHandleW(nullptr), nullptr);

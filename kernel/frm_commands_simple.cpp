@@ -16,6 +16,7 @@
 #include "kernel/core/command_line.h"
 #include "kernel/core/type_lists.h"
 #include "kernel/core/wizard_rules.h"
+#include "kernel/dialog_window.h"
 #include "kernel/file_choosers.h"
 #include "kernel/frm_commands.h"
 #include "kernel/frm_commands_internal.h"
@@ -143,9 +144,7 @@ bool FrmCommands::CreateSimpleControls() {
                   controls_.cmbParametro,     controls_.lblParameterText,    controls_.txtParameterText,
                   controls_.cmdGetParameterType, controls_.lblCmdFinal,      controls_.txtCmdFinal,
                   controls_.cmdConstruir,     controls_.cmdCancel};
-  SetWindowPos(order[0], HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-  for (size_t i = 1; i < std::size(order); ++i)
-    SetWindowPos(order[i], order[i - 1], 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  SetTabOrder(order);
 
   controls_.toolTips = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP, 0, 0, 0, 0,
                                        hwnd(), nullptr, GetModuleHandleW(nullptr), nullptr);
