@@ -90,8 +90,8 @@ std::array<HWND, 4> FrmCommands::GroupEditorOrder() const {
 
 int FrmCommands::GroupEditorTabStop(HWND w) const {
   const std::array<HWND, 4> order = GroupEditorOrder();
-  for (int i = 0; i < 4; ++i)
-    if (w && w == order[i]) return i;
+  for (size_t i = 0; i < order.size(); ++i)
+    if (w && w == order[i]) return static_cast<int>(i);
   return -1;
 }
 
@@ -103,7 +103,9 @@ void FrmCommands::OnFormKey(WPARAM key) {
   if (key & kFormKeyTab) {
     const int at = GroupEditorTabStop(GetFocus());
     if (!groupEditorOpen_ || at < 0) return;
-    SetFocus(GroupEditorOrder()[static_cast<size_t>((at + ((key & kFormKeyShift) ? 3 : 1)) % 4)]);
+    const std::array<HWND, 4> order = GroupEditorOrder();
+    const size_t step = (key & kFormKeyShift) ? order.size() - 1 : 1;
+    SetFocus(order[(static_cast<size_t>(at) + step) % order.size()]);
     return;
   }
   const WORD letter = static_cast<WORD>(key & 0xFFFF);
