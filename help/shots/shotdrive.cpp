@@ -463,6 +463,14 @@ int Run(const std::vector<std::wstring>& args) {
     Click(command == L"dclick" ? 2 : 1, command == L"rclick");
   } else if (command == L"front") {
     ShowWindow(window, SW_SHOWNORMAL);
+    // A window that became its thread's active window while another program
+    // had the foreground keeps an inactive caption under Wine when it is
+    // merely made the foreground window: the foreground moves away first, so
+    // that the window is activated anew and paints its caption as active.
+    if (GetForegroundWindow() == window) {
+      SetForegroundWindow(GetDesktopWindow());
+      WaitFor([&] { return GetForegroundWindow() != window ? window : nullptr; }, 2.0);
+    }
     SetForegroundWindow(window);
   } else if (command == L"text") {
     Say(L"%ls\n", TextOf(window).c_str());
