@@ -9,6 +9,7 @@
 
 #include "common/win32/dpi.h"
 #include "common/win32/forms.h"
+#include "common/win32/guarded_dialog.h"
 #include "common/win32/handles.h"
 #include "common/win32/window_base.h"
 #include "common/worker.h"
@@ -132,8 +133,7 @@ void RunWithProgress(HWND owner, const std::wstring& caption, const std::wstring
   if (ownerEnabled) EnableWindow(owner, FALSE);
   ProgressWindow progress;
   bool opened = false;  // once: a window the system refuses is not asked for again
-  bool quit = false;
-  WPARAM quitCode = 0;
+  common::WaitingMessages waiting;
   {
     common::Worker worker;
     HANDLE event = finished.get();
@@ -151,17 +151,7 @@ void RunWithProgress(HWND owner, const std::wstring& caption, const std::wstring
     for (;;) {
       const DWORD woke = MsgWaitForMultipleObjectsEx(1, &event, kTickMs, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
       if (woke == WAIT_OBJECT_0) break;
-      MSG msg;
-      while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        if (msg.message == WM_QUIT) {
-          quit = true;
-          quitCode = msg.wParam;
-          continue;
-        }
-        if (HeldBack(msg, owner)) continue;
-        TranslateMessage(&msg);
-        DispatchMessageW(&msg);
-      }
+      waiting.Dispatch([owner](const MSG& msg) { return HeldBack(msg, owner); });
       const size_t total = shared->total;
       if (total > kProgressShownAbove && !opened) {
         opened = true;
@@ -173,7 +163,7 @@ void RunWithProgress(HWND owner, const std::wstring& caption, const std::wstring
   // The owner first, so that the activation goes back to it.
   if (ownerEnabled) EnableWindow(owner, TRUE);
   if (progress.hwnd()) DestroyWindow(progress.hwnd());
-  if (quit) PostQuitMessage(static_cast<int>(quitCode));
+  waiting.PostQuitAgain();
   if (shared->error) std::rethrow_exception(shared->error);
 }
 

@@ -73,6 +73,11 @@ LRESULT DefaultButtonAnswer(HWND form, int fallback) {
   return fallback ? MAKELRESULT(fallback, DC_HASDEFID) : 0;
 }
 
+void SetTabOrder(std::span<const HWND> order) {
+  for (size_t i = 0; i < order.size(); ++i)
+    SetWindowPos(order[i], i == 0 ? HWND_TOP : order[i - 1], 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
 void CenterOver(HWND window, HWND owner) {
   RECT around{}, self{};
   GetWindowRect(window, &self);

@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -42,6 +43,11 @@ class ModalRun : public common::ModalRun {
  public:
   ModalRun() : common::ModalRun(&IsFormDialogKey) {}
 };
+
+// Puts sibling controls in this window order, the first on top: the order
+// Tab walks, and the one in which a caption's access key reaches the field
+// after it.
+void SetTabOrder(std::span<const HWND> order);
 
 // Moves `window` to the middle of its owner when the owner shows, else of
 // the screen's work area.

@@ -6,6 +6,7 @@
 
 #include "common/win32/dpi.h"
 #include "common/win32/forms.h"
+#include "common/win32/message_box.h"
 #include "common/win32/reload_requests.h"
 #include "common/win32/text.h"
 #include "kernel/bring_to_front.h"
@@ -151,9 +152,7 @@ bool DlgWizard::CreateControls() {
   HWND order[] = {controls_.Label2,      controls_.txtReference, controls_.Label1,    controls_.txtCmdFinal,
                   controls_.chkParam,    controls_.chkSchedule,  controls_.chkKeys,   controls_.cmdRegister,
                   controls_.cmdCancel,   controls_.frmAction,    controls_.flash};
-  SetWindowPos(order[0], HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-  for (size_t i = 1; i < std::size(order); ++i)
-    SetWindowPos(order[i], order[i - 1], 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  SetTabOrder(order);
 
   controls_.toolTips = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP, 0, 0, 0, 0, f,
                                        nullptr, GetModuleHandleW(nullptr), nullptr);
@@ -273,7 +272,7 @@ void DlgWizard::OnFormKey(WPARAM key) {
 }
 
 int DlgWizard::Box(const std::string& text, const wchar_t* title, UINT flags) {
-  return MessageBoxW(hwnd(), common::Widen(text).c_str(), title, flags | MB_SETFOREGROUND);
+  return common::ShowMessageBox(hwnd(), common::Widen(text), title, flags | MB_SETFOREGROUND);
 }
 
 void DlgWizard::Register() {

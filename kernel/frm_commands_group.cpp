@@ -1,5 +1,6 @@
 // frmCommands: the group editor (treeViewNewGroup and its two buttons).
 #include "common/text_rules.h"
+#include "common/win32/message_box.h"
 #include "common/win32/text.h"
 #include "kernel/frm_commands.h"
 #include "kernel/frm_commands_internal.h"
@@ -85,7 +86,7 @@ void FrmCommands::RegisterGroupCommand() {
     return;
   }
   if (!result.ok) {
-    MessageBoxW(hwnd(), common::Widen(result.message).c_str(), kBoxTitle, MB_OK | MB_ICONINFORMATION);
+    common::ShowMessageBox(hwnd(), common::Widen(result.message), kBoxTitle, MB_OK | MB_ICONINFORMATION);
     return;
   }
   if (result.id != 0) {

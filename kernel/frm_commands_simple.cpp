@@ -4,8 +4,10 @@
 #include <string_view>
 
 #include "common/paths.h"
+#include "common/program_path.h"
 #include "common/text_rules.h"
 #include "common/win32/dpi.h"
+#include "common/win32/message_box.h"
 #include "common/win32/text.h"
 #include "common/win32/handles.h"
 #include "common/win32/reload_requests.h"
@@ -14,6 +16,7 @@
 #include "kernel/core/command_line.h"
 #include "kernel/core/type_lists.h"
 #include "kernel/core/wizard_rules.h"
+#include "kernel/dialog_window.h"
 #include "kernel/file_choosers.h"
 #include "kernel/frm_commands.h"
 #include "kernel/frm_commands_internal.h"
@@ -141,9 +144,7 @@ bool FrmCommands::CreateSimpleControls() {
                   controls_.cmbParametro,     controls_.lblParameterText,    controls_.txtParameterText,
                   controls_.cmdGetParameterType, controls_.lblCmdFinal,      controls_.txtCmdFinal,
                   controls_.cmdConstruir,     controls_.cmdCancel};
-  SetWindowPos(order[0], HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-  for (size_t i = 1; i < std::size(order); ++i)
-    SetWindowPos(order[i], order[i - 1], 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  SetTabOrder(order);
 
   controls_.toolTips = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP, 0, 0, 0, 0,
                                        hwnd(), nullptr, GetModuleHandleW(nullptr), nullptr);
@@ -351,19 +352,19 @@ void FrmCommands::SimpleRegister() {
   ShowWindow(controls_.frameAddSimple, SW_SHOWNA);
 
   std::string mainObject = Utf8Of(controls_.txtMainObject);
-  const std::string tail = mainObject.size() >= 12 ? common::AsciiUppered(mainObject.substr(mainObject.size() - 12)) : "";
-  if (common::EndsWithIgnoringCase(tail, "EXE")) state_.commandLineIsProgram = true;
+  // The main object is a path, never a program with a window title after ";".
+  if (common::EndsInExe(mainObject)) state_.commandLineIsProgram = true;
   // Maintenance's Alter shows the command as it is stored; the presets
   // propose a way to use a program that was only captured.
   if (state_.commandLineIsProgram && !state_.alterFromCommandLine) {
     // The presets keep the stored parameter: a start from Maintenance must
     // not lose it.
     const std::wstring parameter = common::WindowText(controls_.txtParameterText);
-    if (common::EndsWithIgnoringCase(tail, "EXPLORER.EXE")) {
+    if (common::EndsWithIgnoringCase(mainObject, "EXPLORER.EXE")) {
       SetObjectType("Folder");
       SetParameterType("(None)");
       PostMessageW(hwnd(), kMsgBrowseFolder, 0, 0);
-    } else if (common::EndsWithIgnoringCase(tail, "IEXPLORE.EXE")) {
+    } else if (common::EndsWithIgnoringCase(mainObject, "IEXPLORE.EXE")) {
       SetObjectType("Application");
       SetUtf8(controls_.txtMainObject, mainObject);
       SetParameterType("Text");
@@ -484,7 +485,7 @@ void FrmCommands::RegisterSimple() {
     if (result.askUpdate) {
       // Another command has this text: it is replaced only when the user
       // says so, and No keeps the editor as it is.
-      if (MessageBoxW(hwnd(), common::Widen(result.message).c_str(), kUpdateBoxTitle,
+      if (common::ShowMessageBox(hwnd(), common::Widen(result.message), kUpdateBoxTitle,
                       MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES)
         return;
       options.updateConfirmed = true;
@@ -495,7 +496,7 @@ void FrmCommands::RegisterSimple() {
     return;
   }
   if (!result.ok) {
-    MessageBoxW(hwnd(), common::Widen(result.message).c_str(), kBoxTitle, MB_OK | MB_ICONEXCLAMATION);
+    common::ShowMessageBox(hwnd(), common::Widen(result.message), kBoxTitle, MB_OK | MB_ICONEXCLAMATION);
     return;
   }
   if (state_.startedWithCommandLine) {

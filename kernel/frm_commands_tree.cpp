@@ -5,6 +5,7 @@
 
 #include "common/text_rules.h"
 #include "common/win32/dpi.h"
+#include "common/win32/message_box.h"
 #include "common/win32/process.h"
 #include "common/win32/reload_requests.h"
 #include "common/win32/text.h"
@@ -89,8 +90,8 @@ std::array<HWND, 4> FrmCommands::GroupEditorOrder() const {
 
 int FrmCommands::GroupEditorTabStop(HWND w) const {
   const std::array<HWND, 4> order = GroupEditorOrder();
-  for (int i = 0; i < 4; ++i)
-    if (w && w == order[i]) return i;
+  for (size_t i = 0; i < order.size(); ++i)
+    if (w && w == order[i]) return static_cast<int>(i);
   return -1;
 }
 
@@ -102,7 +103,9 @@ void FrmCommands::OnFormKey(WPARAM key) {
   if (key & kFormKeyTab) {
     const int at = GroupEditorTabStop(GetFocus());
     if (!groupEditorOpen_ || at < 0) return;
-    SetFocus(GroupEditorOrder()[static_cast<size_t>((at + ((key & kFormKeyShift) ? 3 : 1)) % 4)]);
+    const std::array<HWND, 4> order = GroupEditorOrder();
+    const size_t step = (key & kFormKeyShift) ? order.size() - 1 : 1;
+    SetFocus(order[(static_cast<size_t>(at) + step) % order.size()]);
     return;
   }
   const WORD letter = static_cast<WORD>(key & 0xFFFF);
@@ -331,11 +334,11 @@ void FrmCommands::UndoDelete() {
   try {
     const store::RestoreOutcome out = store::RestoreRemoved(*state_.db, lastDeletion_);
     if (!out.restored()) {
-      MessageBoxW(hwnd(), common::Widen(out.message).c_str(), kBoxTitle, MB_OK | MB_ICONEXCLAMATION);
+      common::ShowMessageBox(hwnd(), common::Widen(out.message), kBoxTitle, MB_OK | MB_ICONEXCLAMATION);
       return;
     }
   } catch (const std::exception& e) {
-    MessageBoxW(hwnd(), (L"The deleted command could not be put back: " + common::Widen(e.what())).c_str(), kBoxTitle,
+    common::ShowMessageBox(hwnd(), L"The deleted command could not be put back: " + common::Widen(e.what()), kBoxTitle,
                 MB_OK | MB_ICONEXCLAMATION);
     return;
   }
@@ -391,10 +394,10 @@ void FrmCommands::PasteCopied() {
         }
         continue;
       case CopyStatus::Refused:
-        MessageBoxW(hwnd(), common::Widen(r.message).c_str(), kBoxTitle, MB_OK | MB_ICONINFORMATION);
+        common::ShowMessageBox(hwnd(), common::Widen(r.message), kBoxTitle, MB_OK | MB_ICONINFORMATION);
         continue;
       case CopyStatus::SourceGone:
-        MessageBoxW(hwnd(), common::Widen(r.message).c_str(), kBoxTitle, MB_OK | MB_ICONINFORMATION);
+        common::ShowMessageBox(hwnd(), common::Widen(r.message), kBoxTitle, MB_OK | MB_ICONINFORMATION);
         forget();
         Reload();
         return;

@@ -8,6 +8,7 @@
 #include "common/win32/forms.h"
 #include "common/win32/text.h"
 #include "kernel/core/command_editing.h"
+#include "kernel/dialog_window.h"
 #include "kernel/dialogs.h"
 #include "kernel/resource.h"
 #include "kernel/window_classes.h"
@@ -143,9 +144,7 @@ bool FrmSchedule::CreateControls() {
                   labels_[6],        labels_[7],                   controls_.ListTotalDay, labels_[8],
                   controls_.ListTotalHour, labels_[9],             controls_.ListTotalMinute, controls_.chkForever,
                   controls_.cmdOk,   controls_.cmdCancel,          controls_.cmdRemove, controls_.cmdAdvanced};
-  SetWindowPos(order[0], HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-  for (size_t i = 1; i < std::size(order); ++i)
-    SetWindowPos(order[i], order[i - 1], 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  SetTabOrder(order);
 
   controls_.toolTips = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP, 0, 0, 0, 0,
                                        hwnd(), nullptr, GetModuleHandleW(nullptr), nullptr);

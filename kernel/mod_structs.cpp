@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "common/win32/message_box.h"
 #include "common/win32/text.h"
 #include "store/win32/store_key.h"
 
@@ -23,7 +24,7 @@ void ReopenDatabase(ModStructs& state) {
 }
 
 void EndWithError(std::string_view message) {
-  MessageBoxW(nullptr, common::Widen(message).c_str(), L"Orvane", MB_OK | MB_ICONERROR | MB_SETFOREGROUND);
+  common::ShowMessageBox(nullptr, common::Widen(message), L"Orvane", MB_OK | MB_ICONERROR | MB_SETFOREGROUND);
   ExitProcess(1);
 }
 

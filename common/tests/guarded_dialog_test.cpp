@@ -133,21 +133,68 @@ LRESULT FailingMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   return DefWindowProcW(hwnd, msg, wp, lp);
 }
 
+// A window class whose procedure is FailingMessage made guarded, for the
+// life of the object.
+class FailingClass {
+ public:
+  explicit FailingClass(const wchar_t* name) : name_(name) {
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = common::GuardedProcedure<FailingMessage>;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.lpszClassName = name_;
+    registered_ = RegisterClassExW(&wc) != 0;
+  }
+  ~FailingClass() {
+    if (registered_) UnregisterClassW(name_, GetModuleHandleW(nullptr));
+  }
+  FailingClass(const FailingClass&) = delete;
+  FailingClass& operator=(const FailingClass&) = delete;
+  bool registered() const { return registered_; }
+  const wchar_t* name() const { return name_; }
+
+ private:
+  const wchar_t* name_;
+  bool registered_ = false;
+};
+
+// A plain window procedure wrapped this way (Kernel's frame, backdrop and
+// tree classes): the failure is shown, owned by the top-level window also
+// for a child, and the procedure goes on answering.
+TEST(GuardedProcedure, AnExceptionIsShownAndStaysInsideTheProcedure) {
+  const FailingClass failing(L"OrvaneGuardedProcedureTest");
+  ASSERT_TRUE(failing.registered());
+  const wchar_t* className = failing.name();
+  const HINSTANCE instance = GetModuleHandleW(nullptr);
+  HWND top = CreateWindowExW(0, className, L"guarded", WS_OVERLAPPEDWINDOW, 0, 0, 200, 200, nullptr, nullptr,
+                             instance, nullptr);
+  ASSERT_NE(top, nullptr);
+  HWND child = CreateWindowExW(0, className, L"", WS_CHILD | WS_VISIBLE, 0, 0, 50, 50, top, nullptr, instance, nullptr);
+  ASSERT_NE(child, nullptr);
+  for (HWND target : {top, child}) {
+    Seen warning;
+    std::thread user([&] { warning = AnswerWarning(); });
+    EXPECT_EQ(SendMessageW(target, kThrow, 0, 0), 0);
+    user.join();
+    EXPECT_EQ(warning.text, L"Orvane met an unexpected failure: the frame could not be painted.");
+    EXPECT_EQ(warning.owner, top) << "owned by the top-level window";
+    EXPECT_EQ(SendMessageW(target, kAnswer, 0, 0), 42) << "the procedure goes on answering";
+  }
+  DestroyWindow(top);
+}
+
 // A form run modally by ModalRun, its messages through GuardedProcedure:
 // a failure inside the loop is shown, the loop goes on, and the owner is
 // enabled again when the form goes.
 TEST(GuardedDialog, AFormsModalLoopSurvivesAFailureAndGivesTheOwnerBack) {
-  constexpr wchar_t kClass[] = L"OrvaneGuardedFormTest";
-  WNDCLASSEXW wc{};
-  wc.cbSize = sizeof wc;
-  wc.lpfnWndProc = common::GuardedProcedure<FailingMessage>;
-  wc.hInstance = GetModuleHandleW(nullptr);
-  wc.lpszClassName = kClass;
-  ASSERT_NE(RegisterClassExW(&wc), 0);
-  HWND owner = CreateWindowExW(0, kClass, L"owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200, 200, nullptr,
-                               nullptr, wc.hInstance, nullptr);
-  HWND form = CreateWindowExW(0, kClass, L"form", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 40, 200, 200, owner, nullptr,
-                              wc.hInstance, nullptr);
+  const FailingClass failing(L"OrvaneGuardedFormTest");
+  ASSERT_TRUE(failing.registered());
+  const wchar_t* className = failing.name();
+  const HINSTANCE instance = GetModuleHandleW(nullptr);
+  HWND owner = CreateWindowExW(0, className, L"owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200, 200, nullptr,
+                               nullptr, instance, nullptr);
+  HWND form = CreateWindowExW(0, className, L"form", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 40, 200, 200, owner, nullptr,
+                              instance, nullptr);
   ASSERT_NE(form, nullptr);
   std::atomic<int> keysSeen{0};
   static std::atomic<int>* counter = nullptr;
@@ -176,7 +223,6 @@ TEST(GuardedDialog, AFormsModalLoopSurvivesAFailureAndGivesTheOwnerBack) {
   EXPECT_TRUE(IsWindowEnabled(owner));
   EXPECT_FALSE(modal.running());
   DestroyWindow(owner);
-  UnregisterClassW(kClass, wc.hInstance);
 }
 
 }  // namespace

@@ -76,6 +76,24 @@ void ModalRun::Run(HWND form, HWND owner) {
   EndModal();
 }
 
+void WaitingMessages::Dispatch(const HoldBack& holdBack) {
+  MSG msg;
+  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    if (msg.message == WM_QUIT) {
+      quit_ = true;
+      quitCode_ = msg.wParam;
+      continue;
+    }
+    if (holdBack && holdBack(msg)) continue;
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+  }
+}
+
+void WaitingMessages::PostQuitAgain() const {
+  if (quit_) PostQuitMessage(static_cast<int>(quitCode_));
+}
+
 void ModalRun::EndModal() {
   if (disabled_ && owner_ && IsWindow(owner_)) EnableWindow(owner_, TRUE);
   disabled_ = false;

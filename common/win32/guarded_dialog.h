@@ -17,6 +17,7 @@
 #include <windows.h>
 
 #include <exception>
+#include <functional>
 
 #include "common/win32/window_base.h"
 
@@ -96,6 +97,21 @@ class ModalRun {
   HWND owner_ = nullptr;
   bool disabled_ = false;
   bool running_ = false;
+};
+
+// The messages waiting in this thread's queue, dispatched, for a loop that
+// waits on something else in between. A WM_QUIT among them is kept rather
+// than dispatched, and PostQuitAgain puts it back for the loop outside once
+// the wait is over. `holdBack` may drop a message (true: not dispatched).
+class WaitingMessages {
+ public:
+  using HoldBack = std::function<bool(const MSG& msg)>;
+  void Dispatch(const HoldBack& holdBack = nullptr);
+  void PostQuitAgain() const;
+
+ private:
+  bool quit_ = false;
+  WPARAM quitCode_ = 0;
 };
 
 }  // namespace common

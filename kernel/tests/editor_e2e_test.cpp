@@ -51,8 +51,7 @@ TEST_F(KernelEditor, TheSimpleEditorRegistersACommandThatThePromptCompletesAndRu
   TestInstall install({L"kernel.exe", L"tallyport.dll", L"promptor.exe"});
   Kernel kernel(install);
   ASSERT_TRUE(kernel.form());
-  kernel.Click(2);
-  ASSERT_TRUE(WaitFor([&] { return kernel.Panel() == L"Adding simple command"; }));
+  ASSERT_TRUE(kernel.AddSimple());
   kernel.Choose(IDC_CMB_TIPO_OP, L"Application");
   kernel.Type(IDC_TXT_MAIN_OBJECT, Probe::ProgramPath());
   kernel.Choose(IDC_CMB_PARAMETRO, L"Text");
@@ -103,8 +102,7 @@ TEST_F(KernelEditor, TabAndShiftTabMoveThroughTheSimpleEditorsFieldsInTheirOrder
   TestInstall install({L"kernel.exe", L"tallyport.dll"});
   Kernel kernel(install);
   ASSERT_TRUE(kernel.form());
-  kernel.Click(2);
-  ASSERT_TRUE(WaitFor([&] { return kernel.Panel() == L"Adding simple command"; }));
+  ASSERT_TRUE(kernel.AddSimple());
   kernel.Choose(IDC_CMB_TIPO_OP, L"Application");
   const DWORD thread = GetWindowThreadProcessId(kernel.form(), nullptr);
   // A disabled field is passed over: "Text" is typed, a file is chosen.
@@ -155,8 +153,7 @@ TEST_F(KernelEditor, EnterClicksTheFocusedButtonElseRegisterCommand) {
       {IDC_TXT_CMD_FINAL, L"kept by enter", "kept by enter"},
   };
   for (const Case& c : cases) {
-    kernel.Click(2);
-    ASSERT_TRUE(WaitFor([&] { return kernel.Panel() == L"Adding simple command"; }));
+    ASSERT_TRUE(kernel.AddSimple());
     kernel.Choose(IDC_CMB_TIPO_OP, L"Application");
     kernel.Type(IDC_TXT_MAIN_OBJECT, L"c:\\tools\\x.exe");
     kernel.Type(IDC_TXT_CMD_FINAL, c.text);

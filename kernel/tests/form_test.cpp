@@ -16,7 +16,6 @@
 #include "kernel/resource.h"
 #include "kernel/tests/editor_fixture.h"
 #include "kernel/tests/kernel_test_support.h"
-#include "kernel/window_classes.h"
 #include "promptor/prompt/tests/window_keys.h"
 #include "store/win32/store_key.h"
 #include "tests/harness/wine_harness.h"
@@ -594,7 +593,6 @@ TEST_F(EditorForm, SizesInTwipsFollowTheWindowsDpi) {
 namespace {
 
 constexpr UINT kFail = WM_APP + 40;
-constexpr UINT kAnswer = WM_APP + 41;
 
 // The editor with one message whose handling fails, as a store error inside
 // a handler would: wp 0 throws a standard exception, anything else another.
@@ -636,41 +634,4 @@ TEST_F(EditorForm, AFailureInsideAMessageIsShownAndTheEditorGoesOn) {
   SendMessageW(w, WM_COMMAND, MAKEWPARAM(IDB_TOOLBAR_FIRST + 1, BN_CLICKED), 0);
   EXPECT_EQ(Panel(3), L"Adding simple command") << "the editor still answers";
   EXPECT_TRUE(IsWindowVisible(w));
-}
-
-namespace {
-
-LRESULT FailingMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-  if (msg == kFail) throw std::runtime_error("the frame could not be painted");
-  if (msg == kAnswer) return 42;
-  return DefWindowProcW(hwnd, msg, wp, lp);
-}
-
-}  // namespace
-
-// The frame, backdrop and tree classes' procedures are plain functions
-// wrapped this way.
-TEST(GuardedProcedure, AnExceptionIsShownAndStaysInsideTheProcedure) {
-  constexpr wchar_t kClass[] = L"OrvaneGuardedProcedureTest";
-  WNDCLASSEXW wc{};
-  wc.cbSize = sizeof wc;
-  wc.lpfnWndProc = kernel::GuardedProcedure<FailingMessage>;
-  wc.hInstance = GetModuleHandleW(nullptr);
-  wc.lpszClassName = kClass;
-  ASSERT_NE(RegisterClassExW(&wc), 0);
-  HWND top = CreateWindowExW(0, kClass, L"guarded", WS_OVERLAPPEDWINDOW, 0, 0, 200, 200, nullptr, nullptr,
-                             wc.hInstance, nullptr);
-  ASSERT_NE(top, nullptr);
-  HWND child = CreateWindowExW(0, kClass, L"", WS_CHILD | WS_VISIBLE, 0, 0, 50, 50, top, nullptr, wc.hInstance, nullptr);
-  ASSERT_NE(child, nullptr);
-  for (HWND target : {top, child}) {
-    kerneltest::BoxAnswerer answer(L"Orvane Warning");
-    EXPECT_EQ(SendMessageW(target, kFail, 0, 0), 0);
-    const auto box = answer.Answered();
-    EXPECT_EQ(box.text, L"Orvane met an unexpected failure: the frame could not be painted.");
-    EXPECT_EQ(box.owner, top) << "owned by the top-level window";
-    EXPECT_EQ(SendMessageW(target, kAnswer, 0, 0), 42) << "the procedure goes on answering";
-  }
-  DestroyWindow(top);
-  UnregisterClassW(kClass, wc.hInstance);
 }

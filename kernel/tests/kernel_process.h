@@ -7,6 +7,8 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <initializer_list>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -77,6 +79,11 @@ class Kernel {
     PostMessageW(form_, WM_COMMAND, MAKEWPARAM(IDB_TOOLBAR_FIRST + button - 1, BN_CLICKED),
                  reinterpret_cast<LPARAM>(GetDlgItem(form_, IDC_TOOLBAR1)));
   }
+  // "AddSimple" on the toolbar: the simple editor opens for a new command.
+  bool AddSimple() const {
+    Click(2);
+    return WaitFor([&] { return Panel() == L"Adding simple command"; });
+  }
   // A list entry chosen as a user chooses it: the frame hears the change.
   void Choose(int comboId, const wchar_t* entry) const {
     HWND combo = Control(comboId);
@@ -99,22 +106,31 @@ class Kernel {
   HWND form_ = nullptr, simple_ = nullptr, treeFrame_ = nullptr, tree_ = nullptr, group_ = nullptr;
 };
 
-// A key typed on the keyboard, with Shift held when `shift`, into the
-// window in front.
-inline void TypeKey(WORD vk, bool shift = false) {
+// Keys typed together on the keyboard into the window in front: the
+// modifiers held (VK_CONTROL, VK_MENU, VK_SHIFT) while `key` goes down and up.
+inline void TypeChord(std::initializer_list<WORD> modifiers, WORD key) {
   std::vector<INPUT> in;
-  auto key = [&](WORD k, DWORD flags) {
+  auto add = [&](WORD k, DWORD flags) {
     INPUT i{};
     i.type = INPUT_KEYBOARD;
     i.ki.wVk = k;
     i.ki.dwFlags = flags;
     in.push_back(i);
   };
-  if (shift) key(VK_SHIFT, 0);
-  key(vk, 0);
-  key(vk, KEYEVENTF_KEYUP);
-  if (shift) key(VK_SHIFT, KEYEVENTF_KEYUP);
+  for (WORD m : modifiers) add(m, 0);
+  add(key, 0);
+  add(key, KEYEVENTF_KEYUP);
+  for (auto m = std::rbegin(modifiers); m != std::rend(modifiers); ++m) add(*m, KEYEVENTF_KEYUP);
   SendInput(static_cast<UINT>(in.size()), in.data(), sizeof(INPUT));
+}
+
+// A key typed on the keyboard, with Shift held when `shift`, into the
+// window in front.
+inline void TypeKey(WORD vk, bool shift = false) {
+  if (shift)
+    TypeChord({VK_SHIFT}, vk);
+  else
+    TypeChord({}, vk);
 }
 
 inline bool TakeFront(HWND form) {

@@ -9,24 +9,6 @@ using namespace kerneltest;
 
 namespace {
 
-// Keys typed together on the keyboard into the window in front: the
-// modifiers held (VK_CONTROL, VK_MENU, VK_SHIFT) while `key` goes down and up.
-void TypeChord(std::initializer_list<WORD> modifiers, WORD key) {
-  std::vector<INPUT> in;
-  auto add = [&](WORD k, DWORD flags) {
-    INPUT i{};
-    i.type = INPUT_KEYBOARD;
-    i.ki.wVk = k;
-    i.ki.dwFlags = flags;
-    in.push_back(i);
-  };
-  for (WORD m : modifiers) add(m, 0);
-  add(key, 0);
-  add(key, KEYEVENTF_KEYUP);
-  for (auto m = std::rbegin(modifiers); m != std::rend(modifiers); ++m) add(*m, KEYEVENTF_KEYUP);
-  SendInput(static_cast<UINT>(in.size()), in.data(), sizeof(INPUT));
-}
-
 // The message box of that process with this title, shown.
 HWND WaitForBox(const harness::Process& p, const wchar_t* title) {
   HWND box = nullptr;
@@ -93,8 +75,7 @@ TEST_F(KernelEditor, RegisteringAnExistingTextAsksAndNoKeepsTheEditorAsItWas) {
   const auto before = StoreRows(install);
   Kernel kernel(install);
   ASSERT_TRUE(kernel.form());
-  kernel.Click(2);
-  ASSERT_TRUE(WaitFor([&] { return kernel.Panel() == L"Adding simple command"; }));
+  ASSERT_TRUE(kernel.AddSimple());
   kernel.Choose(IDC_CMB_TIPO_OP, L"Folder");
   kernel.Type(IDC_TXT_MAIN_OBJECT, L"c:\\notes");
   kernel.Type(IDC_TXT_CMD_FINAL, L"take notes");
@@ -213,8 +194,7 @@ TEST_F(KernelEditor, EscWithADroppedDownListClosesOnlyTheList) {
   TestInstall install({L"kernel.exe", L"tallyport.dll"});
   Kernel kernel(install);
   ASSERT_TRUE(kernel.form());
-  kernel.Click(2);
-  ASSERT_TRUE(WaitFor([&] { return kernel.Panel() == L"Adding simple command"; }));
+  ASSERT_TRUE(kernel.AddSimple());
   kernel.Type(IDC_TXT_CMD_FINAL, L"half typed");
   ASSERT_TRUE(TakeFront(kernel.form()));
   for (int combo : {IDC_CMB_TIPO_OP, IDC_CMB_PARAMETRO}) {
@@ -240,8 +220,7 @@ TEST_F(KernelEditor, EveryCaptionOfTheSimpleEditorHasAnAccessKeyToItsField) {
   TestInstall install({L"kernel.exe", L"tallyport.dll"});
   Kernel kernel(install);
   ASSERT_TRUE(kernel.form());
-  kernel.Click(2);
-  ASSERT_TRUE(WaitFor([&] { return kernel.Panel() == L"Adding simple command"; }));
+  ASSERT_TRUE(kernel.AddSimple());
   kernel.Choose(IDC_CMB_TIPO_OP, L"Application");
   kernel.Choose(IDC_CMB_PARAMETRO, L"Text");
   struct Case {

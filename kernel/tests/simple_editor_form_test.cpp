@@ -193,3 +193,38 @@ TEST_F(SimpleEditor, TheObjectTypeHintShowsUntilATypeIsChosen) {
   EXPECT_EQ(count(chosen, COLOR_GRAYTEXT), 0) << "the hint is gone";
   EXPECT_GT(count(chosen, COLOR_WINDOWTEXT) + count(chosen, COLOR_HIGHLIGHTTEXT), 20) << "the entry is drawn";
 }
+
+// Opened from the command line, a command whose main object is a program
+// gets the program's presets, however short its path and whatever the
+// letter case of its "exe".
+TEST_F(SimpleEditor, ACommandOpenedFromTheCommandLineWithAProgramGetsItsPresets) {
+  struct Case {
+    int typeMainObject;
+    const char* mainObject;
+    bool isProgram;
+    const wchar_t* objectType;     // shown after the presets
+    const wchar_t* parameterType;  // null: not looked at
+  };
+  const Case cases[] = {
+      {store::kApplication, "c:\\a.exe", true, L"Application", L"File"},
+      {store::kApplication, "C:\\Tools\\Viewer.EXE", true, L"Application", L"File"},
+      {store::kApplication, "c:\\b.Exe", true, L"Application", L"File"},
+      {store::kApplication, "c:\\web\\iexplore.exe", true, L"Application", L"Text"},
+      {store::kApplication, "c:\\windows\\explorer.exe", true, L"Folder", L"(None)"},
+      {store::kFile, "c:\\a.txt", false, L"File", nullptr},
+  };
+  for (const Case& c : cases) {
+    db().Run("INSERT INTO Commands (type, typeMainObject, mainObject, userCommand) VALUES (0, ?, ?, ?)",
+             c.typeMainObject, std::string(c.mainObject), std::string("open ").append(c.mainObject));
+    state_.currentCommandId = static_cast<int32_t>(db().LastInsertId());
+    state_.alterFromCommandLine = false;
+    state_.commandLineIsProgram = false;
+    auto& form = Open(true);
+    form.SimpleRegister();
+    EXPECT_EQ(state_.commandLineIsProgram, c.isProgram) << c.mainObject;
+    EXPECT_EQ(prompttest::ControlText(form.controls().cmbTipoOp), c.objectType) << c.mainObject;
+    if (c.parameterType) {
+      EXPECT_EQ(prompttest::ControlText(form.controls().cmbParametro), c.parameterType) << c.mainObject;
+    }
+  }
+}

@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "common/win32/guarded_dialog.h"
 #include "common/win32/handles.h"
 #include "tests/harness/wine_harness.h"
 
@@ -127,24 +128,14 @@ void ServeWhile(const std::function<void()>& work) {
     work();
     done = true;
   });
-  bool quit = false;
-  WPARAM quitCode = 0;
+  common::WaitingMessages waiting;
   while (!done) {
     MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
-    MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-      if (msg.message == WM_QUIT) {
-        quit = true;
-        quitCode = msg.wParam;
-        continue;
-      }
-      TranslateMessage(&msg);
-      DispatchMessageW(&msg);
-    }
+    waiting.Dispatch();
   }
   helper.join();
   // A quit seen here stays for the test to find.
-  if (quit) PostQuitMessage(static_cast<int>(quitCode));
+  waiting.PostQuitAgain();
 }
 
 HWND WaitForProcessWindow(DWORD processId, const wchar_t* cls, const wchar_t* title,

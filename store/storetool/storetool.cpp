@@ -101,13 +101,14 @@ Setting CurrentSetting(const std::string& key) {
 // unless the caller asks for it to go.
 std::optional<int> RefuseToReplace(Setting setting, bool replace) {
   if (replace) return std::nullopt;
+  const std::string name = "the key setting (HKEY_LOCAL_MACHINE\\" + common::Narrow(common::kProductKey) + " " +
+                           common::Narrow(common::kStoreKeyValue) + ")";
   if (setting == Setting::kOther)
-    return Fail("the key setting (HKEY_LOCAL_MACHINE\\Software\\Corvel\\Orvane\\2.0.0 StoreKey) already holds a "
-                "different key, which the stores made with it need. Nothing was changed. Give --replace to replace "
-                "it.");
+    return Fail(name + " already holds a different key, which the stores made with it need. Nothing was changed. "
+                       "Give --replace to replace it.");
   if (setting == Setting::kUnreadable)
-    return Fail("the key setting (HKEY_LOCAL_MACHINE\\Software\\Corvel\\Orvane\\2.0.0 StoreKey) exists but cannot be "
-                "read on this machine. Nothing was changed. Give --replace to replace it.");
+    return Fail(name + " exists but cannot be read on this machine. Nothing was changed. Give --replace to "
+                       "replace it.");
   return std::nullopt;
 }
 
@@ -187,9 +188,8 @@ int Init(const std::vector<std::string>& args) {
     std::string error;
     if (!store::ReadStoreKey(key.text, error)) {
       key.text.clear();
-      if (CurrentSetting("") == Setting::kUnreadable && !replace)
-        return Fail("the key setting (HKEY_LOCAL_MACHINE\\Software\\Corvel\\Orvane\\2.0.0 StoreKey) exists but cannot "
-                    "be read on this machine. Nothing was changed. Give --replace to replace it.");
+      if (CurrentSetting("") == Setting::kUnreadable)
+        if (auto refused = RefuseToReplace(Setting::kUnreadable, replace)) return *refused;
       if (exists)
         return Fail(path + " exists but there is no key setting that opens it; give its key with --key. "
                            "Nothing was changed.");

@@ -8,31 +8,16 @@
 
 #include "common/win32/text.h"
 #include "remover/tests/machine_values.h"
+#include "store/tests/storetool_run.h"
 #include "store/win32/store_key.h"
 #include "tests/harness/wine_harness.h"
 
 namespace {
 
 using namespace harness;
+using namespace storetooltest;
 
 constexpr const wchar_t* kProductKey = L"Software\\Corvel\\Orvane\\2.0.0";
-
-struct Result {
-  int code;
-  std::string out;
-};
-
-Result Tool(TestInstall& install, const std::wstring& args) {
-  Result r;
-  r.code = RunCapture(install.Path(L"storetool.exe"), L"storetool.exe " + args, install.folder(), r.out);
-  return r;
-}
-
-bool Exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
-
-void RemoveStore(TestInstall& install) {
-  for (const wchar_t* file : {L"kernel.mdb", L"kernel.mdb-wal", L"kernel.mdb-shm"}) DeleteFileW(install.Path(file).c_str());
-}
 
 int64_t Commands(store::Database&& db) { return db.QueryInt("SELECT count(*) FROM Commands").value_or(-1); }
 
@@ -42,7 +27,7 @@ bool IsNewKey(const std::string& key) {
 
 TEST(StoreToolInit, WithoutAKeyTheSettingsOwnKeyMakesAndChecksTheStore) {
   TestInstall install;
-  RemoveStore(install);
+  RemoveStoreFiles(install);
   auto r = Tool(install, L"init");
   EXPECT_EQ(r.code, 0) << r.out;
   EXPECT_NE(r.out.find("created"), std::string::npos) << r.out;
@@ -108,7 +93,7 @@ TEST(StoreToolInitKeySetting, WithNoSettingEachNewStoreGetsARandomKeyWrittenAfte
   std::string keys[2], error;
   TestInstall* installs[2] = {&first, &second};
   for (int i = 0; i < 2; ++i) {
-    RemoveStore(*installs[i]);
+    RemoveStoreFiles(*installs[i]);
     removertest::DeleteMachineValue(kProductKey, L"StoreKey");
     auto r = Tool(*installs[i], L"init");
     EXPECT_EQ(r.code, 0) << r.out;

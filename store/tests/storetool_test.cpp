@@ -9,37 +9,18 @@
 
 #include "common/win32/text.h"
 #include "store/win32/store_key.h"
+#include "store/tests/storetool_run.h"
 #include "store/word_index.h"
 #include "tests/harness/wine_harness.h"
 
 using namespace harness;
+using namespace storetooltest;
 
 namespace {
 
-struct Result {
-  int code;
-  std::string out;
-};
-
-Result Tool(TestInstall& install, const std::wstring& args) {
-  Result r;
-  r.code = RunCapture(install.Path(L"storetool.exe"), L"storetool.exe " + args, install.folder(), r.out);
-  return r;
-}
-
-// Runs storetool with `input` on its standard input (then closed); its
-// standard output and error, joined, come back with the exit code.
-Result ToolWithInput(TestInstall& install, const std::wstring& args, const std::string& input) {
-  Result r{-1, {}};
-  r.code = harness::RunCapture(install.Path(L"storetool.exe"), L"storetool.exe " + args, install.folder(), &input, r.out);
-  return r;
-}
-
-bool Exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
-
 // An install folder whose store is gone again: the folder a new install makes.
 void RemoveStore(TestInstall& install) {
-  for (const wchar_t* file : {L"kernel.mdb", L"kernel.mdb-wal", L"kernel.mdb-shm"}) DeleteFileW(install.Path(file).c_str());
+  RemoveStoreFiles(install);
   ASSERT_FALSE(Exists(install.Path(L"kernel.mdb")));
 }
 
@@ -79,22 +60,13 @@ TEST(StoreTool, SqlBindsValuesAndPrintsRows) {
 
 TEST(StoreTool, SqlRunsOneStatementAndRefusesASecond) {
   TestInstall install;
-  struct Case {
-    const wchar_t* args;
-    int code;
-    const char* says;
-  } cases[] = {
+  ExpectEachAnswer(install, {
       {LR"x(sql "INSERT INTO Words (word) VALUES ('one'); INSERT INTO Words (word) VALUES ('two')")x", 1,
        "more than one statement (the second begins: INSERT INTO Words (word) VALUES ('two'))"},
       {LR"x(sql "INSERT INTO Words (word) VALUES ('one'); SELECT x FROM Nowhere")x", 1, "more than one statement"},
       {LR"x(sql "INSERT INTO Words (word) VALUES ('one');;  -- and a comment")x", 0, "1 row(s) changed"},
       {LR"x(sql "SELECT count(*) AS n FROM Words;")x", 0, "n\n1\n"},
-  };
-  for (const auto& c : cases) {
-    auto r = Tool(install, c.args);
-    EXPECT_EQ(r.code, c.code) << common::Narrow(c.args) << ": " << r.out;
-    EXPECT_NE(r.out.find(c.says), std::string::npos) << common::Narrow(c.args) << ": " << r.out;
-  }
+  });
   // The refused texts ran nothing, not even their first statement.
   install.Reopen();
   EXPECT_EQ(install.db().QueryInt("SELECT count(*) FROM Words"), 1);
@@ -115,11 +87,7 @@ TEST(StoreTool, ADateInAnotherFormIsRefusedWithTheReason) {
 
 TEST(StoreTool, ErrorsExitNonZeroWithAMessage) {
   TestInstall install;
-  struct Case {
-    const wchar_t* args;
-    int code;
-    const char* says;
-  } cases[] = {
+  ExpectEachAnswer(install, {
       {LR"(sql "SELECT x FROM Nowhere")", 1, "no such table"},
       {L"sql", 2, "usage"},
       {L"frobnicate", 2, "usage"},
@@ -129,12 +97,7 @@ TEST(StoreTool, ErrorsExitNonZeroWithAMessage) {
       {L"init --all-users --all-users", 2, "usage"},
       {L"init --key a --key b", 2, "usage"},
       {L"init --key a --frobnicate", 2, "usage"},
-  };
-  for (const auto& c : cases) {
-    auto r = Tool(install, c.args);
-    EXPECT_EQ(r.code, c.code) << r.out;
-    EXPECT_NE(r.out.find(c.says), std::string::npos) << r.out;
-  }
+  });
   // The store still opens with the key setting after the refused init.
   EXPECT_EQ(install.db().QueryInt("SELECT count(*) FROM Commands"), 0);
 }
@@ -368,11 +331,7 @@ TEST(StoreToolExport, ExportAndImportErrorsSayWhatAndKeepTheOldFile) {
   install.AddCommand("open mail", 0, "c:\\mail.exe");
   const std::wstring old = install.Path(L"old.json");
   WriteAll(old, "an older backup");
-  struct Case {
-    std::wstring args;
-    int code;
-    const char* says;
-  } cases[] = {
+  ExpectEachAnswer(install, {
       {L"export", 2, "usage"},
       {L"export a.json b.json", 2, "usage"},
       {L"import", 2, "usage"},
@@ -384,12 +343,7 @@ TEST(StoreToolExport, ExportAndImportErrorsSayWhatAndKeepTheOldFile) {
       {L"import \"" + install.Path(L"missing.json") + L"\"", 1, "cannot read"},
       {L"export \"" + install.Path(L"no such folder\\x.json") + L"\"", 1, "cannot write"},
       {L"import \"" + old + L"\"", 1, "not a whole JSON document"},
-  };
-  for (const auto& c : cases) {
-    auto r = Tool(install, c.args);
-    EXPECT_EQ(r.code, c.code) << common::Narrow(c.args) << ": " << r.out;
-    EXPECT_NE(r.out.find(c.says), std::string::npos) << common::Narrow(c.args) << ": " << r.out;
-  }
+  });
   EXPECT_EQ(ReadAll(old), "an older backup");
   EXPECT_EQ(install.db().QueryInt("SELECT count(*) FROM Commands"), 1);
 }
