@@ -1,5 +1,7 @@
 #include "sentrix/mailer/mail_form.h"
 
+#include <algorithm>
+
 #include "common/text_rules.h"
 #include "sentrix/mailer/mail_text.h"
 
@@ -20,10 +22,13 @@ std::optional<long> NumberOf(std::string_view text) {
 
 // An address as it may stand in a message: one line, not endless.
 std::string Shown(std::string_view text) {
-  std::string shown(text.substr(0, 60));
+  // Never cut before a UTF-8 continuation byte: no character is split.
+  size_t cut = std::min<size_t>(text.size(), 60);
+  while (cut > 0 && cut < text.size() && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+  std::string shown(text.substr(0, cut));
   for (char& c : shown)
     if (static_cast<unsigned char>(c) < 32) c = ' ';
-  return "\"" + shown + (text.size() > 60 ? "...\"" : "\"");
+  return "\"" + shown + (cut < text.size() ? "...\"" : "\"");
 }
 
 }  // namespace

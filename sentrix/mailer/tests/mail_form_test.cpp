@@ -63,6 +63,11 @@ TEST(MailForm, EachFieldIsCheckedInOrderWithAMessageThatNamesIt) {
        "The sender \"me.example.com\" is not a mail address"},
       {"recipient with a blank", with([](MailForm& f) { f.recipient = "feed back@corvel.example"; }),
        MailField::kRecipient, "The recipient \"feed back@corvel.example\" is not a mail address"},
+      // 59 ASCII letters, then two-byte letters: the cut at 60 bytes would
+      // split the first of them.
+      {"a long sender is cut between characters",
+       with([](MailForm& f) { f.sender = std::string(59, 'a') + "\xC3\xA9\xC3\xA9 at example"; }), MailField::kSender,
+       "\"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa...\""},
       {"recipient with a line break", with([](MailForm& f) { f.recipient = "a@b\r\nRCPT TO:<c@d>"; }),
        MailField::kRecipient, "is not a mail address"},
       {"two faults: the first is named", with([](MailForm& f) {
