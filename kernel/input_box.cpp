@@ -26,11 +26,8 @@ class InputDialog : public common::DialogBase {
         SetFocus(GetDlgItem(hwnd(), IDC_INPUT_TEXT));
         return FALSE;
       case WM_COMMAND:
-        if (LOWORD(wp) == IDOK || LOWORD(wp) == IDCANCEL) {
-          if (LOWORD(wp) == IDOK) text_ = common::WindowText(GetDlgItem(hwnd(), IDC_INPUT_TEXT));
-          EndDialog(hwnd(), LOWORD(wp));
-          return TRUE;
-        }
+        if (LOWORD(wp) == IDOK) text_ = common::WindowText(GetDlgItem(hwnd(), IDC_INPUT_TEXT));
+        if (common::EndOnOkOrCancel(hwnd(), wp)) return TRUE;
         break;
       default:
         break;

@@ -57,10 +57,7 @@ class ThrowingDialog : public common::DialogBase {
         SetWindowLongPtrW(hwnd(), DWLP_MSGRESULT, 42);
         return TRUE;
       case WM_COMMAND:
-        if (LOWORD(wp) == IDOK || LOWORD(wp) == IDCANCEL) {
-          EndDialog(hwnd(), LOWORD(wp));
-          return TRUE;
-        }
+        if (common::EndOnOkOrCancel(hwnd(), wp)) return TRUE;
         break;
       default:
         break;

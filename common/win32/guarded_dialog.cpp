@@ -99,4 +99,11 @@ void ModalRun::EndModal() {
   disabled_ = false;
 }
 
+bool EndOnOkOrCancel(HWND dialog, WPARAM command) noexcept {
+  const WORD id = LOWORD(command);
+  if (id != IDOK && id != IDCANCEL) return false;
+  EndDialog(dialog, id);
+  return true;
+}
+
 }  // namespace common

@@ -114,4 +114,8 @@ class WaitingMessages {
   WPARAM quitCode_ = 0;
 };
 
+// A WM_COMMAND of OK or Cancel (Enter, Esc, the close box) ends the dialog
+// with that id; true when it was one of them.
+bool EndOnOkOrCancel(HWND dialog, WPARAM command) noexcept;
+
 }  // namespace common

@@ -27,7 +27,7 @@ class AboutBox : public common::DialogBase {
         SetFocus(GetDlgItem(hwnd(), IDOK));
         return FALSE;
       case WM_COMMAND:
-        if (EndOnOkOrCancel(hwnd(), wParam)) return TRUE;
+        if (common::EndOnOkOrCancel(hwnd(), wParam)) return TRUE;
         if (LOWORD(wParam) == IDC_ABOUT_WEB) {
           opener_.Open(kMakerWebPage);
           return TRUE;

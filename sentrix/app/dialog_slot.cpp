@@ -33,11 +33,4 @@ void DialogIcons::Apply(HWND dialog, HINSTANCE instance) {
   SendMessageW(dialog, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small_.get()));
 }
 
-bool EndOnOkOrCancel(HWND dialog, WPARAM command) noexcept {
-  const WORD id = LOWORD(command);
-  if (id != IDOK && id != IDCANCEL) return false;
-  EndDialog(dialog, id);
-  return true;
-}
-
 }  // namespace sentrix

@@ -47,8 +47,4 @@ class DialogIcons {
   common::Icon big_, small_;
 };
 
-// A WM_COMMAND of OK or Cancel (Enter, Esc, the close box) ends the dialog
-// with that id; true when it was one of them.
-bool EndOnOkOrCancel(HWND dialog, WPARAM command) noexcept;
-
 }  // namespace sentrix

@@ -55,7 +55,7 @@ class LogViewer : public common::DialogBase {
         SetForegroundWindow(hwnd());
         return TRUE;
       case WM_COMMAND:
-        if (EndOnOkOrCancel(hwnd(), wParam)) return TRUE;
+        if (common::EndOnOkOrCancel(hwnd(), wParam)) return TRUE;
         if (LOWORD(wParam) == IDC_LOG_LIST_BUTTON) {
           if (HIWORD(wParam) == BN_CLICKED) OnList();
           return TRUE;

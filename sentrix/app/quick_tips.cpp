@@ -75,7 +75,7 @@ class QuickTips : public common::DialogBase {
         return TRUE;
       }
       case WM_COMMAND:
-        if (EndOnOkOrCancel(hwnd(), wParam)) return TRUE;
+        if (common::EndOnOkOrCancel(hwnd(), wParam)) return TRUE;
         if (LOWORD(wParam) == IDC_QUICK_TIPS_DONT_SHOW) {
           if (HIWORD(wParam) == BN_CLICKED) options_.Toggle(Option::hasRegSuccess);
           return TRUE;
