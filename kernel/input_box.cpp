@@ -3,6 +3,7 @@
 #include "common/win32/guarded_dialog.h"
 #include "common/win32/text.h"
 #include "kernel/resource.h"
+#include "store/command_text.h"
 
 namespace kernel {
 
@@ -22,7 +23,8 @@ class InputDialog : public common::DialogBase {
       case WM_INITDIALOG:
         SetWindowTextW(hwnd(), title_.c_str());
         SetDlgItemTextW(hwnd(), IDC_INPUT_PROMPT, prompt_.c_str());
-        // The answer is typed at once.
+        // The answer is typed at once, a command text at most as long as the store takes.
+        SendDlgItemMessageW(hwnd(), IDC_INPUT_TEXT, EM_LIMITTEXT, store::kMaxCommandText, 0);
         SetFocus(GetDlgItem(hwnd(), IDC_INPUT_TEXT));
         return FALSE;
       case WM_COMMAND:

@@ -455,3 +455,23 @@ TEST_F(KernelEditor, AScheduleRemovedFromAKernelOfItsOwnShowsInTheOpenEditor) {
   }
   EXPECT_TRUE(kernel.WaitForLabels({L"notes"})) << "without an F5";
 }
+
+TEST_F(KernelEditor, ThePastesNameStopsAtTheStoresLimitAndItsButtonsHaveAccessKeys) {
+  TestInstall install({L"kernel.exe", L"tallyport.dll"});
+  install.AddCommand("notes", 0, "c:\\notes.exe");
+  Kernel kernel(install);
+  ASSERT_TRUE(kernel.form());
+  ASSERT_TRUE(kernel.WaitForLabels({L"notes"}));
+  ASSERT_TRUE(TakeFront(kernel.form()));
+  TypeChord({VK_CONTROL}, 'C');
+  TypeChord({VK_CONTROL}, 'V');
+  HWND box = WaitForBox(kernel.process(), L"Orvane");
+  ASSERT_TRUE(box) << "the name of the copy is asked";
+  EXPECT_EQ(SendMessageW(GetDlgItem(box, IDC_INPUT_TEXT), EM_GETLIMITTEXT, 0, 0), 255);
+  EXPECT_EQ(prompttest::ControlText(GetDlgItem(box, IDOK)), L"&OK");
+  EXPECT_EQ(prompttest::ControlText(GetDlgItem(box, IDCANCEL)), L"&Cancel");
+  ASSERT_TRUE(TakeFront(box));
+  TypeChord({VK_MENU}, 'C');
+  EXPECT_TRUE(WaitFor([&] { return !IsWindow(box); })) << "Alt+C is Cancel";
+  EXPECT_EQ(Rows(install).size(), 1u);
+}
