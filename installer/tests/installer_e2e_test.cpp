@@ -636,6 +636,17 @@ TEST_F(InstallerE2E, EachFreshInstallHasAKeyOfItsOwnAndACopiedStoreDoesNotOpen) 
   EXPECT_TRUE(promptor.Wait(20s));
 }
 
+namespace {
+
+// Each page's show callback sets the window's title again once Modern UI
+// has given it the page's caption " ": the title settles without the blank.
+void ExpectTitleSettles(HWND window, const std::wstring& title) {
+  EXPECT_TRUE(harness::WaitFor([&] { return WindowText(window) == title; }, 5s))
+      << "the title stays \"" << common::Narrow(WindowText(window)) << "\"";
+}
+
+}  // namespace
+
 // The installer's window with its pages: the welcome page, the folder, the
 // progress, and the finish page, whose "Run Orvane" starts Sentrix through
 // the desktop (as the signed-in user), never as the installer's child.
@@ -647,20 +658,19 @@ TEST_F(InstallerE2E, ThePagesEndWithRunOrvaneWhichStartsSentrixThroughTheDesktop
     return (window = harness::FindProcessWindow(setup.id(), L"#32770", nullptr)) != nullptr &&
            ChildWithText(window, L"Welcome to Orvane Setup") != nullptr;
   }, 30s)) << "no welcome page";
-  const std::wstring title = WindowText(window);
-  EXPECT_EQ(title, L"Orvane 2.0.0 Setup");
-  EXPECT_NE(title.back(), L' ');
+  const std::wstring title = L"Orvane 2.0.0 Setup";
+  ExpectTitleSettles(window, title);
   Press(window, IDOK);
   EXPECT_TRUE(harness::WaitFor([&] { return ChildWithText(window, L"Destination Folder") != nullptr; }))
       << "no folder page";
-  EXPECT_EQ(WindowText(window), title);
+  ExpectTitleSettles(window, title);
   Press(window, IDOK);  // "Install"
   HWND run = nullptr;
   ASSERT_TRUE(harness::WaitFor([&] { return (run = ChildWithText(window, L"Run Orvane")) != nullptr; }, 120s))
       << "no finish page";
   EXPECT_NE(ChildWithText(window, L"Show the help"), nullptr);
   EXPECT_EQ(SendMessageW(run, BM_GETCHECK, 0, 0), BST_CHECKED);
-  EXPECT_EQ(WindowText(window), title);
+  ExpectTitleSettles(window, title);
   Press(window, IDOK);  // "Finish"
   DWORD code = 99;
   EXPECT_TRUE(setup.Wait(30s, &code));
